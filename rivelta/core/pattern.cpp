@@ -1,0 +1,124 @@
+#include "pattern.h"
+
+#include <algorithm>
+
+namespace rivelta {
+
+Pattern::Pattern(QObject *parent) : QObject(parent) {}
+
+int Pattern::clampRow(int value) { return std::clamp(value, kRowMin, kRowMax); }
+int Pattern::clampSpeed(int value) { return std::clamp(value, kSpeedMin, kSpeedMax); }
+
+void Pattern::setDefaultRows()
+{
+    RowStore rows;
+    rows.append(QByteArray(kChannels, '1'));
+    rows.appendZeros();
+    m_rows = std::move(rows);
+    emit rowCountChanged(m_rows.size());
+}
+
+void Pattern::buildDefault()
+{
+    m_modified = false;
+    m_playPosition = 1;
+    m_stopPinned = false;
+    setDefaultRows();
+    emit stripPaintRequested();
+}
+
+void Pattern::reset()
+{
+    m_modified = false;
+    m_playPosition = 0;
+    m_stopPinned = false;
+    setStartRow(1);
+    setStopRow(1);
+    setDefaultRows();
+    emit repaintRequested();
+    m_modified = false;
+}
+
+void Pattern::selectCell(int r, int c)
+{
+    const int n = m_rows.size();
+    const bool toggled = r >= 1 && r <= n - 1 && c >= 0 && c < kChannels;
+    if (toggled) {
+        const char ch = m_rows.at(r, c + 1);
+        if (ch == '0')
+            m_rows.setChar(r, c + 1, '1');
+        else if (ch == '1')
+            m_rows.setChar(r, c + 1, '0');
+        m_modified = true;
+    }
+    if (r == n - 1) {
+        m_rows.appendZeros();
+        const int newCount = m_rows.size();
+        emit rowCountChanged(newCount);
+        emit rowAppended(newCount);
+        if (!m_stopPinned)
+            setStopRow(newCount - 2);
+        m_modified = true;
+    }
+    if (toggled)
+        emit repaintRequested();
+}
+
+void Pattern::toggleChannel(int k)
+{
+    if (m_rows.isEmpty() || k < 1)
+        return;
+    m_rows.setChar(0, k, m_rows.at(0, k) == '1' ? '0' : '1');
+    emit repaintRequested();
+}
+
+bool Pattern::openChannelPopup(int k)
+{
+    const bool checked = channelEnabled(k);
+    m_modified = true;
+    return checked;
+}
+
+void Pattern::replaceRows(RowStore rows)
+{
+    m_rows = std::move(rows);
+    emit rowCountChanged(m_rows.size());
+    emit repaintRequested();
+    m_modified = false;
+}
+
+void Pattern::applyStartRow(int value)
+{
+    if (value == m_startRow)
+        return;
+    m_startRow = value;
+    emit startRowChanged(value);
+    m_modified = true;
+}
+
+void Pattern::applyStopRow(int value)
+{
+    if (value == m_stopRow)
+        return;
+    m_stopRow = value;
+    emit stopRowChanged(value);
+    if (m_stopHasFocus && m_stopHasFocus())
+        m_stopPinned = true;
+    m_modified = true;
+}
+
+void Pattern::setStartRow(int value) { applyStartRow(clampRow(value)); }
+void Pattern::setStopRow(int value) { applyStopRow(clampRow(value)); }
+void Pattern::setStartRowTyped(int value) { applyStartRow(value); }
+void Pattern::setStopRowTyped(int value) { applyStopRow(value); }
+
+void Pattern::setSpeed(int value)
+{
+    const int v = clampSpeed(value);
+    if (v == m_speed)
+        return;
+    m_speed = v;
+    emit speedChanged(v);
+}
+
+} // namespace rivelta

@@ -1,0 +1,96 @@
+#pragma once
+// The one document of rivelta: the rows (row 0 the channel mask, rows 1..n-1
+// the steps, the last one the trailing row), the start row, stop row and
+// speed that travel with them, the play position and the two flags.
+//
+// The toolbar's controls show the settings; this class is their model. Views
+// follow it through the signals, which are emitted synchronously, in the order
+// the operations take their steps.
+#include "row_store.h"
+
+#include <QObject>
+#include <functional>
+
+namespace rivelta {
+
+inline constexpr int kChannels = 32;       // W: the grid's column count
+inline constexpr int kRowMin = 1;
+inline constexpr int kRowMax = 9999999;
+inline constexpr int kSpeedMin = 0;
+inline constexpr int kSpeedMax = 800;
+inline constexpr int kDesignedSpeed = 700;
+
+class Pattern : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Pattern(QObject *parent = nullptr);
+
+    // Asked whenever the stop row changes: does StopSpin hold the input focus?
+    void setStopFocusQuery(std::function<bool()> query) { m_stopHasFocus = std::move(query); }
+
+    // --- readers
+    int rowCount() const { return m_rows.size(); }
+    QByteArray row(int r) const { return m_rows.row(r); }
+    // Character k (1-based) of row r; '\0' when r or k lies outside the rows.
+    char charAt(int r, int k) const
+    {
+        return (r >= 0 && r < m_rows.size()) ? m_rows.at(r, k) : '\0';
+    }
+    bool channelEnabled(int k) const { return charAt(0, k) == '1'; }
+    const RowStore &rows() const { return m_rows; }
+    int startRow() const { return m_startRow; }
+    int stopRow() const { return m_stopRow; }
+    int speed() const { return m_speed; }
+    int playPosition() const { return m_playPosition; }
+    bool modified() const { return m_modified; }
+    bool stopPinned() const { return m_stopPinned; }
+
+    // --- operations
+    void buildDefault();
+    void reset();
+    void selectCell(int r, int c);          // grid row r, column c (0-based)
+    void toggleChannel(int k);              // k = 1..32
+    bool openChannelPopup(int k);           // returns the "Enabled" check mark
+    void replaceRows(RowStore rows);
+
+    // Set by the program: clamped into 1..9999999, change handling on change.
+    void setStartRow(int value);
+    void setStopRow(int value);
+    // Typed by the user: taken as it is until the control loses the focus.
+    void setStartRowTyped(int value);
+    void setStopRowTyped(int value);
+    // Set by the program: clamped into 0..800, no change handling.
+    void setSpeed(int value);
+
+    void setPlayPosition(int value) { m_playPosition = value; }
+    void setModified(bool value) { m_modified = value; }
+
+    static int clampRow(int value);
+    static int clampSpeed(int value);
+
+signals:
+    void rowCountChanged(int n);     // the grid's row count must follow now
+    void repaintRequested();         // the grid's cells changed
+    void rowAppended(int n);         // scroll so that the new trailing row shows
+    void startRowChanged(int value); // the start control must show value
+    void stopRowChanged(int value);
+    void speedChanged(int value);    // the track bar must show value (no handling)
+    void stripPaintRequested();      // paint the output strip once
+
+private:
+    void applyStartRow(int value);
+    void applyStopRow(int value);
+    void setDefaultRows();
+
+    RowStore m_rows;
+    int m_startRow = 1;
+    int m_stopRow = 1;
+    int m_speed = kDesignedSpeed;
+    int m_playPosition = 1;
+    bool m_modified = false;
+    bool m_stopPinned = false;
+    std::function<bool()> m_stopHasFocus;
+};
+
+} // namespace rivelta

@@ -1,0 +1,70 @@
+#include "qt_prompter.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace rivelta {
+
+Prompter::Answer QtPrompter::confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
+                    m_parent);
+    QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return Answer::Yes;
+    if (box.clickedButton() == no)
+        return Answer::No;
+    return Answer::Cancel;
+}
+
+void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
+{
+    QMessageBox::Icon qicon = QMessageBox::NoIcon;
+    switch (icon) {
+    case Icon::None: qicon = QMessageBox::NoIcon; break;
+    case Icon::Information: qicon = QMessageBox::Information; break;
+    case Icon::Question: qicon = QMessageBox::Question; break;
+    case Icon::Error: qicon = QMessageBox::Critical; break;
+    }
+    QMessageBox box(qicon, caption, text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+bool QtPrompter::chooseFile(FileDialogState &state)
+{
+    QFileDialog dlg(m_parent, state.title);
+    const bool open = state.mode == FileDialogState::Mode::Open;
+    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::ReadOnly, false);
+    if (!open)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dlg.setNameFilters(state.nameFilters);
+    dlg.setDefaultSuffix(state.defaultSuffix);
+    if (!state.fileName.isEmpty()) {
+        dlg.setDirectory(QFileInfo(state.fileName).absolutePath());
+        dlg.selectFile(state.fileName);
+    } else if (!state.initialDir.isEmpty()) {
+        dlg.setDirectory(state.initialDir);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    state.fileName = dlg.selectedFiles().constFirst();
+    return true;
+}
+
+void QtPrompter::openUrl(const QString &url)
+{
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+} // namespace rivelta

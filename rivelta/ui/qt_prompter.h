@@ -1,0 +1,23 @@
+#pragma once
+// The Prompter of the real program: Qt's message boxes and file dialogs.
+#include "prompter.h"
+
+class QWidget;
+
+namespace rivelta {
+
+class QtPrompter : public Prompter
+{
+public:
+    explicit QtPrompter(QWidget *parent) : m_parent(parent) {}
+
+    Answer confirm(const QString &text) override;
+    void message(const QString &caption, const QString &text, Icon icon) override;
+    bool chooseFile(FileDialogState &state) override;
+    void openUrl(const QString &url) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace rivelta

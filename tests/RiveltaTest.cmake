@@ -1,0 +1,22 @@
+# rivelta_add_qtest(NAME SOURCES a.cpp b.cpp LIBS x y [ENV VAR=value...])
+# One QtTest executable, registered with CTest, run on the offscreen platform.
+function(rivelta_add_qtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  add_dependencies(${name} test_plugins)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}"
+    TIMEOUT 300)
+endfunction()
+
+# Every tst_*.cpp of the calling folder becomes one test linked with LIBS.
+function(rivelta_add_qtests_in_folder)
+  cmake_parse_arguments(T "" "" "LIBS;EXTRA" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(_t IN LISTS _tests)
+    get_filename_component(_n ${_t} NAME_WE)
+    rivelta_add_qtest(${_n} SOURCES ${_t} ${T_EXTRA} LIBS ${T_LIBS})
+  endforeach()
+endfunction()

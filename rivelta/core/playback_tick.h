@@ -1,0 +1,24 @@
+#pragma once
+// One step of playback: move the play position on, keep the start and stop
+// rows inside the pattern, and send every channel of the step row to the
+// plugin in slot 1 through the plugin host.
+#include <cstdint>
+
+namespace rivelta {
+
+class Pattern;
+
+// The playback timer's interval for a speed of the track bar (0..800).
+uint32_t intervalForSpeed(int speed);
+
+// What channel c (1-based) of the row at the play position sends: its digit
+// value when the channel is enabled, else 0. A character that is no digit,
+// a channel past the end of the row, and a play position outside the rows
+// all send 0: a tick never fails on the pattern's contents.
+uint8_t channelValue(const Pattern &pattern, int c);
+
+// The tick without its strip repaint. An error raised by the plugin's
+// BRX_datain leaves it as rivelta::Error; the caller stops playback.
+void playbackTick(Pattern &pattern);
+
+} // namespace rivelta

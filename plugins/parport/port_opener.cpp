@@ -1,0 +1,131 @@
+#include "port_opener.h"
+
+#include "direct_port.h"
+#include "port_spec.h"
+#include "ppdev_port.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace parport {
+namespace {
+
+QString errorText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// What to do about a ppdev failure, by errno.
+QString ppdevAdvice(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Add your user to the group that owns the device "
+                              "(sudo usermod -aG lp $USER), then log in again.");
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("Check the port number, and load the ppdev module "
+                              "(sudo modprobe ppdev). If another driver holds the port, "
+                              "unload it (sudo rmmod lp).");
+    case EBUSY:
+        return QStringLiteral("Another program is using the port; close it.");
+    case ENOTTY:
+    case EINVAL:
+        return QStringLiteral("That file is not a parallel port device.");
+    default:
+        return QString();
+    }
+}
+
+QString ppdevFailure(const QString &device, const OpenAttempt &a)
+{
+    QString s = QStringLiteral("Could not open %1 (%2: %3).")
+                    .arg(device, QString::fromLatin1(a.step), errorText(a.err));
+    const QString advice = ppdevAdvice(a.err);
+    if (!advice.isEmpty())
+        s += QLatin1Char(' ') + advice;
+    return s;
+}
+
+OpenResult openDevice(const QString &device, const PortBackends &b)
+{
+    OpenAttempt a = b.openPpdev(device);
+    if (a.port)
+        return {std::move(a.port), QStringLiteral("%1 is open (ppdev).").arg(device)};
+    return {nullptr, ppdevFailure(device, a)};
+}
+
+OpenResult openBase(uint16_t base, const PortBackends &b)
+{
+    const QString where = formatBase(base);
+    QString why;
+    if (const auto index = findParportIndex(b.procRoot, base)) {
+        const QString device = b.devRoot + QStringLiteral("/parport") + QString::number(*index);
+        if (b.exists(device)) {
+            // The kernel drives this port: never go round its back with direct I/O.
+            OpenResult r = openDevice(device, b);
+            if (r.port)
+                r.status = QStringLiteral("%1 at %2 is open (ppdev).").arg(device, where);
+            return r;
+        }
+        why = QStringLiteral("The kernel knows a port at %1 but there is no %2: "
+                             "load the ppdev module (sudo modprobe ppdev).")
+                  .arg(where, device);
+    } else {
+        why = QStringLiteral("No ppdev device serves %1.").arg(where);
+    }
+    OpenAttempt a = b.openDirect(base);
+    if (a.port)
+        return {std::move(a.port), QStringLiteral("%1 is open (direct I/O).").arg(where)};
+    QString s = why + QStringLiteral(" Direct I/O at %1 failed too (%2)").arg(where, errorText(a.err));
+    if (a.err == EPERM || a.err == EACCES)
+        s += QStringLiteral(": it needs root. Prefer ppdev: load the module (sudo modprobe ppdev) "
+                            "and join the lp group.");
+    else if (a.err == ENOSYS)
+        s += QStringLiteral(": this platform has none. Use a ppdev device.");
+    else
+        s += QLatin1Char('.');
+    return {nullptr, s};
+}
+
+} // namespace
+
+PortBackends PortBackends::system()
+{
+    PortBackends b;
+    b.openPpdev = [](const QString &device) {
+        OpenAttempt a;
+        a.port = PpdevPort::open(QFile::encodeName(device).toStdString(), &a.err, &a.step);
+        return a;
+    };
+    b.openDirect = [](uint16_t base) {
+        OpenAttempt a;
+        a.port = DirectPort::open(base, &a.err);
+        return a;
+    };
+    b.exists = [](const QString &path) { return QFileInfo::exists(path); };
+    return b;
+}
+
+OpenResult openPort(const QString &portText, const PortBackends &backends)
+{
+    const PortSpec spec = parsePortSpec(portText);
+    switch (spec.kind) {
+    case PortSpec::Kind::Device:
+        return openDevice(spec.device, backends);
+    case PortSpec::Kind::Base:
+        return openBase(spec.base, backends);
+    case PortSpec::Kind::Invalid:
+        break;
+    }
+    return {nullptr, QStringLiteral("\"%1\" is neither a device (/dev/parport0) nor a base "
+                                    "address in hex (378h, D000h).")
+                         .arg(portText)};
+}
+
+} // namespace parport

@@ -1,0 +1,69 @@
+#pragma once
+// The frame logic: what a tick's channel values mean for each kind of rig and
+// which register operations put them on the port. No I/O of its own.
+#include "port_io.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace parport {
+
+enum class RigMode : uint8_t {
+    Triac,  // channels 1-8 switch data bits 0-7 directly
+    Marlex, // four latches of eight, bank b clocked by control bit b
+};
+
+inline constexpr int32_t kChannels = 32;
+inline constexpr int kBanks = 4;
+inline constexpr uint32_t kDefaultPulseLoops = 100;
+
+class RigFrame {
+public:
+    explicit RigFrame(RigMode mode = RigMode::Triac, uint32_t pulseLoops = kDefaultPulseLoops);
+
+    RigMode mode() const { return mode_; }
+    uint32_t pulseLoops() const { return pulseLoops_; }
+    void setPulseLoops(uint32_t loops) { pulseLoops_ = loops; }
+    // A new mode forgets what the hardware holds: the next flush writes everything.
+    void setMode(RigMode mode);
+
+    // Keeps one channel's value (on when not 0). Channels outside 1-32 are
+    // ignored. Returns true for channel 32, the last call of every tick.
+    bool setChannel(int32_t channel, uint8_t value)
+    {
+        if (channel < 1 || channel > kChannels)
+            return false;
+        const unsigned index = unsigned(channel - 1);
+        const uint8_t bit = uint8_t(1u << (index & 7u));
+        uint8_t &bank = banks_[index >> 3];
+        bank = value ? uint8_t(bank | bit) : uint8_t(bank & ~bit);
+        return channel == kChannels;
+    }
+
+    // Writes what changed since the last flush: the data register in TRIAC
+    // mode, the changed banks in Marlex mode, nothing when nothing changed.
+    void flush(PortIo &port);
+    // The next flush writes everything, whatever the port is believed to hold.
+    void invalidate() { fresh_ = true; }
+    // Every output off: data 0 and, in Marlex mode, every bank latched at 0.
+    // Forgets the kept channel values too.
+    void switchOff(PortIo &port);
+
+    uint8_t bank(int b) const { return banks_[std::size_t(b)]; }
+
+private:
+    void latch(PortIo &port, int bank, uint8_t value);
+
+    RigMode mode_;
+    uint32_t pulseLoops_;
+    std::array<uint8_t, kBanks> banks_{};   // kept channel values, one bit each
+    std::array<uint8_t, kBanks> written_{}; // what the hardware was last given
+    bool fresh_ = true;
+};
+
+// One latch pulse on control bit `bit`: clear it, wait, set it, reading the
+// register back before each write so the other control lines keep their state.
+void pulseControlBit(PortIo &port, int bit, uint32_t loops);
+
+} // namespace parport

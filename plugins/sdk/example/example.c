@@ -1,0 +1,51 @@
+/* BRX_Example: a console "rig" that prints channels 1 to 8 as one line per
+ * playback tick, '#' for a lit lamp and '.' for a dark one. */
+#include <stdio.h>
+#include <string.h>
+
+#include "brx_plugin.h"
+
+#define LAMPS 8
+
+static uint8_t frame[32];
+
+BRX_API uint8_t BRX_getnch(void)
+{
+    return LAMPS;
+}
+
+BRX_API const char *BRX_getname(void)
+{
+    return "Example console rig";  /* static: stays valid after the call */
+}
+
+BRX_API void BRX_init(void)
+{
+    memset(frame, 0, sizeof frame);  /* open your hardware here */
+}
+
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
+{
+    if (channel < 1 || channel > 32)
+        return;  /* the host makes no range test */
+    frame[channel - 1] = value;
+    if (channel == 32) {  /* the last call of every tick: output once */
+        char line[LAMPS + 1];
+        for (int i = 0; i < LAMPS; ++i)
+            line[i] = frame[i] ? '#' : '.';
+        line[LAMPS] = '\0';
+        printf("%s\n", line);
+        fflush(stdout);
+    }
+}
+
+BRX_API void BRX_about(void)
+{
+    printf("Example console rig: channels 1 to %d, one line per tick.\n", LAMPS);
+    fflush(stdout);
+}
+
+BRX_API void BRX_done(void)
+{
+    memset(frame, 0, sizeof frame);  /* switch everything off, close the hardware */
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One shared library opened by path: the platform's loader behind three calls,
+// so the plugin host itself stays free of platform code.
+//
+// The object does not own the library: copying or destroying it closes
+// nothing. Only unload() closes, because the host decides exactly when a
+// plugin goes away (and sometimes deliberately never).
+#include <QString>
+
+namespace rivelta {
+
+class PluginLibrary
+{
+public:
+    // Opens the library at the whole path (never shortened). False, and
+    // nothing held, when the loader refuses it; errorString() then says why.
+    bool load(const QString &path);
+    // The export of that exact name, or null when there is none or nothing
+    // is loaded.
+    void *symbol(const char *name) const;
+    // Closes the library; the loader's result is ignored. Afterwards nothing
+    // is held.
+    void unload();
+    bool isLoaded() const { return m_handle != nullptr; }
+    QString errorString() const { return m_error; }
+
+private:
+    void *m_handle = nullptr;
+    QString m_error;
+};
+
+} // namespace rivelta

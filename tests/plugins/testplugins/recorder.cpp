@@ -1,0 +1,174 @@
+// A test output plugin that records every call made into it, one line per
+// call, so a test can check what the host called, in which order, with which
+// arguments. Compile definitions turn it into the misbehaving variants:
+//   REC_NO_FILE            record in memory only (for the benchmark)
+//   REC_NO_GETNAME, REC_NO_INIT, REC_NO_DATAIN, REC_NO_ABOUT, REC_NO_DONE
+//                          leave that entry point out
+//   REC_NULL_NAME          BRX_getname returns a null address
+//   REC_WIDE_GETNCH        BRX_getnch returns a whole int (default 300)
+//   REC_THROW_<ENTRY>      that entry point records its call, then throws
+//                          std::runtime_error("<entry> refused")
+//   REC_THROW_ODD          ...throws an int instead
+//
+// Environment, read when the library is loaded and again in BRX_getnch:
+//   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
+//   RIVELTA_RECORDER_CHANNELS  what BRX_getnch returns (default 8)
+//   RIVELTA_RECORDER_NAME      what BRX_getname returns (default "Recorder")
+//
+// Lines: load, getnch, getname, init, "datain <channel> <value>", about,
+// done, unload ("load" and "unload" come from the library's own start-up and
+// tear-down, so a test sees whether the library really went away).
+#ifdef REC_WIDE_GETNCH
+#  define BRX_getnch BRX_getnch_declared_narrow
+#endif
+#include <brx_plugin.h>
+#ifdef REC_WIDE_GETNCH
+#  undef BRX_getnch
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+char g_logPath[4096];
+char g_name[256] = "Recorder";
+long g_channels = 8;
+
+// What the memory-only build keeps, so its calls do observable work.
+volatile unsigned long g_calls;
+volatile unsigned char g_values[256];
+
+void readSettings()
+{
+    const char *log = std::getenv("RIVELTA_RECORDER_LOG");
+    std::snprintf(g_logPath, sizeof g_logPath, "%s", log ? log : "");
+    const char *name = std::getenv("RIVELTA_RECORDER_NAME");
+    std::snprintf(g_name, sizeof g_name, "%s", name ? name : "Recorder");
+    const char *channels = std::getenv("RIVELTA_RECORDER_CHANNELS");
+#ifdef REC_WIDE_GETNCH
+    g_channels = channels ? std::strtol(channels, nullptr, 10) : 300;
+#else
+    g_channels = channels ? std::strtol(channels, nullptr, 10) : 8;
+#endif
+}
+
+void record(const char *line)
+{
+    g_calls = g_calls + 1;
+#ifndef REC_NO_FILE
+    if (!g_logPath[0])
+        return;
+    if (std::FILE *f = std::fopen(g_logPath, "a")) {
+        std::fprintf(f, "%s\n", line);
+        std::fclose(f);
+    }
+#else
+    (void)line;
+#endif
+}
+
+[[noreturn, maybe_unused]] void refuse(const char *entry)
+{
+#ifdef REC_THROW_ODD
+    (void)entry;
+    throw 42;
+#else
+    char what[64];
+    std::snprintf(what, sizeof what, "%s refused", entry);
+    throw std::runtime_error(what);
+#endif
+}
+
+struct LibraryLife
+{
+    LibraryLife() { readSettings(); record("load"); }
+    ~LibraryLife() { record("unload"); }
+};
+LibraryLife g_life;
+
+} // namespace
+
+#ifdef REC_WIDE_GETNCH
+extern "C" BRX_EXPORT int32_t BRX_getnch(void)
+{
+    readSettings();
+    record("getnch");
+    return static_cast<int32_t>(g_channels);
+}
+#else
+BRX_API uint8_t BRX_getnch(void)
+{
+    readSettings();
+    record("getnch");
+#  ifdef REC_THROW_GETNCH
+    refuse("BRX_getnch");
+#  endif
+    return static_cast<uint8_t>(g_channels);
+}
+#endif
+
+#ifndef REC_NO_GETNAME
+BRX_API const char *BRX_getname(void)
+{
+    record("getname");
+#  ifdef REC_THROW_GETNAME
+    refuse("BRX_getname");
+#  endif
+#  ifdef REC_NULL_NAME
+    return nullptr;
+#  else
+    return g_name;
+#  endif
+}
+#endif
+
+#ifndef REC_NO_INIT
+BRX_API void BRX_init(void)
+{
+    record("init");
+#  ifdef REC_THROW_INIT
+    refuse("BRX_init");
+#  endif
+}
+#endif
+
+#ifndef REC_NO_DATAIN
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
+{
+#  ifdef REC_NO_FILE
+    g_calls = g_calls + 1;
+    g_values[static_cast<uint8_t>(channel)] = value;
+#  else
+    char line[64];
+    std::snprintf(line, sizeof line, "datain %d %u", static_cast<int>(channel),
+                  static_cast<unsigned>(value));
+    record(line);
+#  endif
+#  ifdef REC_THROW_DATAIN
+    refuse("BRX_datain");
+#  endif
+}
+#endif
+
+#ifndef REC_NO_ABOUT
+BRX_API void BRX_about(void)
+{
+    record("about");
+#  ifdef REC_THROW_ABOUT
+    refuse("BRX_about");
+#  endif
+}
+#endif
+
+#ifndef REC_NO_DONE
+BRX_API void BRX_done(void)
+{
+    record("done");
+#  ifdef REC_THROW_DONE
+    refuse("BRX_done");
+#  endif
+}
+#endif

@@ -1,0 +1,344 @@
+// The plugin host against real shared libraries (the test plugins), loaded
+// through the real loader. Each recording plugin appends one line per call to
+// the file named by RIVELTA_RECORDER_LOG, plus "load" and "unload" from its
+// own start-up and tear-down.
+#include "dPlugin.h"
+#include "error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef _WIN32
+#  include <windows.h>
+#else
+#  include <dlfcn.h>
+#endif
+
+using namespace rivelta;
+
+namespace {
+
+QString pluginPath(const QString &name)
+{
+#ifdef _WIN32
+    return QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + name + QStringLiteral(".dll");
+#else
+    return QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + name + QStringLiteral(".so");
+#endif
+}
+
+// Whether the process still holds the library (asks without loading it).
+bool stillLoaded(const QString &path)
+{
+#ifdef _WIN32
+    return GetModuleHandleA(path.toLocal8Bit().constData()) != nullptr;
+#else
+    void *h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (h)
+        dlclose(h);
+    return h != nullptr;
+#endif
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromLocal8Bit(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestPluginHost : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+
+    QString logPath(const QString &name = QStringLiteral("calls.log")) const
+    {
+        return m_dir.filePath(name);
+    }
+    QStringList log(const QString &name = QStringLiteral("calls.log")) const
+    {
+        return readLines(logPath(name));
+    }
+    // The settings the next loaded recording plugin reads.
+    void recordInto(const QString &name, const QByteArray &pluginName = "Recorder",
+                    const QByteArray &channels = "8")
+    {
+        qputenv("RIVELTA_RECORDER_LOG", QFile::encodeName(logPath(name)));
+        qputenv("RIVELTA_RECORDER_NAME", pluginName);
+        qputenv("RIVELTA_RECORDER_CHANNELS", channels);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetPluginMessageHandler([this](const QString &text) { m_messages << text; });
+    }
+    void init()
+    {
+        ResetPlugins();
+        m_messages.clear();
+        QFile::remove(logPath());
+        recordInto(QStringLiteral("calls.log"));
+    }
+    void cleanup()
+    {
+        FreePlugins();
+    }
+    void cleanupTestCase()
+    {
+        SetPluginMessageHandler({});
+    }
+
+    void loadThenFreeCallsInOrder()
+    {
+        recordInto(QStringLiteral("calls.log"), "Rig A", "12");
+        const QString path = pluginPath(QStringLiteral("BRX_Recorder"));
+        QVERIFY(LoadPlugin(path));
+        QCOMPARE(PluginCount(), 1);
+        QCOMPARE(PluginChannelCount(1), uint8_t(12));
+        QCOMPARE(PluginName(1), QStringLiteral("Rig A"));
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
+
+        SendChannel(1, 5, 1);
+        ShowPluginAbout(1);
+        SendChannel(1, 32, 0);
+        FreePlugins();
+
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init", "datain 5 1",
+                                     "about", "datain 32 0", "done", "unload"}));
+        QCOMPARE(PluginCount(), 0);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!stillLoaded(path));
+
+        // An empty table frees nothing and says nothing.
+        FreePlugins();
+        QCOMPARE(log().size(), 9);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void failedLoadUnloadsAndKeepsCount_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("only BRX_getnch") << "BRX_OnlyGetnch" << QStringList{"load", "getnch", "unload"};
+        // BRX_init and BRX_done exist but must not be called.
+        QTest::newRow("no BRX_getname") << "BRX_NoGetname" << QStringList{"load", "getnch", "unload"};
+        QTest::newRow("BRX_getnch throws") << "BRX_ThrowGetnch" << QStringList{"load", "getnch", "unload"};
+        QTest::newRow("BRX_getname throws")
+            << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"};
+        QTest::newRow("BRX_init throws")
+            << "BRX_ThrowInit" << QStringList{"load", "getnch", "getname", "init", "unload"};
+        QTest::newRow("not a library") << "BRX_Broken" << QStringList{};
+        QTest::newRow("no such file") << "BRX_Missing" << QStringList{};
+    }
+    void failedLoadUnloadsAndKeepsCount()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QStringList, calls);
+
+        recordInto(QStringLiteral("first.log"), "First");
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
+
+        recordInto(QStringLiteral("calls.log"), "Second");
+        const QString path = pluginPath(plugin);
+        QVERIFY(!LoadPlugin(path));
+        QCOMPARE(PluginCount(), 1);
+        QCOMPARE(PluginName(1), QStringLiteral("First"));
+        QCOMPARE(log(), calls);
+        QVERIFY(!stillLoaded(path));
+
+        // The plugin in slot 1 is untouched and still reached.
+        SendChannel(1, 3, 1);
+        QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 3 1"));
+        // The failed one is not reached through the slot it did not take.
+        SendChannel(2, 3, 1);
+        QCOMPARE(log(), calls);
+    }
+
+    void onlyLowEightBitsOfChannelCount_data()
+    {
+        QTest::addColumn<QByteArray>("returned");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("300") << QByteArray("300") << 44;
+        QTest::newRow("256") << QByteArray("256") << 0;
+        QTest::newRow("511") << QByteArray("511") << 255;
+        QTest::newRow("-1") << QByteArray("-1") << 255;
+        QTest::newRow("32") << QByteArray("32") << 32;
+    }
+    void onlyLowEightBitsOfChannelCount()
+    {
+        QFETCH(QByteArray, returned);
+        QFETCH(int, channels);
+        recordInto(QStringLiteral("calls.log"), "Wide", returned);
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Wide"))));
+        QCOMPARE(int(PluginChannelCount(1)), channels);
+    }
+
+    void nullNameGivesEmptyName()
+    {
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_NullName"))));
+        QCOMPARE(PluginCount(), 1);
+        QCOMPARE(PluginName(1), QString());
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
+    }
+
+    void requiredEntriesAloneAreEnough()
+    {
+        const QString path = pluginPath(QStringLiteral("BRX_Minimal"));
+        QVERIFY(LoadPlugin(path));
+        SendChannel(1, 1, 1);
+        ShowPluginAbout(1);
+        FreePlugins();
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "unload"}));
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!stillLoaded(path));
+    }
+
+    void sendChannelPassesArgumentsUnchanged()
+    {
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
+        SendChannel(1, 0, 9);
+        SendChannel(1, 33, 255);
+        SendChannel(1, -5, 0);
+        SendChannel(1, 1000, 7);
+        QCOMPARE(log().mid(4), QStringList({"datain 0 9", "datain 33 255", "datain -5 0",
+                                            "datain 1000 7"}));
+    }
+
+    void noSlotOrEmptySlotCallsNothing()
+    {
+        // Never loaded.
+        SendChannel(1, 1, 1);
+        ShowPluginAbout(1);
+        SendChannel(-1, 1, 1);
+        // A failed load from empty.
+        QVERIFY(!LoadPlugin(pluginPath(QStringLiteral("BRX_ThrowInit"))));
+        SendChannel(1, 1, 1);
+        ShowPluginAbout(1);
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init", "unload"}));
+
+        // Slot -1 while a plugin is loaded, and a slot past the count.
+        QFile::remove(logPath());
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
+        SendChannel(-1, 1, 1);
+        ShowPluginAbout(-1);
+        SendChannel(2, 1, 1);
+        ShowPluginAbout(32);
+        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
+
+        // After FreePlugins.
+        FreePlugins();
+        SendChannel(1, 1, 1);
+        ShowPluginAbout(1);
+        QCOMPARE(PluginChannelCount(1), uint8_t(0));
+        QCOMPARE(log().size(), 6);
+    }
+
+    void freeWithErrorGoesOnAndEndsEmpty()
+    {
+        recordInto(QStringLiteral("bad.log"), "Bad rig");
+        const QString bad = pluginPath(QStringLiteral("BRX_ThrowDone"));
+        QVERIFY(LoadPlugin(bad));
+        recordInto(QStringLiteral("good.log"), "Good rig");
+        const QString good = pluginPath(QStringLiteral("BRX_Recorder"));
+        QVERIFY(LoadPlugin(good));
+        QCOMPARE(PluginCount(), 2);
+
+        FreePlugins();
+
+        QCOMPARE(m_messages, QStringList{"Error : Could not free BRX plugin: Bad rig"});
+        QCOMPARE(PluginCount(), 0);
+        // The library whose BRX_done failed stays loaded; the next one is freed.
+        QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
+        QVERIFY(stillLoaded(bad));
+        QCOMPARE(log(QStringLiteral("good.log")).mid(4), QStringList({"done", "unload"}));
+        QVERIFY(!stillLoaded(good));
+
+        // Still loaded, but no longer in the table: nothing reaches it.
+        SendChannel(1, 1, 1);
+        ShowPluginAbout(1);
+        FreePlugins();
+        QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void pathLongerThan255Loads()
+    {
+        QString folder = m_dir.path();
+        while (folder.size() < 300)
+            folder += QStringLiteral("/a-rather-long-folder-name-for-plugins-of-the-test");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/BRX_Recorder.so");
+        QVERIFY(QFile::copy(pluginPath(QStringLiteral("BRX_Recorder")), path));
+        QVERIFY(path.size() > 255);
+
+        recordInto(QStringLiteral("calls.log"), "Far away");
+        QVERIFY(LoadPlugin(path));
+        QCOMPARE(PluginName(1), QStringLiteral("Far away"));
+    }
+
+    void pluginExceptionReachesCallerAsError_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<bool>("about");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("BRX_datain") << "BRX_ThrowDatain" << false
+            << "The output plugin \"Rig\" failed in BRX_datain: BRX_datain refused";
+        QTest::newRow("BRX_datain, not std::exception") << "BRX_ThrowDatainOdd" << false
+            << "The output plugin \"Rig\" failed in BRX_datain: an unknown exception";
+        QTest::newRow("BRX_about") << "BRX_ThrowAbout" << true
+            << "The output plugin \"Rig\" failed in BRX_about: BRX_about refused";
+    }
+    void pluginExceptionReachesCallerAsError()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(bool, about);
+        QFETCH(QString, message);
+        recordInto(QStringLiteral("calls.log"), "Rig");
+        QVERIFY(LoadPlugin(pluginPath(plugin)));
+        QString caught;
+        try {
+            if (about)
+                ShowPluginAbout(1);
+            else
+                SendChannel(1, 4, 1);
+        } catch (const Error &e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, message);
+        // The plugin stays loaded and is freed normally.
+        QCOMPARE(PluginCount(), 1);
+        FreePlugins();
+        QCOMPARE(log().mid(log().size() - 2), QStringList({"done", "unload"}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // The guide's example is these very files, and it loads.
+    void guideExampleIsTheBuiltExample()
+    {
+        QFile guide(QStringLiteral(RIVELTA_SOURCE_DIR "/docs/plugins.md"));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QByteArray text = guide.readAll();
+        for (const char *name : {"example.c", "CMakeLists.txt"}) {
+            QFile file(QStringLiteral(RIVELTA_SOURCE_DIR "/plugins/sdk/example/")
+                       + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(text.contains(file.readAll()), name);
+        }
+        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Example"))));
+        QCOMPARE(PluginName(1), QStringLiteral("Example console rig"));
+        QCOMPARE(PluginChannelCount(1), uint8_t(8));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPluginHost)
+#include "tst_plugin_host.moc"

@@ -1,0 +1,31 @@
+#pragma once
+// Lite Pattern files on disk: reading one whole and checked before anything
+// changes, applying it to the pattern, and saving so that a failed save never
+// destroys the file that was there.
+#include "ltp_reader.h"
+#include "ltp_writer.h"
+
+#include <QString>
+#include <functional>
+
+namespace rivelta {
+
+class Pattern;
+
+// Reads and converts the whole file. Throws Error "Cannot open file <path>",
+// a value's conversion failure, or a refusal of a file without pattern lines.
+// A file with a single pattern line gets one all-"0" step row added.
+LtpContent readLtpFile(const QString &path);
+
+// Applies the settings in file order (start and stop row with their change
+// handling; speed set, then speedHandling run even when it did not change),
+// then replaces the rows, which clears the modified flag.
+void applyLtpContent(Pattern &pattern, LtpContent content,
+                     const std::function<void()> &speedHandling);
+
+// Writes a new file beside path and renames it over path only once all was
+// written; an existing file keeps its permissions. Throws Error "Cannot
+// create file <path>" or "Stream write error"; the old file stays whole.
+void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings);
+
+} // namespace rivelta

@@ -1,0 +1,169 @@
+// Builds the window's controls at their designed places over the background.
+#include "diag1.h"
+
+#include "background_art.h"
+#include "click_label.h"
+#include "help_glyph.h"
+#include "port_registers.h"
+#include "speed_button.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr std::array<int, 8> dataBitLefts{24, 43, 62, 81, 100, 119, 138, 157};
+constexpr std::array<int, 4> controlBitLefts{190, 209, 228, 247};
+constexpr int bitButtonTop = 78;
+constexpr int bitButtonSize = 17;
+
+// Sticky data-bit buttons light up amber while down.
+const char *const dataBitStyle =
+    "SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7b838e, stop:1 #4b525c); }"
+    "SpeedButton:checked { background: qradialgradient(cx:0.4, cy:0.4, radius:0.7,"
+    " stop:0 #ffe29a, stop:0.5 #f2a92c, stop:1 #a8650b); }";
+
+const char *const controlBitStyle =
+    "SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6f8fb2, stop:1 #3b5876); }"
+    "SpeedButton:pressed { background: #f2a92c; }";
+
+const char *const flatStyle =
+    "SpeedButton { border: 1px solid transparent; border-radius: 2px; background: transparent;"
+    " color: white; padding: 0px; }"
+    "SpeedButton:hover { border-color: #5a6472; }"
+    "SpeedButton:pressed { background: #101317; }";
+
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_height(height)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
+template<typename W>
+W *place(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    W *widget = new W(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QFrame *makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *bevel = place<QFrame>(parent, name, geometry);
+    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    QPalette palette = bevel->palette();
+    palette.setColor(QPalette::Light, QColor(0x4a, 0x53, 0x5f));
+    palette.setColor(QPalette::Dark, QColor(0x0b, 0x0d, 0x10));
+    bevel->setPalette(palette);
+    bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return bevel;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+{
+    auto *label = place<QLabel>(parent, name, geometry);
+    label->setText(caption);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+} // namespace
+
+void TMainForm::createControls()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(BackgroundArt::width, BackgroundArt::height);
+
+    Image1 = place<QLabel>(this, QStringLiteral("Image1"), rect());
+    Image1->setPixmap(BackgroundArt::background(font));
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1->lower();
+
+    Bevel1 = makeBevel(this, QStringLiteral("Bevel1"), QRect(17, 72, 163, 29));
+    Bevel2 = makeBevel(this, QStringLiteral("Bevel2"), QRect(184, 72, 85, 29));
+    createDataBitButtons();
+    createControlBitButtons();
+    createLabels();
+
+    HelpButton = place<SpeedButton>(this, QStringLiteral("HelpButton"), QRect(240, 27, 25, 25));
+    HelpButton->setAutoRaise(true);
+    HelpButton->setIcon(helpGlyph());
+    HelpButton->setIconSize(QSize(19, 19));
+    HelpButton->setStyleSheet(QString::fromLatin1(flatStyle));
+
+    SpeedButton13 = place<SpeedButton>(this, QStringLiteral("SpeedButton13"), QRect(64, 59, 47, 14));
+    SpeedButton13->setAutoRaise(true);
+    SpeedButton13->setText(QStringLiteral("Reset all"));
+    SpeedButton13->setStyleSheet(QString::fromLatin1(flatStyle));
+
+    createPortCombo();
+}
+
+void TMainForm::createDataBitButtons()
+{
+    for (std::size_t i = 0; i < DataBitButtons.size(); ++i) {
+        const int number = int(i) + 1;
+        SpeedButton *button = place<SpeedButton>(
+            this, QStringLiteral("SpeedButton%1").arg(number),
+            QRect(dataBitLefts[i], bitButtonTop, bitButtonSize, bitButtonSize));
+        button->setTag(1 << i);
+        button->setGroupIndex(number); // a group of its own: an independent sticky toggle
+        button->setStyleSheet(QString::fromLatin1(dataBitStyle));
+        DataBitButtons[i] = button;
+    }
+}
+
+void TMainForm::createControlBitButtons()
+{
+    SpeedButton **buttons[] = {&SpeedButton9, &SpeedButton10, &SpeedButton11, &SpeedButton12};
+    for (std::size_t i = 0; i < controlBitLefts.size(); ++i) {
+        SpeedButton *button = place<SpeedButton>(
+            this, QStringLiteral("SpeedButton%1").arg(9 + i),
+            QRect(controlBitLefts[i], bitButtonTop, bitButtonSize, bitButtonSize));
+        button->setStyleSheet(QString::fromLatin1(controlBitStyle));
+        *buttons[i] = button;
+    }
+}
+
+void TMainForm::createLabels()
+{
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QRect(16, 32, 59, 13), QStringLiteral("Port address"));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"));
+    Label3 = makeLabel(this, QStringLiteral("Label3"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"));
+    // The close spot: no caption, nothing drawn, over the close mark of the picture.
+    Label4 = place<ClickLabel>(this, QStringLiteral("Label4"), QRect(262, 2, 13, 13));
+}
+
+void TMainForm::createPortCombo()
+{
+    PortCombo = place<QComboBox>(this, QStringLiteral("PortCombo"), QRect(88, 29, 89, 21));
+    for (const char *text : PortRegisters::listTexts)
+        PortCombo->addItem(QString::fromLatin1(text));
+    PortCombo->setEditable(false);
+    PortCombo->setFocusPolicy(Qt::StrongFocus);
+    PortCombo->setItemDelegate(new FixedHeightDelegate(13, PortCombo));
+    PortCombo->setFocus();
+}

@@ -1,0 +1,22 @@
+#include "background_art.h"
+#include "default_backends.h"
+#include "diag1.h"
+#include "prompter.h"
+#include "small_port.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pinscope"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Pinscope"));
+    QApplication::setApplicationVersion(QStringLiteral("0.99.0.0"));
+    QApplication::setWindowIcon(BackgroundArt::applicationIcon());
+
+    MessageBoxPrompter prompter;
+    TMainForm MainForm(std::make_unique<SmallPort>(defaultBackendOpeners()), prompter);
+    QObject::connect(&MainForm, &TMainForm::terminateRequested, &app, &QApplication::quit);
+    MainForm.show();
+    return app.exec();
+}

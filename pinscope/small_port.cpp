@@ -1,0 +1,50 @@
+#include "small_port.h"
+
+SmallPort::SmallPort(std::vector<BackendOpener> openers)
+    : m_openers(std::move(openers))
+{
+}
+
+SmallPort::~SmallPort()
+{
+    close();
+}
+
+bool SmallPort::open()
+{
+    if (opened())
+        return true;
+    for (const BackendOpener &openBackend : m_openers) {
+        if ((m_backend = openBackend())) {
+            m_lastError = Error::None;
+            return true;
+        }
+    }
+    m_lastError = Error::NoBackend;
+    return false;
+}
+
+void SmallPort::close()
+{
+    m_backend.reset();
+}
+
+quint8 SmallPort::readByte(quint16 address)
+{
+    if (!opened()) {
+        m_lastError = Error::NotOpen;
+        return 0;
+    }
+    const std::optional<quint8> value = m_backend->read(address);
+    m_lastError = value ? Error::None : Error::NoRegister;
+    return value.value_or(0);
+}
+
+void SmallPort::writeByte(quint16 address, quint8 value)
+{
+    if (!opened()) {
+        m_lastError = Error::NotOpen;
+        return;
+    }
+    m_lastError = m_backend->write(address, value) ? Error::None : Error::NoRegister;
+}

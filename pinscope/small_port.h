@@ -1,0 +1,39 @@
+#pragma once
+
+#include "port_backend.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The port-access component of the diagnostic window: byte reads and writes at
+// I/O addresses through the first backend that opens. It never raises and never
+// shows anything; while it is not open reads give 0 and writes do nothing.
+class SmallPort
+{
+public:
+    enum class Error { None, NoBackend, NotOpen, NoRegister };
+
+    // Returns a backend, or null when this way of reaching the port is unavailable.
+    using BackendOpener = std::function<std::unique_ptr<PortBackend>()>;
+
+    explicit SmallPort(std::vector<BackendOpener> openers);
+    ~SmallPort();
+    SmallPort(const SmallPort &) = delete;
+    SmallPort &operator=(const SmallPort &) = delete;
+
+    bool open();
+    bool opened() const { return m_backend != nullptr; }
+    void close();
+
+    quint8 readByte(quint16 address);
+    void writeByte(quint16 address, quint8 value);
+
+    // Kept for diagnosis only; the window never reads it.
+    Error lastError() const { return m_lastError; }
+
+private:
+    std::vector<BackendOpener> m_openers;
+    std::unique_ptr<PortBackend> m_backend;
+    Error m_lastError = Error::None;
+};

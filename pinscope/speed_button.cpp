@@ -1,0 +1,13 @@
+#include "speed_button.h"
+
+SpeedButton::SpeedButton(QWidget *parent)
+    : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SpeedButton::setGroupIndex(int index)
+{
+    m_groupIndex = index;
+    setCheckable(index != 0);
+}

@@ -1,0 +1,248 @@
+// Finding and opening the port: the user's port text, the kernel's parport
+// tree (a fake one in a temporary folder) and the choice between ppdev and
+// direct I/O. No real device and no I/O permission is ever touched.
+#include "port_opener.h"
+#include "port_spec.h"
+#include "ppdev_port.h"
+#include "recording_port.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace parport;
+
+Q_DECLARE_METATYPE(PortSpec::Kind)
+
+namespace {
+
+// A fake /proc/sys/dev/parport with the given ports: {N, base-addr text}.
+void makeProcTree(const QString &root, const QList<QPair<int, QByteArray>> &ports)
+{
+    for (const auto &[n, text] : ports) {
+        const QString dir = root + QStringLiteral("/parport%1").arg(n);
+        QVERIFY(QDir().mkpath(dir));
+        QFile f(dir + QStringLiteral("/base-addr"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+}
+
+// Backends that open nothing real and remember what was asked of them.
+struct FakeBackends {
+    QStringList calls;
+    QSet<QString> devices; // device paths that "exist"
+    int ppdevErr = 0;      // 0: ppdev opens
+    int directErr = EPERM; // 0: direct I/O opens
+
+    PortBackends make(const QString &procRoot)
+    {
+        PortBackends b;
+        b.procRoot = procRoot;
+        b.devRoot = QStringLiteral("/fakedev");
+        b.exists = [this](const QString &p) { return devices.contains(p); };
+        b.openPpdev = [this](const QString &device) {
+            calls << QStringLiteral("ppdev ") + device;
+            OpenAttempt a;
+            if (ppdevErr) {
+                a.err = ppdevErr;
+                a.step = "open";
+            } else {
+                a.port = std::make_unique<RecordingPort>();
+            }
+            return a;
+        };
+        b.openDirect = [this](uint16_t base) {
+            calls << QStringLiteral("direct ") + QString::number(base, 16);
+            OpenAttempt a;
+            if (directErr)
+                a.err = directErr;
+            else
+                a.port = std::make_unique<RecordingPort>();
+            return a;
+        };
+        return b;
+    }
+};
+
+} // namespace
+
+class TestParportOpen : public QObject {
+    Q_OBJECT
+private slots:
+    void parseSpec_data();
+    void parseSpec();
+    void findIndex_data();
+    void findIndex();
+    void choosesBackend_data();
+    void choosesBackend();
+    void ppdevOnSomethingThatIsNoPort_data();
+    void ppdevOnSomethingThatIsNoPort();
+};
+
+void TestParportOpen::parseSpec_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PortSpec::Kind>("kind");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("base");
+    using K = PortSpec::Kind;
+    QTest::newRow("device path") << "/dev/parport1" << K::Device << "/dev/parport1" << 0;
+    QTest::newRow("short device") << "parport2" << K::Device << "/dev/parport2" << 0;
+    QTest::newRow("tool's form") << "378h" << K::Base << "" << 0x378;
+    QTest::newRow("C form") << "0x278" << K::Base << "" << 0x278;
+    QTest::newRow("bare hex") << "3bc" << K::Base << "" << 0x3BC;
+    QTest::newRow("PCIe card") << " D000h " << K::Base << "" << 0xD000;
+    QTest::newRow("highest") << "FFFDh" << K::Base << "" << 0xFFFD;
+    // base + 2 would leave the I/O space.
+    QTest::newRow("too high") << "FFFEh" << K::Invalid << "" << 0;
+    QTest::newRow("zero") << "0h" << K::Invalid << "" << 0;
+    QTest::newRow("five digits") << "10000h" << K::Invalid << "" << 0;
+    QTest::newRow("both marks") << "0x378h" << K::Invalid << "" << 0;
+    QTest::newRow("empty") << "" << K::Invalid << "" << 0;
+    QTest::newRow("words") << "lpt1" << K::Invalid << "" << 0;
+}
+
+void TestParportOpen::parseSpec()
+{
+    QFETCH(QString, text);
+    QFETCH(PortSpec::Kind, kind);
+    QFETCH(QString, device);
+    QFETCH(int, base);
+    const PortSpec spec = parsePortSpec(text);
+    QCOMPARE(spec.kind, kind);
+    QCOMPARE(spec.device, device);
+    QCOMPARE(int(spec.base), base);
+}
+
+void TestParportOpen::findIndex_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("index"); // -1: none
+    QTest::newRow("first legacy port") << 0x378 << 0;
+    QTest::newRow("second") << 0x278 << 1;
+    QTest::newRow("PCIe card") << 0xD000 << 3;
+    QTest::newRow("absent") << 0x3BC << -1;
+    // parport7's file holds 700 in hex digits, not decimal: it must not match.
+    QTest::newRow("decimal only") << 0x700 << -1;
+    QTest::newRow("lowest N wins") << 0x2BC << 4;
+}
+
+void TestParportOpen::findIndex()
+{
+    QFETCH(int, base);
+    QFETCH(int, index);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    makeProcTree(tmp.path(), {{0, "888\t1912\n"},
+                              {1, "632\t1656\n"},
+                              {3, "53248\t53256\n"},
+                              {5, "700\t-1\n"},
+                              {4, "700\t1724\n"},
+                              {7, "0x700\n"},
+                              {9, ""}});
+    QDir().mkpath(tmp.path() + QStringLiteral("/default")); // not a port
+    const auto found = findParportIndex(tmp.path(), uint16_t(base));
+    QCOMPARE(found.value_or(-1), index);
+}
+
+void TestParportOpen::choosesBackend_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("devNode");  // /fakedev/parport0 exists
+    QTest::addColumn<int>("ppdevErr");
+    QTest::addColumn<int>("directErr");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("says"); // a piece of the status text
+
+    QTest::newRow("base served by ppdev")
+        << "378h" << true << 0 << 0 << QStringList{"ppdev /fakedev/parport0"} << true
+        << "/fakedev/parport0 at 378h is open (ppdev)";
+    // The kernel owns that port: no direct I/O behind its back.
+    QTest::newRow("ppdev refuses: lp group")
+        << "378h" << true << EACCES << 0 << QStringList{"ppdev /fakedev/parport0"} << false
+        << "usermod -aG lp";
+    QTest::newRow("ppdev module missing, direct works")
+        << "378h" << false << 0 << 0 << QStringList{"direct 378"} << true
+        << "378h is open (direct I/O)";
+    QTest::newRow("ppdev module missing, no root")
+        << "378h" << false << 0 << EPERM << QStringList{"direct 378"} << false
+        << "modprobe ppdev";
+    QTest::newRow("card unknown to the kernel")
+        << "D000h" << false << 0 << 0 << QStringList{"direct d000"} << true
+        << "D000h is open (direct I/O)";
+    QTest::newRow("no direct I/O here")
+        << "D000h" << false << 0 << ENOSYS << QStringList{"direct d000"} << false
+        << "this platform has none";
+    QTest::newRow("device given")
+        << "/dev/parport3" << false << 0 << 0 << QStringList{"ppdev /dev/parport3"} << true
+        << "/dev/parport3 is open (ppdev)";
+    QTest::newRow("device missing")
+        << "/dev/parport3" << false << ENOENT << 0 << QStringList{"ppdev /dev/parport3"}
+        << false << "Could not open /dev/parport3";
+    QTest::newRow("device held by the printer driver")
+        << "parport0" << false << ENXIO << 0 << QStringList{"ppdev /dev/parport0"} << false
+        << "rmmod lp";
+    QTest::newRow("nonsense") << "lpt1" << true << 0 << 0 << QStringList{} << false
+                              << "neither a device";
+}
+
+void TestParportOpen::choosesBackend()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, devNode);
+    QFETCH(int, ppdevErr);
+    QFETCH(int, directErr);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, open);
+    QFETCH(QString, says);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    makeProcTree(tmp.path(), {{0, "888\t1912\n"}});
+    FakeBackends fake;
+    if (devNode)
+        fake.devices << QStringLiteral("/fakedev/parport0");
+    fake.ppdevErr = ppdevErr;
+    fake.directErr = directErr;
+
+    const OpenResult r = openPort(port, fake.make(tmp.path()));
+    QCOMPARE(fake.calls, calls);
+    QCOMPARE(r.port != nullptr, open);
+    QVERIFY2(r.status.contains(says), qPrintable(r.status));
+}
+
+void TestParportOpen::ppdevOnSomethingThatIsNoPort_data()
+{
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<int>("err");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("missing") << false << ENOENT << "open";
+    // A plain file opens, but the first parport request is refused.
+    QTest::newRow("plain file") << true << ENOTTY << "PPEXCL";
+}
+
+void TestParportOpen::ppdevOnSomethingThatIsNoPort()
+{
+    QFETCH(bool, create);
+    QFETCH(int, err);
+    QFETCH(QString, step);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString path = tmp.filePath(QStringLiteral("parport0"));
+    if (create) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    int gotErr = 0;
+    const char *gotStep = "";
+    QVERIFY(!PpdevPort::open(QFile::encodeName(path).toStdString(), &gotErr, &gotStep));
+    QCOMPARE(gotErr, err);
+    QCOMPARE(QString::fromLatin1(gotStep), step);
+}
+
+QTEST_GUILESS_MAIN(TestParportOpen)
+#include "tst_parport_open.moc"

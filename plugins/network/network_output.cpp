@@ -1,0 +1,267 @@
+#include "network_output.h"
+
+#include "artnet_packet.h"
+#include "sacn_packet.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brxnet {
+namespace {
+
+uint16_t portOf(Protocol p) { return p == Protocol::Sacn ? sacn::kPort : artnet::kPort; }
+
+// The same receiver and universe: the stream goes on.
+bool sameStream(const auto &a, const auto &b)
+{
+    return a.protocol == b.protocol && a.universe == b.universe && a.to == b.to &&
+           a.interfaceAddress == b.interfaceAddress;
+}
+
+} // namespace
+
+NetworkOutput::NetworkOutput(Resolver resolver)
+    : resolver_(std::move(resolver)), worker_([this] { run(); })
+{
+}
+
+NetworkOutput::~NetworkOutput() { stop(); }
+
+void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoint> resolved)
+{
+    std::lock_guard lock(mutex_);
+    if (stopped_)
+        return;
+    ++generation_;
+    lookup_.reset();
+    configured_ = settings.configured;
+    const QByteArray cid = settings.cid.toRfc4122();
+    if (cid.size() == int(cid_.size()))
+        std::memcpy(cid_.data(), cid.constData(), cid_.size());
+    if (!settings.configured) {
+        endStreamLocked();
+        return;
+    }
+
+    Target t;
+    t.protocol = settings.protocol;
+    t.universe = uint16_t(settings.universe);
+    t.startAddress = settings.startAddress;
+    t.values = settings.values;
+    const uint16_t port = portOf(settings.protocol);
+    if (settings.protocol == Protocol::Sacn && settings.multicast) {
+        t.to = Ipv4Endpoint(sacn::MulticastGroup(t.universe), sacn::kPort);
+        t.interfaceAddress = settings.multicastInterface.toStdString();
+    } else if (resolved) {
+        t.to = *resolved;
+    } else {
+        const std::string host = settings.host.trimmed().toStdString();
+        Resolution r = ResolveNumericHost(host, port);
+        if (!r.ok) {
+            endStreamLocked();
+            lookup_ = Lookup{t, host, port, generation_, Clock::now()};
+            wake_.notify_all();
+            return;
+        }
+        t.to = r.endpoint;
+    }
+
+    if (target_ && sameStream(*target_, t)) {
+        // Same receiver: keep the stream (no blackout flash), take the new layout.
+        target_->startAddress = t.startAddress;
+        target_->values = t.values;
+        if (haveFrame_) {
+            sendFrameLocked(Clock::now());
+            wake_.notify_all();
+        }
+        return;
+    }
+    endStreamLocked();
+    installLocked(std::move(t));
+}
+
+void NetworkOutput::channel(int32_t channel, uint8_t value)
+{
+    if (!incoming_.set(channel, value))
+        return;
+    std::lock_guard lock(mutex_);
+    frame_ = incoming_;
+    haveFrame_ = true;
+    if (!target_)
+        return;
+    SlotBuffer levels;
+    const std::size_t n = frame_.toSlots(target_->startAddress, target_->values, levels);
+    if (target_->started && n == sentCount_ && std::equal(levels.begin(), levels.begin() + n, sentSlots_.begin()))
+        return; // unchanged: the worker keeps it alive
+    sendFrameLocked(Clock::now());
+    wake_.notify_all();
+}
+
+void NetworkOutput::stop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+    std::lock_guard lock(mutex_);
+    endStreamLocked();
+    lookup_.reset();
+    stopped_ = true;
+}
+
+OutputStatus NetworkOutput::status() const
+{
+    std::lock_guard lock(mutex_);
+    OutputStatus s;
+    s.configured = configured_;
+    s.lookingUp = lookup_.has_value();
+    if (target_) {
+        const bool sacn = target_->protocol == Protocol::Sacn;
+        s.destination = std::string(sacn ? "sACN universe " : "Art-Net Port-Address ") +
+                        std::to_string(target_->universe) + " to " + target_->to.toString();
+        if (target_->to.isMulticast())
+            s.destination += target_->interfaceAddress.empty()
+                                 ? " (multicast)"
+                                 : " (multicast through " + target_->interfaceAddress + ")";
+    } else if (lookup_) {
+        s.destination = "looking up " + lookup_->host;
+    }
+    s.packetsSent = packetsSent_;
+    s.lastError = lastError_;
+    s.lastErrorAt = lastErrorAt_;
+    return s;
+}
+
+void NetworkOutput::run()
+{
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        const auto now = Clock::now();
+        if (lookup_ && lookup_->notBefore <= now) {
+            const Lookup request = *lookup_;
+            lock.unlock(); // a lookup may take seconds: never hold the lock over it
+            Resolution r = resolver_(request.host, request.port);
+            lock.lock();
+            if (quit_ || !lookup_ || lookup_->generation != request.generation)
+                continue;
+            if (r.ok) {
+                Target t = lookup_->target;
+                t.to = r.endpoint;
+                lookup_.reset();
+                installLocked(std::move(t));
+            } else {
+                recordErrorLocked(r.error);
+                lookup_->notBefore = Clock::now() + kLookupRetry;
+            }
+            continue;
+        }
+        std::optional<Clock::time_point> due = schedule_.nextDue();
+        if (lookup_)
+            due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
+        if (!due)
+            wake_.wait(lock);
+        else if (*due > now)
+            wake_.wait_until(lock, *due);
+        else
+            sendRefreshLocked(now);
+    }
+}
+
+void NetworkOutput::installLocked(Target target)
+{
+    std::string error;
+    if (!socket_.open(target.to, target.interfaceAddress, &error)) {
+        recordErrorLocked(error);
+        return;
+    }
+    target_ = std::move(target);
+    if (haveFrame_)
+        sendFrameLocked(Clock::now());
+    wake_.notify_all();
+}
+
+void NetworkOutput::endStreamLocked()
+{
+    schedule_.stop();
+    if (target_ && target_->started && socket_.isOpen()) {
+        SlotBuffer blackout{};
+        const std::size_t n = SlotCount(target_->startAddress);
+        buildLocked({blackout.data(), n}, 0);
+        transmitLocked();
+        if (target_->protocol == Protocol::Sacn) {
+            // Receivers let go of the source at once instead of after their timeout.
+            for (int i = 0; i < 3; ++i) {
+                buildLocked({blackout.data(), n}, sacn::kOptionStreamTerminated);
+                transmitLocked();
+            }
+        }
+    }
+    target_.reset();
+    sentCount_ = 0;
+    socket_.close();
+}
+
+void NetworkOutput::sendFrameLocked(Clock::time_point now)
+{
+    sentCount_ = frame_.toSlots(target_->startAddress, target_->values, sentSlots_);
+    buildLocked({sentSlots_.data(), sentCount_}, 0);
+    transmitLocked();
+    target_->started = true;
+    schedule_.dataSent(now);
+}
+
+void NetworkOutput::sendRefreshLocked(Clock::time_point now)
+{
+    if (!target_ || packetLength_ == 0) {
+        schedule_.stop();
+        return;
+    }
+    const std::size_t offset =
+        target_->protocol == Protocol::Sacn ? sacn::kSequenceOffset : artnet::kSequenceOffset;
+    packet_[offset] = nextSequenceLocked();
+    transmitLocked();
+    schedule_.refreshSent(now);
+}
+
+void NetworkOutput::buildLocked(std::span<const uint8_t> levels, uint8_t options)
+{
+    const uint8_t sequence = nextSequenceLocked();
+    if (target_->protocol == Protocol::Sacn) {
+        const sacn::Source source{cid_, kSourceName, sacn::kDefaultPriority};
+        packetLength_ = sacn::BuildDataPacket(packet_, source, target_->universe, sequence, options, levels);
+    } else {
+        packetLength_ = artnet::BuildDmxPacket(packet_, target_->universe, sequence, levels);
+    }
+}
+
+void NetworkOutput::transmitLocked()
+{
+    std::string error;
+    if (socket_.send(packet_.data(), packetLength_, target_->to, &error))
+        ++packetsSent_;
+    else
+        recordErrorLocked(std::move(error));
+}
+
+uint8_t NetworkOutput::nextSequenceLocked()
+{
+    const auto key = std::make_pair(target_->protocol, target_->universe);
+    auto [it, fresh] = sequences_.try_emplace(key, target_->protocol == Protocol::Sacn ? 0 : 1);
+    if (!fresh)
+        it->second = target_->protocol == Protocol::Sacn ? uint8_t(it->second + 1)
+                                                          : artnet::NextSequence(it->second);
+    return it->second;
+}
+
+void NetworkOutput::recordErrorLocked(std::string error)
+{
+    lastError_ = std::move(error);
+    lastErrorAt_ = std::chrono::system_clock::now();
+}
+
+} // namespace brxnet

@@ -1,0 +1,117 @@
+#pragma once
+// The plugin's engine: keeps the channel values, sends a frame when it
+// changes (on the caller's thread), and refreshes unchanged data from a
+// worker thread of its own. All shared state sits behind one mutex; sends
+// are non-blocking, so a caller never waits longer than one sendto.
+#include "dmx_frame.h"
+#include "network_settings.h"
+#include "refresh_schedule.h"
+#include "udp_endpoint.h"
+#include "udp_sender.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace brxnet {
+
+struct OutputStatus {
+    bool configured = false;
+    bool lookingUp = false;   // a host name is being looked up
+    std::string destination;  // what is sent where, for the user
+    uint64_t packetsSent = 0;
+    std::string lastError;    // empty when none
+    std::chrono::system_clock::time_point lastErrorAt;
+};
+
+class NetworkOutput {
+public:
+    // How long a failed name lookup waits before it is tried again.
+    static constexpr std::chrono::seconds kLookupRetry{10};
+    static constexpr const char *kSourceName = "Rivelta";
+
+    explicit NetworkOutput(Resolver resolver = ResolveHost);
+    ~NetworkOutput(); // stop()
+    NetworkOutput(const NetworkOutput &) = delete;
+    NetworkOutput &operator=(const NetworkOutput &) = delete;
+
+    // Takes new settings. A stream to a destination that changes is ended
+    // first as at stop(). `resolved` is the host as already looked up; without
+    // it a literal address is used at once and a name is looked up by the
+    // worker, so a playback tick never waits for a name server.
+    void apply(const NetworkSettings &settings, std::optional<Endpoint> resolved = std::nullopt);
+
+    // One BRX_datain call. Channel 32 ends the frame; a changed frame is sent.
+    void channel(int32_t channel, uint8_t value);
+
+    // Blackout, then the protocol's end of stream, then the worker is joined
+    // and the socket closed. Nothing is sent afterwards.
+    void stop();
+
+    OutputStatus status() const;
+
+private:
+    struct Target {
+        Protocol protocol = Protocol::Sacn;
+        uint16_t universe = 1;
+        int startAddress = 1;
+        ValueMode values = ValueMode::OnOff;
+        std::string interfaceAddress;
+        Endpoint to;
+        bool started = false; // something has gone out on it
+    };
+    struct Lookup {
+        Target target;
+        std::string host;
+        uint16_t port = 0;
+        uint64_t generation = 0;
+        std::chrono::steady_clock::time_point notBefore;
+    };
+    using Clock = RefreshSchedule::Clock;
+
+    void run();
+    void installLocked(Target target);
+    void endStreamLocked();
+    void sendFrameLocked(Clock::time_point now);
+    void sendRefreshLocked(Clock::time_point now);
+    void buildLocked(std::span<const uint8_t> levels, uint8_t options);
+    void transmitLocked();
+    uint8_t nextSequenceLocked();
+    void recordErrorLocked(std::string error);
+
+    const Resolver resolver_;
+    ChannelFrame incoming_; // caller's thread only
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    bool stopped_ = false;
+    uint64_t generation_ = 0;
+    bool configured_ = false;
+    std::array<uint8_t, 16> cid_{};
+    std::optional<Target> target_;
+    std::optional<Lookup> lookup_;
+    ChannelFrame frame_;      // the last complete frame
+    bool haveFrame_ = false;
+    SlotBuffer sentSlots_{};  // what the last data packet carried
+    std::size_t sentCount_ = 0;
+    std::array<uint8_t, 638> packet_{};
+    std::size_t packetLength_ = 0;
+    std::map<std::pair<Protocol, uint16_t>, uint8_t> sequences_;
+    RefreshSchedule schedule_;
+    UdpSender socket_;
+    uint64_t packetsSent_ = 0;
+    std::string lastError_;
+    std::chrono::system_clock::time_point lastErrorAt_;
+
+    std::thread worker_; // last: starts once everything above exists
+};
+
+} // namespace brxnet

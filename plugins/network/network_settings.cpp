@@ -1,0 +1,168 @@
+#include "network_settings.h"
+
+#include "artnet_packet.h"
+#include "sacn_packet.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace brxnet {
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+bool isHostName(const QString &host)
+{
+    // Letters, digits and hyphens in dot-separated labels of 1 to 63.
+    static const QRegularExpression re(
+        QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
+                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+    return re.match(host).hasMatch();
+}
+
+QString checkHost(const NetworkSettings &s)
+{
+    const QString host = s.host.trimmed();
+    if (host.isEmpty())
+        return QStringLiteral("Enter the address or name of the receiving controller.");
+    QHostAddress address;
+    if (address.setAddress(host)) {
+        if (address.isMulticast())
+            return QStringLiteral("%1 is a multicast address; enter the controller's own address%2.")
+                .arg(host, s.protocol == Protocol::Sacn
+                               ? QStringLiteral(" or choose multicast") : QString());
+        if (address.isBroadcast() || address == QHostAddress(QHostAddress::AnyIPv4) ||
+            address == QHostAddress(QHostAddress::AnyIPv6))
+            return QStringLiteral("%1 is not the address of one controller; Art-Net and sACN "
+                                  "data are sent to one receiver at a time.").arg(host);
+        return {};
+    }
+    if (!isHostName(host))
+        return QStringLiteral("\"%1\" is not a valid host name or address.").arg(host);
+    return {};
+}
+
+QString protocolKey(Protocol p) { return p == Protocol::Sacn ? "sacn" : "artnet"; }
+QString valuesKey(ValueMode v) { return v == ValueMode::OnOff ? "onoff" : "levels"; }
+
+std::optional<int> toInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+} // namespace
+
+NetworkSettings DefaultSettings()
+{
+    NetworkSettings s;
+    s.cid = QUuid::createUuid();
+    return s;
+}
+
+int MinUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMinUniverse : 0; }
+int MaxUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMaxUniverse : artnet::kMaxPortAddress; }
+
+QString ValidateSettings(const NetworkSettings &s)
+{
+    if (s.universe < MinUniverse(s.protocol) || s.universe > MaxUniverse(s.protocol)) {
+        if (s.protocol == Protocol::Sacn)
+            return QStringLiteral("The sACN universe must be from %1 to %2.")
+                .arg(sacn::kMinUniverse).arg(sacn::kMaxUniverse);
+        return QStringLiteral("The Art-Net Port-Address must be from 0 to %1.")
+            .arg(artnet::kMaxPortAddress);
+    }
+    if (s.startAddress < kMinStartAddress || s.startAddress > kMaxStartAddress)
+        return QStringLiteral("The start address must be from %1 to %2, so all %3 channels fit "
+                              "in the universe's 512 slots.")
+            .arg(kMinStartAddress).arg(kMaxStartAddress).arg(kChannelCount);
+    if (s.protocol == Protocol::ArtNet && s.multicast)
+        return QStringLiteral("Art-Net data is sent to one node's address only; "
+                              "enter the node's address.");
+    if (!s.multicast) {
+        if (QString e = checkHost(s); !e.isEmpty())
+            return e;
+    } else if (!s.multicastInterface.isEmpty()) {
+        QHostAddress a;
+        if (!a.setAddress(s.multicastInterface) || a.protocol() != QAbstractSocket::IPv4Protocol)
+            return QStringLiteral("The network interface must be given by its IPv4 address.");
+    }
+    if (s.cid.isNull())
+        return QStringLiteral("The source id is missing.");
+    return {};
+}
+
+QByteArray FormatSettings(const NetworkSettings &s)
+{
+    QString text;
+    text += QStringLiteral("# Network (sACN / Art-Net) output settings\n");
+    text += QStringLiteral("version=%1\n").arg(kFormatVersion);
+    text += QStringLiteral("protocol=%1\n").arg(protocolKey(s.protocol));
+    text += QStringLiteral("delivery=%1\n").arg(s.multicast ? "multicast" : "unicast");
+    text += QStringLiteral("host=%1\n").arg(s.host.trimmed());
+    text += QStringLiteral("universe=%1\n").arg(s.universe);
+    text += QStringLiteral("start=%1\n").arg(s.startAddress);
+    text += QStringLiteral("values=%1\n").arg(valuesKey(s.values));
+    text += QStringLiteral("interface=%1\n").arg(s.multicastInterface);
+    text += QStringLiteral("cid=%1\n").arg(s.cid.toString(QUuid::WithoutBraces));
+    return text.toUtf8();
+}
+
+std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
+{
+    static const QStringList keys = {"version", "protocol", "delivery", "host", "universe",
+                                     "start", "values", "interface", "cid"};
+    QMap<QString, QString> fields;
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes) // not UTF-8
+        return std::nullopt;
+    for (const QString &raw : text.split('\n')) {
+        const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QString key = line.left(eq);
+        if (!keys.contains(key) || fields.contains(key))
+            return std::nullopt;
+        fields.insert(key, line.mid(eq + 1));
+    }
+    if (fields.size() != keys.size() || fields["version"] != QString::number(kFormatVersion))
+        return std::nullopt;
+
+    NetworkSettings s;
+    s.configured = true;
+    if (fields["protocol"] == "sacn")
+        s.protocol = Protocol::Sacn;
+    else if (fields["protocol"] == "artnet")
+        s.protocol = Protocol::ArtNet;
+    else
+        return std::nullopt;
+    if (fields["delivery"] != "unicast" && fields["delivery"] != "multicast")
+        return std::nullopt;
+    s.multicast = fields["delivery"] == "multicast";
+    s.host = fields["host"];
+    const auto universe = toInt(fields["universe"]);
+    const auto start = toInt(fields["start"]);
+    if (!universe || !start)
+        return std::nullopt;
+    s.universe = *universe;
+    s.startAddress = *start;
+    if (fields["values"] == "onoff")
+        s.values = ValueMode::OnOff;
+    else if (fields["values"] == "levels")
+        s.values = ValueMode::Levels;
+    else
+        return std::nullopt;
+    s.multicastInterface = fields["interface"];
+    s.cid = QUuid::fromString(fields["cid"]);
+    if (!ValidateSettings(s).isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+} // namespace brxnet

@@ -1,0 +1,44 @@
+#pragma once
+// What the user chose in the Configure dialog, its checks, and its text form.
+#include "dmx_frame.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+namespace brxnet {
+
+enum class Protocol { Sacn, ArtNet };
+
+struct NetworkSettings {
+    // False until the user has saved a target: nothing at all is sent.
+    bool configured = false;
+    Protocol protocol = Protocol::Sacn;
+    bool multicast = false;       // sACN only; Art-Net is always unicast
+    QString host;                 // name or address, for unicast
+    int universe = 1;             // sACN 1..63999; Art-Net Port-Address 0..32767
+    int startAddress = 1;         // slot of channel 1, 1..481
+    ValueMode values = ValueMode::OnOff;
+    QString multicastInterface;   // IPv4 address of the interface; empty: the system's choice
+    QUuid cid;                    // sACN source id, kept for good once made
+
+    bool operator==(const NetworkSettings &) const = default;
+};
+
+// Defaults as shown to a new user: not configured, with a fresh source id.
+NetworkSettings DefaultSettings();
+
+int MinUniverse(Protocol p);
+int MaxUniverse(Protocol p);
+
+// Checks everything but name resolution. Empty when the settings may be
+// saved, else one sentence for the user.
+QString ValidateSettings(const NetworkSettings &s);
+
+QByteArray FormatSettings(const NetworkSettings &s);
+// Empty when the text is damaged in any way: unknown or missing keys, bad
+// values, or settings that would not pass ValidateSettings.
+std::optional<NetworkSettings> ParseSettings(const QByteArray &text);
+
+} // namespace brxnet

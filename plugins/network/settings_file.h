@@ -1,0 +1,20 @@
+#pragma once
+// The settings file of the plugin's own, one per user.
+#include "network_settings.h"
+
+#include <QString>
+
+namespace brxnet {
+
+// $XDG_CONFIG_HOME/Rivelta/BRX_Network.conf (~/.config when unset) on
+// Linux; the platform's per-user config folder elsewhere.
+QString SettingsFilePath();
+
+// A missing or damaged file gives DefaultSettings(): not configured.
+NetworkSettings LoadSettings(const QString &path);
+
+// Written beside the target and renamed over it only when complete, so a
+// failed write leaves the old file whole. False with a message on failure.
+bool SaveSettings(const QString &path, const NetworkSettings &s, QString *error);
+
+} // namespace brxnet

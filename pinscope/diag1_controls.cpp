@@ -32,6 +32,13 @@ const char *const controlBitStyle =
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6f8fb2, stop:1 #3b5876); }"
     "SpeedButton:pressed { background: #f2a92c; }";
 
+// "Reset all" reads as a button of its own beside the "Data bits" caption.
+const char *const resetStyle =
+    "SpeedButton { border: 1px solid #0b0d10; border-radius: 3px; color: white; padding: 0px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8a3a33, stop:1 #5a221e); }"
+    "SpeedButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a2453c, stop:1 #6a2823); }"
+    "SpeedButton:pressed { background: #3d1714; }";
+
 const char *const flatStyle =
     "SpeedButton { border: 1px solid transparent; border-radius: 2px; background: transparent;"
     " color: white; padding: 0px; }"
@@ -77,7 +84,21 @@ QFrame *makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
     return bevel;
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+// The layout was drawn for a narrow 8-point face. A caption that would run into
+// the control beside it in the desktop's face is set a little smaller, down to
+// 7 points, and the label widens to its caption up to that room.
+void fitCaption(QLabel *label, int room)
+{
+    QFont font = label->font();
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 7.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    label->setFont(font);
+    const int needed = QFontMetrics(font).horizontalAdvance(label->text());
+    label->resize(qBound(label->width(), needed, qMax(room, label->width())), label->height());
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
+                  int room)
 {
     auto *label = place<QLabel>(parent, name, geometry);
     label->setText(caption);
@@ -85,6 +106,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, c
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     label->setAutoFillBackground(false);
+    fitCaption(label, room);
     return label;
 }
 
@@ -117,7 +139,7 @@ void TMainForm::createControls()
     SpeedButton13 = place<SpeedButton>(this, QStringLiteral("SpeedButton13"), QRect(64, 59, 47, 14));
     SpeedButton13->setAutoRaise(true);
     SpeedButton13->setText(QStringLiteral("Reset all"));
-    SpeedButton13->setStyleSheet(QString::fromLatin1(flatStyle));
+    SpeedButton13->setStyleSheet(QString::fromLatin1(resetStyle));
 
     createPortCombo();
 }
@@ -150,9 +172,12 @@ void TMainForm::createControlBitButtons()
 
 void TMainForm::createLabels()
 {
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QRect(16, 32, 59, 13), QStringLiteral("Port address"));
-    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"));
-    Label3 = makeLabel(this, QStringLiteral("Label3"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"));
+    Label1 = makeLabel(this, QStringLiteral("Label1"), QRect(16, 32, 59, 13), QStringLiteral("Port address"),
+                       70);
+    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"),
+                       46);
+    Label3 = makeLabel(this, QStringLiteral("Label3"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"),
+                       80);
     // The close spot: no caption, nothing drawn, over the close mark of the picture.
     Label4 = place<ClickLabel>(this, QStringLiteral("Label4"), QRect(262, 2, 13, 13));
 }

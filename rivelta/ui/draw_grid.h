@@ -1,0 +1,106 @@
+#pragma once
+// A grid of fixed-size cells that draws nothing of its own but its lines: every
+// visible cell is painted by a callback. Rows may run into the millions, so the
+// scroll bars count rows and columns, never pixels, and only the cells in view
+// are painted.
+//
+// Selection follows the classic draw grid: a left press makes the cell under
+// the pointer current and the current cell follows the pointer while the
+// button is down (scrolling every 60 ms while the pointer is held beyond an
+// edge); the release raises clicked() once. Every key that moves the current
+// cell raises clicked() as well. Right and middle presses never move it.
+#include <QAbstractScrollArea>
+#include <QPoint>
+#include <QTimer>
+#include <functional>
+
+namespace rivelta {
+
+class DrawGrid : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 32;
+    static constexpr int kCellSize = 16;
+    static constexpr int kLineWidth = 1;
+    static constexpr int kPitch = kCellSize + kLineWidth;
+    static constexpr int kAutoScrollMs = 60;
+
+    using DrawCell = std::function<void(QPainter &painter, int col, int row, const QRect &rect)>;
+
+    explicit DrawGrid(QWidget *parent = nullptr);
+
+    void setDrawCell(DrawCell draw) { m_drawCell = std::move(draw); }
+
+    int columnCount() const { return kColumns; }
+    int rowCount() const { return m_rowCount; }
+    // Pulls the current cell and the view back into range without notifying.
+    void setRowCount(int n);
+
+    int currentCol() const { return m_col; }
+    int currentRow() const { return m_row; }
+    QPoint currentCell() const { return {m_col, m_row}; }
+    // Moves the current cell without a click notification.
+    void setCurrentCell(int col, int row);
+
+    int topRow() const { return m_topRow; }
+    void setTopRow(int row);
+    int leftCol() const { return m_leftCol; }
+    void setLeftCol(int col);
+
+    // Rows and columns that fit wholly in the view (at least 1).
+    int visibleRowCount() const;
+    int visibleColCount() const;
+
+    // The cell under a point of the viewport: (col, row), each axis on its own,
+    // -1 where the point lies beyond the last column or row (or before the first).
+    QPoint mouseCoord(QPoint clientPos) const;
+    // The column under x, walking columns of 17 px from the left column in
+    // view; -1 beyond column 31 (the visible edge does not stop it) or for x < 0.
+    int columnAtX(int x) const;
+    int rowAtY(int y) const;
+    // The cell's rectangle in viewport coordinates (lines excluded).
+    QRect cellRect(int col, int row) const;
+
+    bool autoScrolling() const { return m_autoScroll.isActive(); }
+
+signals:
+    void clicked();
+    void mouseDown(Qt::MouseButton button, const QPoint &pos);
+    void mouseMove(const QPoint &pos);
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void updateScrollBars();
+    void ensureVisible(int col, int row);
+    bool moveTo(int col, int row); // clamps; true when the current cell moved
+    void autoScrollStep();
+    void stopDragging();
+    void drawLines(QPainter &painter, int firstRow, int lastRow, int lastCol);
+    int maxTopRow() const;
+    int maxLeftCol() const;
+
+    DrawCell m_drawCell;
+    int m_rowCount = 1;
+    int m_col = 0;
+    int m_row = 0;
+    int m_topRow = 0;
+    int m_leftCol = 0;
+    bool m_dragging = false;
+    QPoint m_dragPos;
+    QTimer m_autoScroll;
+};
+
+} // namespace rivelta

@@ -3,8 +3,9 @@
  *
  * An output plugin is a shared library (BRX_<name>.so on Linux, .dll on
  * Windows, .dylib on macOS) that exports the six entry points below by these
- * exact names. Rivelta looks each one up by name; only BRX_getnch and
- * BRX_getname are required, the other four may be left out.
+ * exact names. Rivelta looks each one up by name, at every call; only
+ * BRX_getnch and BRX_getname are required, the other four may be left out
+ * (their calls then do nothing).
  *
  * Every call comes from Rivelta's main thread, one at a time. A playback tick
  * can arrive while your own BRX_about dialog is still open (the dialog's event
@@ -53,7 +54,8 @@ BRX_API const char *BRX_getname(void);
 
 /* Optional. Called once per load, right after BRX_getname: open your
  * hardware here. Nothing is returned: if the hardware cannot be opened, stay
- * loaded, do nothing in BRX_datain, and say why in BRX_about. */
+ * loaded, do nothing in BRX_datain, and say why in BRX_about. A load that
+ * fails (an exception from here) unloads you without BRX_done. */
 BRX_API void BRX_init(void);
 
 /* Optional. Called for every channel of every playback tick, C calling
@@ -74,7 +76,8 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value);
 BRX_API void BRX_about(void);
 
 /* Optional. Called once, just before the plugin is unloaded: switch every
- * output off and release the hardware. */
+ * output off, stop any thread of your own and release the hardware. No call
+ * reaches you after this returns. */
 BRX_API void BRX_done(void);
 
 /* The types the host uses to call the entry points. */

@@ -28,8 +28,10 @@ class QToolButton;
 namespace rivelta {
 class DrawGrid;
 class PaintBox;
+class SettingsStore;
 class SpinEdit;
 class StatusBar;
+class ThreadedTimer;
 class TrackBar;
 } // namespace rivelta
 
@@ -64,6 +66,9 @@ public:
     rivelta::PaintBox *PaintBox = nullptr;
     rivelta::DrawGrid *TheGrid = nullptr;
     rivelta::StatusBar *StatusBar1 = nullptr;
+    // The playback timer; stopped first thing in FormDestroy.
+    rivelta::ThreadedTimer *DXTimer1 = nullptr;
+    static constexpr uint32_t kDesignedTimerInterval = 100;
 
     // --- main menu
     QMenuBar *TheMenu = nullptr;
@@ -198,9 +203,13 @@ private:
     void applyFrameLimits();
     void layoutToolbar();
 
+    // uMainform_playback.cpp
+    void createPlaybackTimer();
     // uMainform_files.cpp: may the window close? (the save question)
     bool confirmClose();
     // uMainform_settings.cpp
+    void openSettings();
+    void closeSettings();
     void readSettings();
     void writeSettings();
     // uMainform_plugins.cpp
@@ -211,6 +220,8 @@ private:
     std::unique_ptr<rivelta::Prompter> m_ownPrompter;
     rivelta::Prompter *m_prompter = nullptr;
     std::unique_ptr<rivelta::Pattern> m_pattern;
+    // The per-user settings, open on their key from FormCreate to FormDestroy.
+    std::unique_ptr<rivelta::SettingsStore> m_settings;
     int m_rememberedRow = 0;
     int m_rememberedChannel = 0;
     QRect m_pendingOuterBounds; // applied again once the frame is known

@@ -1,0 +1,226 @@
+// The window as designed: every control at its place with its caption, tag and
+// group, the keyboard reaching only the port list, the skin under it all.
+#include "click_label.h"
+#include "diag1.h"
+#include "recording_prompter.h"
+#include "simulated_port.h"
+#include "small_port.h"
+#include "speed_button.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+std::unique_ptr<TMainForm> makeForm(SimulatedPort &sim, Prompter &prompter)
+{
+    return std::make_unique<TMainForm>(
+        std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{[&sim] { return sim.connect(); }}),
+        prompter);
+}
+
+} // namespace
+
+class TestPinscopeLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controlPlaces_data();
+    void controlPlaces();
+    void labelCaptions_data();
+    void labelCaptions();
+    void dataBitButtons_data();
+    void dataBitButtons();
+    void controlBitButtonsNeverStayDown();
+    void onlyThePortListTakesFocus();
+    void portList();
+    void closeMarkLiesUnderCloseSpot();
+
+private:
+    SimulatedPort m_sim;
+    RecordingPrompter m_prompter;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+void TestPinscopeLayout::init()
+{
+    m_form = makeForm(m_sim, m_prompter);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestPinscopeLayout::cleanup()
+{
+    m_form.reset();
+}
+
+void TestPinscopeLayout::window()
+{
+    QCOMPARE(m_form->size(), QSize(276, 116));
+    QCOMPARE(m_form->minimumSize(), QSize(276, 116));
+    QCOMPARE(m_form->maximumSize(), QSize(276, 116));
+    QVERIFY(m_form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(m_form->windowTitle().isEmpty());
+    QCOMPARE(m_form->font().pointSize(), 8);
+    QCOMPARE(m_form->Image1->geometry(), QRect(0, 0, 276, 116));
+    QCOMPARE(m_form->Image1->pixmap().size(), QSize(276, 116));
+}
+
+void TestPinscopeLayout::controlPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+
+    const int dataLefts[] = {24, 43, 62, 81, 100, 119, 138, 157};
+    for (int i = 0; i < 8; ++i) {
+        const QString name = QStringLiteral("SpeedButton%1").arg(i + 1);
+        QTest::newRow(qPrintable(name)) << name << QRect(dataLefts[i], 78, 17, 17);
+    }
+    const int controlLefts[] = {190, 209, 228, 247};
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("SpeedButton%1").arg(i + 9);
+        QTest::newRow(qPrintable(name)) << name << QRect(controlLefts[i], 78, 17, 17);
+    }
+    QTest::newRow("Bevel1") << "Bevel1" << QRect(17, 72, 163, 29);
+    QTest::newRow("Bevel2") << "Bevel2" << QRect(184, 72, 85, 29);
+    QTest::newRow("Label4") << "Label4" << QRect(262, 2, 13, 13);
+    QTest::newRow("HelpButton") << "HelpButton" << QRect(240, 27, 25, 25);
+    QTest::newRow("SpeedButton13") << "SpeedButton13" << QRect(64, 59, 47, 14);
+    QTest::newRow("PortCombo") << "PortCombo" << QRect(88, 29, 89, 21);
+}
+
+void TestPinscopeLayout::controlPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    auto *control = m_form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), place);
+    // Nothing lies over it: the pointer at its centre reaches it.
+    const QPoint centre = place.center();
+    QWidget *hit = m_form->childAt(centre);
+    QVERIFY(hit == control || control->isAncestorOf(hit) || (name.startsWith("Bevel") && hit == nullptr));
+}
+
+void TestPinscopeLayout::labelCaptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Label1") << "Label1" << QPoint(16, 32) << "Port address";
+    QTest::newRow("Label2") << "Label2" << QPoint(16, 60) << "Data bits";
+    QTest::newRow("Label3") << "Label3" << QPoint(184, 60) << "Control bits";
+}
+
+void TestPinscopeLayout::labelCaptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, topLeft);
+    QFETCH(QString, caption);
+    auto *label = m_form->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(label->pos(), topLeft);
+    QCOMPARE(label->height(), 13);
+    // The whole caption shows, in white, over the picture.
+    QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(caption));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QVERIFY(!label->autoFillBackground());
+}
+
+void TestPinscopeLayout::dataBitButtons_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < 8; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("bit %1").arg(i))) << i;
+}
+
+void TestPinscopeLayout::dataBitButtons()
+{
+    QFETCH(int, index);
+    SpeedButton *button = m_form->findChild<SpeedButton *>(QStringLiteral("SpeedButton%1").arg(index + 1));
+    QVERIFY(button);
+    QCOMPARE(button, m_form->DataBitButtons[std::size_t(index)]);
+    QCOMPARE(button->tag(), 1 << index);
+    QCOMPARE(button->groupIndex(), index + 1);
+    QVERIFY(button->text().isEmpty());
+    // A sticky toggle that may be all up.
+    QVERIFY(!button->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(button->isChecked());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!button->isChecked());
+}
+
+void TestPinscopeLayout::controlBitButtonsNeverStayDown()
+{
+    for (const char *name : {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12", "SpeedButton13"}) {
+        auto *button = m_form->findChild<SpeedButton *>(QString::fromLatin1(name));
+        QVERIFY(button);
+        QCOMPARE(button->groupIndex(), 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(!button->isChecked() && !button->isDown(), name);
+    }
+    QCOMPARE(m_form->SpeedButton13->text(), QStringLiteral("Reset all"));
+    QVERIFY(!m_form->HelpButton->icon().isNull());
+    QVERIFY(m_form->Label4->text().isEmpty());
+}
+
+void TestPinscopeLayout::onlyThePortListTakesFocus()
+{
+    const auto children = m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (child == m_form->PortCombo)
+            QVERIFY(child->focusPolicy() & Qt::TabFocus);
+        else
+            QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
+    }
+    // Clicking a button leaves the keyboard with the port list.
+    m_form->activateWindow();
+    m_form->PortCombo->setFocus();
+    QTest::mouseClick(m_form->DataBitButtons[0], Qt::LeftButton);
+    QTest::keyClick(m_form.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_form->PortCombo);
+}
+
+void TestPinscopeLayout::portList()
+{
+    QComboBox *list = m_form->PortCombo;
+    QVERIFY(!list->isEditable());
+    QCOMPARE(list->count(), 4);
+    const QStringList texts{"378h", "278h", "3BCh", "2BCh"};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(list->itemText(i), texts[i]);
+    QCOMPARE(list->currentIndex(), 0);
+    QStyleOptionViewItem option;
+    QCOMPARE(list->itemDelegate()->sizeHint(option, list->model()->index(0, 0)).height(), 13);
+}
+
+// The close spot is invisible: the picture under it must show the close mark,
+// and the mark must not spill out of it.
+void TestPinscopeLayout::closeMarkLiesUnderCloseSpot()
+{
+    const QImage picture = m_form->Image1->pixmap().toImage();
+    const QRect spot(262, 2, 13, 13);
+    auto reddish = [](QRgb c) { return qRed(c) > 140 && qGreen(c) < 90 && qBlue(c) < 90; };
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 240; x < 276; ++x) {
+            if (!reddish(picture.pixel(x, y)))
+                continue;
+            (spot.contains(x, y) ? inside : outside)++;
+        }
+    }
+    QVERIFY(inside > 40);
+    QCOMPARE(outside, 0);
+}
+
+QTEST_MAIN(TestPinscopeLayout)
+#include "tst_pinscope_layout.moc"

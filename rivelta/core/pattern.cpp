@@ -81,6 +81,11 @@ bool Pattern::openChannelPopup(int k)
 
 void Pattern::replaceRows(RowStore rows)
 {
+    // Row 0 and one step row are what every reader relies on.
+    if (rows.isEmpty())
+        rows.append(QByteArray(kChannels, '1'));
+    if (rows.size() < 2)
+        rows.appendZeros();
     m_rows = std::move(rows);
     emit rowCountChanged(m_rows.size());
     emit repaintRequested();

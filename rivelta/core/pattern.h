@@ -31,7 +31,8 @@ public:
 
     // --- readers
     int rowCount() const { return m_rows.size(); }
-    QByteArray row(int r) const { return m_rows.row(r); }
+    // Row r; empty when r lies outside the rows.
+    QByteArray row(int r) const { return (r >= 0 && r < m_rows.size()) ? m_rows.row(r) : QByteArray(); }
     // Character k (1-based) of row r; '\0' when r or k lies outside the rows.
     char charAt(int r, int k) const
     {
@@ -52,6 +53,8 @@ public:
     void selectCell(int r, int c);          // grid row r, column c (0-based)
     void toggleChannel(int k);              // k = 1..32
     bool openChannelPopup(int k);           // returns the "Enabled" check mark
+    // Takes the rows over; a list of fewer than two rows is completed with
+    // the default mask row and an all-"0" step row.
     void replaceRows(RowStore rows);
 
     // Set by the program: clamped into 1..9999999, change handling on change.

@@ -1,0 +1,78 @@
+#pragma once
+// A Prompter for tests: it answers from queues filled beforehand and records
+// every call, so no modal loop ever runs.
+//
+//   FakePrompter fp;
+//   fp.answers << Prompter::Answer::No;            // the next confirm()
+//   fp.files << "/tmp/x.LTP";                      // the next chooseFile(); "" cancels
+//   TMainForm form(&fp);
+//   ...
+//   QCOMPARE(fp.messages.size(), 1);
+//   QCOMPARE(fp.messages[0].text, "Error.");
+#include "prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+namespace rivelta {
+
+class FakePrompter : public Prompter
+{
+public:
+    struct Message
+    {
+        QString caption;
+        QString text;
+        Icon icon;
+    };
+    struct Dialog
+    {
+        FileDialogState state; // as it was when the dialog opened
+    };
+
+    // --- answers, taken in order; an empty queue answers Cancel / no file
+    QQueue<Answer> answers;
+    QQueue<QString> files;
+
+    // --- what was asked
+    QStringList questions;
+    QList<Message> messages;
+    QList<Dialog> dialogs;
+    QStringList urls;
+
+    Answer confirm(const QString &text) override
+    {
+        questions << text;
+        return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+
+    void message(const QString &caption, const QString &text, Icon icon) override
+    {
+        messages << Message{caption, text, icon};
+    }
+
+    bool chooseFile(FileDialogState &state) override
+    {
+        dialogs << Dialog{state};
+        const QString pick = files.isEmpty() ? QString() : files.dequeue();
+        if (pick.isEmpty())
+            return false;
+        state.fileName = pick;
+        return true;
+    }
+
+    void openUrl(const QString &url) override { urls << url; }
+
+    // The texts of every message box, in order.
+    QStringList messageTexts() const
+    {
+        QStringList out;
+        for (const Message &m : messages)
+            out << m.text;
+        return out;
+    }
+};
+
+} // namespace rivelta

@@ -1,0 +1,200 @@
+// The Configure dialog: what it says, what it refuses, what it hands on.
+#include "config_dialog.h"
+#include "sacn_packet.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QtTest>
+#include <arpa/inet.h>
+
+using namespace brxnet;
+
+namespace {
+
+struct Applied {
+    int calls = 0;
+    NetworkSettings settings;
+    std::optional<Endpoint> endpoint;
+};
+
+Resolution fakeResolve(const std::string &host, uint16_t port)
+{
+    Resolution r;
+    if (host == "wled.test") {
+        r.ok = true;
+        r.endpoint = Ipv4Endpoint(INADDR_LOOPBACK, port);
+    } else {
+        r.error = "Could not find the host \"" + host + "\": unknown name";
+    }
+    return r;
+}
+
+struct Fixture {
+    explicit Fixture(NetworkSettings s = DefaultSettings(), OutputStatus st = {}, QString applyError = {})
+        : dialog(s, [st] { return st; }, fakeResolve,
+                 [this, applyError](const NetworkSettings &n, std::optional<Endpoint> e) {
+                     ++applied.calls;
+                     applied.settings = n;
+                     applied.endpoint = e;
+                     return applyError;
+                 })
+    {
+        dialog.show();
+    }
+    template <class W> W *w(const char *name) { return dialog.findChild<W *>(name); }
+    void enter(int protocol, bool multicast, const QString &host, int universe, int start)
+    {
+        w<QComboBox>("protocolBox")->setCurrentIndex(protocol);
+        w<QRadioButton>(multicast ? "multicastRadio" : "unicastRadio")->setChecked(true);
+        w<QLineEdit>("hostEdit")->setText(host);
+        w<QSpinBox>("universeSpin")->setValue(universe);
+        w<QSpinBox>("startSpin")->setValue(start);
+    }
+    Applied applied;
+    ConfigDialog dialog;
+};
+
+} // namespace
+
+class TestNetworkDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void saysWhenNothingIsSent()
+    {
+        Fixture f;
+        QVERIFY(f.w<QLabel>("statusLabel")->text().contains("nothing is sent"));
+    }
+
+    void showsWhereItSendsAndTheLastError()
+    {
+        OutputStatus st;
+        st.configured = true;
+        st.destination = "sACN universe 1 to 127.0.0.1:5568";
+        st.packetsSent = 12;
+        st.lastError = "Sending to 127.0.0.1:5568 failed: Network is unreachable";
+        Fixture f(DefaultSettings(), st);
+        QVERIFY(f.w<QLabel>("statusLabel")->text().contains("127.0.0.1:5568"));
+        QVERIFY(f.w<QLabel>("errorLabel")->text().contains("Network is unreachable"));
+    }
+
+    void artnetIsUnicastOnlyAndCountsFromZero()
+    {
+        NetworkSettings s = DefaultSettings();
+        s.multicast = true;
+        Fixture f(s);
+        QVERIFY(f.w<QRadioButton>("multicastRadio")->isChecked());
+        f.w<QComboBox>("protocolBox")->setCurrentIndex(1);
+        QVERIFY(!f.w<QRadioButton>("multicastRadio")->isEnabled());
+        QVERIFY(f.w<QRadioButton>("unicastRadio")->isChecked());
+        QVERIFY(f.w<QLineEdit>("hostEdit")->isEnabled());
+        QVERIFY(f.w<QLabel>("universeNote")->text().contains("from 0"));
+    }
+
+    void refusesWhatIsWrongAndSavesNothing_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("multicast");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("universe");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sACN universe 0") << 0 << false << "127.0.0.1" << 0 << 1 << "1 to 63999";
+        QTest::newRow("sACN universe 64000") << 0 << true << "" << 64000 << 1 << "1 to 63999";
+        QTest::newRow("Art-Net 32768") << 1 << false << "127.0.0.1" << 32768 << 1 << "0 to 32767";
+        QTest::newRow("start 0") << 0 << false << "127.0.0.1" << 1 << 0 << "481";
+        QTest::newRow("start 482") << 1 << false << "127.0.0.1" << 0 << 482 << "481";
+        QTest::newRow("no host") << 0 << false << "" << 1 << 1 << "Enter the address";
+        QTest::newRow("broadcast") << 1 << false << "255.255.255.255" << 1 << 1 << "one receiver";
+        QTest::newRow("host does not resolve") << 0 << false << "nowhere.test" << 1 << 1 << "nowhere.test";
+    }
+    void refusesWhatIsWrongAndSavesNothing()
+    {
+        QFETCH(int, protocol);
+        QFETCH(bool, multicast);
+        QFETCH(QString, host);
+        QFETCH(int, universe);
+        QFETCH(int, start);
+        QFETCH(QString, message);
+        Fixture f;
+        f.enter(protocol, multicast, host, universe, start);
+        f.dialog.accept();
+        QVERIFY2(f.dialog.message().contains(message), qPrintable(f.dialog.message()));
+        QCOMPARE(f.applied.calls, 0);
+        QVERIFY(f.dialog.isVisible());
+    }
+
+    void validSettingsAreHandedOnResolved_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::newRow("sACN to a name") << 0 << "wled.test" << 5568;
+        QTest::newRow("Art-Net to an address") << 1 << "127.0.0.1" << 6454;
+    }
+    void validSettingsAreHandedOnResolved()
+    {
+        QFETCH(int, protocol);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        const NetworkSettings before = DefaultSettings();
+        Fixture f(before);
+        f.enter(protocol, false, host, 0 + (protocol == 0), 10);
+        f.w<QComboBox>("valuesBox")->setCurrentIndex(1);
+        f.dialog.accept();
+        QCOMPARE(f.applied.calls, 1);
+        QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+        const NetworkSettings &s = f.applied.settings;
+        QVERIFY(s.configured);
+        QCOMPARE(s.host, host);
+        QCOMPARE(s.startAddress, 10);
+        QCOMPARE(s.values, ValueMode::Levels);
+        QCOMPARE(s.cid, before.cid); // the source id stays
+        QVERIFY(f.applied.endpoint);
+        QCOMPARE(QString::fromStdString(f.applied.endpoint->toString()), QString("127.0.0.1:%1").arg(port));
+    }
+
+    void multicastNeedsNoHost()
+    {
+        Fixture f;
+        f.enter(0, true, "", 42, 1);
+        f.dialog.accept();
+        QCOMPARE(f.applied.calls, 1);
+        QVERIFY(f.applied.settings.multicast);
+        QVERIFY(!f.applied.endpoint);
+    }
+
+    void aFailedSaveKeepsTheDialogOpen()
+    {
+        Fixture f(DefaultSettings(), {}, "Could not save the settings to /x: denied");
+        f.enter(0, false, "127.0.0.1", 1, 1);
+        f.dialog.accept();
+        QVERIFY(f.dialog.isVisible());
+        QVERIFY(f.dialog.message().contains("Could not save"));
+    }
+
+    void theEventLoopRunsWhileANameIsLookedUp()
+    {
+        // Playback ticks arrive through the event loop: a slow name server must not stop them.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(10);
+        ConfigDialog dialog(DefaultSettings(), {},
+                            [](const std::string &h, uint16_t p) {
+                                QThread::msleep(300);
+                                return fakeResolve(h, p);
+                            },
+                            [](const NetworkSettings &, std::optional<Endpoint>) { return QString(); });
+        dialog.findChild<QLineEdit *>("hostEdit")->setText("wled.test");
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    }
+};
+
+QTEST_MAIN(TestNetworkDialog)
+#include "tst_network_dialog.moc"

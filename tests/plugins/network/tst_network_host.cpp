@@ -1,0 +1,167 @@
+// The built BRX_Network loaded through the real plugin host, driven by the
+// real playback tick, on 127.0.0.1 only.
+#include "dPlugin.h"
+#include "loopback_receiver.h"
+#include "pattern.h"
+#include "playback_tick.h"
+#include "row_store.h"
+#include "wire_format.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kPlugin = QStringLiteral(RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so");
+const QByteArray kCid = QByteArray::fromHex("0123456789abcdef0123456789abcdef");
+
+// Written as a user's file would be, not by the plugin's own code.
+QByteArray settingsText(const QString &protocol, const QString &host, int universe)
+{
+    return QStringLiteral("version=1\nprotocol=%1\ndelivery=unicast\nhost=%2\nuniverse=%3\n"
+                          "start=1\nvalues=levels\ninterface=\n"
+                          "cid=01234567-89ab-cdef-0123-456789abcdef\n")
+        .arg(protocol, host).arg(universe).toUtf8();
+}
+
+// A pattern whose step rows are the given digit rows, all channels enabled,
+// played from its first step.
+void loadSteps(rivelta::Pattern &p, const QList<QByteArray> &steps)
+{
+    rivelta::RowStore rows;
+    rows.append(QByteArray(32, '1'));
+    for (const QByteArray &s : steps)
+        rows.append(s.leftJustified(32, '0'));
+    rows.append(QByteArray(32, '0')); // trailing row
+    p.replaceRows(std::move(rows));
+    p.setStartRow(1);
+    p.setStopRow(int(steps.size()));
+    p.setPlayPosition(0);
+}
+
+QByteArray levelsOf(const QByteArray &digits)
+{
+    QByteArray out;
+    for (char d : digits.leftJustified(32, '0'))
+        out += char(((d - '0') * 255 + 4) / 9);
+    return out;
+}
+
+} // namespace
+
+class TestNetworkHost : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QVERIFY(QDir().mkpath(m_config.filePath("Rivelta")));
+        rivelta::ResetPlugins();
+    }
+
+    void cleanup()
+    {
+        rivelta::FreePlugins();
+        QFile::remove(settingsPath());
+    }
+
+    void playbackSendsEachStepOnceAndDoneEndsTheStream()
+    {
+        writeSettings(settingsText("sacn", "127.0.0.1", 1));
+        LoopbackReceiver rx(5568);
+        QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QCOMPARE(rivelta::PluginCount(), 1);
+        QCOMPARE(rivelta::PluginName(1), QString("Network (sACN / Art-Net)"));
+        QCOMPARE(int(rivelta::PluginChannelCount(1)), 32);
+
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"1357", "9"});
+        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern);
+        const auto a = rx.receive(2000), b = rx.receive(2000);
+        QVERIFY(a && b);
+        QCOMPARE(wire::sacnLayoutProblem(a->bytes), QString());
+        QCOMPARE(wire::sacn(a->bytes).cid, kCid);
+        QCOMPARE(wire::sacn(a->bytes).levels.toHex(), levelsOf("1357").toHex());
+        QCOMPARE(wire::sacn(b->bytes).levels.toHex(), levelsOf("9").toHex()); // not a copy of the first
+        QCOMPARE(wire::sacn(b->bytes).sequence, wire::sacn(a->bytes).sequence + 1);
+
+        rivelta::FreePlugins();
+        QList<ReceivedPacket> rest;
+        while (auto p = rx.receive(1200))
+            rest.append(*p);
+        QVERIFY(rest.size() >= 4);
+        QCOMPARE(wire::sacn(rest[rest.size() - 4].bytes).levels, QByteArray(32, '\0'));
+        for (int i = rest.size() - 3; i < rest.size(); ++i)
+            QCOMPARE(wire::sacn(rest[i].bytes).options, 0x40);
+    }
+
+    void ticksGoOnWhileTheDialogIsOpen()
+    {
+        writeSettings(settingsText("artnet", "127.0.0.1", 0));
+        LoopbackReceiver rx(6454);
+        QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"9"});
+        QString status;
+        QTimer::singleShot(100, [&] {
+            rivelta::playbackTick(pattern); // the host's timer reaches the plugin inside its modal loop
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
+                status = label->text();
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+        });
+        rivelta::ShowPluginAbout(1);
+        QVERIFY2(status.contains("Art-Net Port-Address 0 to 127.0.0.1:6454"), qPrintable(status));
+        const auto p = rx.receive(2000);
+        QVERIFY(p);
+        QCOMPARE(wire::artnetLayoutProblem(p->bytes), QString());
+        QCOMPARE(wire::artdmx(p->bytes).levels.left(2), QByteArray("\xff\x00", 2));
+    }
+
+    void unconfiguredSendsNothingAndSaysSo()
+    {
+        LoopbackReceiver sacnRx(5568), artRx(6454);
+        QVERIFY(sacnRx.isBound() && artRx.isBound());
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"1", "0"});
+        for (int i = 0; i < 4; ++i)
+            rivelta::playbackTick(pattern);
+        QString status;
+        QTimer::singleShot(100, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
+                status = label->text();
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject(); // Cancel: still nothing configured
+        });
+        rivelta::ShowPluginAbout(1);
+        QVERIFY2(status.contains("Not configured"), qPrintable(status));
+        rivelta::FreePlugins();
+        QVERIFY(!sacnRx.receive(1000));
+        QVERIFY(!artRx.receive(0));
+        QVERIFY(!QFile::exists(settingsPath())); // Cancel saved nothing
+    }
+
+private:
+    QString settingsPath() const { return m_config.filePath("Rivelta/BRX_Network.conf"); }
+    void writeSettings(const QByteArray &text)
+    {
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestNetworkHost)
+#include "tst_network_host.moc"

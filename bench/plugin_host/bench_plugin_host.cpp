@@ -2,6 +2,9 @@
 // stores the value, with the entry point looked up by name at every call.
 // The worst tick is a plugin of 255 channels: 255 + 32 calls.
 #include "dPlugin.h"
+#include "plugin_library.h"
+
+#include <brx_plugin.h>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,25 @@ void BM_WorstTick(benchmark::State &state)
     state.counters["calls"] = count + 32;
 }
 BENCHMARK(BM_WorstTick)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the ratio: the same plugin called through a pointer looked up
+// once, as the host would if it cached entry points.
+void BM_DatainCachedPointer(benchmark::State &state)
+{
+    PluginLibrary library;
+    if (!loadRecorder(32) || !library.load(QStringLiteral(BENCH_RECORDER))) {
+        state.SkipWithError("cannot load the recorder");
+        return;
+    }
+    const auto datain = reinterpret_cast<BRX_datain_fn>(library.symbol("BRX_datain"));
+    int32_t channel = 1;
+    for (auto _ : state) {
+        datain(channel, 1);
+        channel = channel == 32 ? 1 : channel + 1;
+    }
+    library.unload();
+}
+BENCHMARK(BM_DatainCachedPointer);
 
 // No plugin in the slot: what a tick costs the host when nothing is loaded.
 void BM_SendChannelEmptySlot(benchmark::State &state)

@@ -9,8 +9,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The application title names the program in the task bar; the window has
+    // no title of its own. No display name: Qt would append it to the help
+    // box's title.
     QApplication::setApplicationName(QStringLiteral("Pinscope"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pinscope"));
     QApplication::setApplicationVersion(QStringLiteral("0.99.0.0"));
     QApplication::setWindowIcon(BackgroundArt::applicationIcon());
 

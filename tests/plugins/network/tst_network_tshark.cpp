@@ -81,13 +81,17 @@ private slots:
                 QVERIFY2(terminated, qPrintable(r[4]));
             } else {
                 QVERIFY(!terminated);
-                // Start address 2: slot 1 stays 0, the channels follow.
-                if (levels != lastLevels)
-                    QCOMPARE(levels.toHex(), ('\0' + m_frames.value(frames++)).toHex());
+                // Start address 2: slot 1 stays 0, the channels follow; the
+                // blackout at the end is the last frame.
+                if (levels != lastLevels) {
+                    const QByteArray want = frames < m_frames.size() ? m_frames[frames] : QByteArray(32, '\0');
+                    QCOMPARE(levels.toHex(), ('\0' + want).toHex());
+                    ++frames;
+                }
                 lastLevels = levels;
             }
         }
-        QCOMPARE(frames, m_frames.size());
+        QCOMPARE(frames, m_frames.size() + 1);
     }
 
     void artnetFieldsDecode()

@@ -1,12 +1,76 @@
 // The Hardware Output menu: load, configure and unload an output plugin.
 #include "uMainform.h"
 
-void TMainForm::Load1Click() {}
+#include "dPlugin.h"
+#include "plugin_guide.h"
+#include "settings_names.h"
+#include "settings_store.h"
 
-void TMainForm::Configure1Click() {}
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 
-void TMainForm::Unload1Click() {}
+namespace names = rivelta::settings;
 
-void TMainForm::GetBRXPs1Click() {}
+namespace {
 
-void TMainForm::reloadPlugin() {}
+const QString kLoadFailed = QStringLiteral(
+    "An error occurred while loading the BRXP.\r"
+    "The file is damaged or not a valid BRX plugin.");
+
+// Replaces whatever plugin is loaded by the one at path, in slot 1.
+// Configure and Unload are enabled exactly when it loaded.
+bool replacePlugin(QAction *configure, QAction *unload, const QString &path)
+{
+    rivelta::FreePlugins();
+    configure->setEnabled(false);
+    unload->setEnabled(false);
+    if (!rivelta::LoadPlugin(path))
+        return false;
+    configure->setEnabled(true);
+    unload->setEnabled(true);
+    return true;
+}
+
+} // namespace
+
+void TMainForm::Load1Click()
+{
+    if (!m_prompter->chooseFile(OpenBRXPDlg))
+        return;
+    const QString path = OpenBRXPDlg.fileName;
+    if (!QFileInfo(path).isFile())
+        return;
+    if (replacePlugin(Configure1, Unload1, path))
+        m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
+    else
+        m_prompter->message(QStringLiteral("Error"), kLoadFailed, rivelta::Prompter::Icon::Error);
+}
+
+void TMainForm::Configure1Click()
+{
+    rivelta::ShowPluginAbout(1);
+}
+
+void TMainForm::Unload1Click()
+{
+    rivelta::FreePlugins();
+    m_settings->writeText(names::kBRXPFilename, QString());
+    Configure1->setEnabled(false);
+    Unload1->setEnabled(false);
+}
+
+void TMainForm::GetBRXPs1Click()
+{
+    m_prompter->openUrl(rivelta::pluginGuideUrl(QCoreApplication::applicationDirPath()));
+}
+
+// The plugin of the previous run, loaded again at creation; a plugin that
+// fails to load is passed over without a word.
+void TMainForm::reloadPlugin()
+{
+    const QString path = m_settings->readText(names::kBRXPFilename);
+    if (!QFileInfo(path).isFile())
+        return;
+    replacePlugin(Configure1, Unload1, path);
+}

@@ -1,6 +1,87 @@
 // The saved settings: window bounds, dialog folders and the last plugin.
 #include "uMainform.h"
 
-void TMainForm::readSettings() {}
+#include "folder_of.h"
+#include "settings_names.h"
+#include "settings_store.h"
 
-void TMainForm::writeSettings() {}
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace names = rivelta::settings;
+
+namespace {
+
+// Bounds that touch no screen would put the window out of the user's reach.
+bool touchesAScreen(const QRect &bounds)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        if (screen->geometry().intersects(bounds))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TMainForm::openSettings()
+{
+    m_settings = std::make_unique<rivelta::SettingsStore>();
+    m_settings->openKey(names::kKeyPath, true); // a failed open makes every read fail
+}
+
+void TMainForm::closeSettings()
+{
+    if (m_settings)
+        m_settings->closeKey();
+    m_settings.reset();
+}
+
+// The reads stop at the first failure (the caller swallows it); each value
+// is applied right after its read, so what came before stays applied.
+void TMainForm::readSettings()
+{
+    QRect bounds = outerBounds();
+    const auto applyBounds = [&] {
+        if (touchesAScreen(bounds))
+            setOuterBounds(bounds);
+    };
+    bounds.moveLeft(m_settings->readInteger(names::kMainFormLeft));
+    applyBounds();
+    bounds.moveTop(m_settings->readInteger(names::kMainFormTop));
+    applyBounds();
+    bounds.setWidth(m_settings->readInteger(names::kMainFormWidth));
+    applyBounds();
+    bounds.setHeight(m_settings->readInteger(names::kMainFormHeight));
+    applyBounds();
+
+    OpenBRXPDlg.initialDir = m_settings->readText(names::kBRXPDir);
+    OpenLTPDlg.initialDir = m_settings->readText(names::kLTPDir);
+    SaveLTPDlg.initialDir = OpenLTPDlg.initialDir;
+
+    if (QFileInfo(m_settings->readText(names::kBRXPFilename)).isFile())
+        reloadPlugin();
+}
+
+// A maximized window saves its maximized bounds; a minimized one the bounds
+// it has when restored.
+void TMainForm::writeSettings()
+{
+    QRect bounds = outerBounds();
+    if (isMinimized()) {
+        const QWindow *handle = windowHandle();
+        bounds = normalGeometry().marginsAdded(handle ? handle->frameMargins() : QMargins());
+    }
+    m_settings->writeInteger(names::kMainFormLeft, bounds.left());
+    m_settings->writeInteger(names::kMainFormTop, bounds.top());
+    m_settings->writeInteger(names::kMainFormWidth, bounds.width());
+    m_settings->writeInteger(names::kMainFormHeight, bounds.height());
+
+    if (!OpenBRXPDlg.fileName.isEmpty())
+        m_settings->writeText(names::kBRXPDir, rivelta::folderOfPlatformPath(OpenBRXPDlg.fileName));
+    if (!OpenLTPDlg.fileName.isEmpty())
+        m_settings->writeText(names::kLTPDir, rivelta::folderOfPlatformPath(OpenLTPDlg.fileName));
+}

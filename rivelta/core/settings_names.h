@@ -1,0 +1,17 @@
+#pragma once
+// The key and the value names rivelta keeps between runs.
+#include <QString>
+
+namespace rivelta::settings {
+
+inline const QString kKeyPath = QStringLiteral("Software\\Rivelta");
+
+inline const QString kMainFormLeft = QStringLiteral("MainFormLeft");
+inline const QString kMainFormTop = QStringLiteral("MainFormTop");
+inline const QString kMainFormWidth = QStringLiteral("MainFormWidth");
+inline const QString kMainFormHeight = QStringLiteral("MainFormHeight");
+inline const QString kBRXPDir = QStringLiteral("BRXPDir");
+inline const QString kLTPDir = QStringLiteral("LTPDir");
+inline const QString kBRXPFilename = QStringLiteral("BRXPFilename");
+
+} // namespace rivelta::settings

@@ -7,6 +7,7 @@
 #include "glyphs.h"
 #include "paint_box.h"
 #include "qt_prompter.h"
+#include "settings_store.h"
 #include "spin_edit.h"
 #include "status_bar.h"
 #include "track_bar.h"
@@ -256,8 +257,11 @@ void TMainForm::FormCreate()
 {
     // Step 1 [plugins]: ResetPlugins() goes here.
 
-    // Steps 2 and 3 [settings]: open the settings store here, then restore the
-    // saved settings; the reads stop silently at the first failure.
+    // Step 2: the settings store, open for the whole run.
+    openSettings();
+
+    // Step 3: restore the saved settings; the reads stop silently at the
+    // first failure.
     try {
         readSettings();
     } catch (...) {
@@ -282,7 +286,7 @@ void TMainForm::FormDestroy()
 
     m_pattern.reset();
 
-    // [settings]: close the settings store here.
+    closeSettings();
 }
 
 void TMainForm::FormResize()

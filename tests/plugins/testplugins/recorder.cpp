@@ -39,7 +39,9 @@ long g_channels = 8;
 
 // What the memory-only build keeps, so its calls do observable work.
 volatile unsigned long g_calls;
+#ifdef REC_NO_FILE
 volatile unsigned char g_values[256];
+#endif
 
 void readSettings()
 {

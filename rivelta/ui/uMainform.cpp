@@ -2,6 +2,7 @@
 // between the pattern and the controls, creation, destruction, resize, exit.
 #include "uMainform.h"
 
+#include "dPlugin.h"
 #include "draw_grid.h"
 #include "error.h"
 #include "glyphs.h"
@@ -255,7 +256,12 @@ void TMainForm::reportException(std::exception_ptr error)
 
 void TMainForm::FormCreate()
 {
-    // Step 1 [plugins]: ResetPlugins() goes here.
+    // Step 1: the plugin host starts empty. Its "could not free" messages
+    // appear in a plain box.
+    rivelta::ResetPlugins();
+    rivelta::SetPluginMessageHandler([this](const QString &text) {
+        m_prompter->message(QStringLiteral("Rivelta"), text, rivelta::Prompter::Icon::None);
+    });
 
     // Step 2: the settings store, open for the whole run.
     openSettings();
@@ -282,7 +288,9 @@ void TMainForm::FormDestroy()
     } catch (...) {
     }
 
-    // [plugins]: FreePlugins() goes here.
+    rivelta::FreePlugins();
+    // The handler points at this window, which is going away.
+    rivelta::SetPluginMessageHandler({});
 
     m_pattern.reset();
 

@@ -1,0 +1,53 @@
+// The built module on its own, in a process with no QApplication: the
+// Configure entry point must then do nothing rather than abort the host.
+#include "brx_plugin.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <dlfcn.h>
+
+class TestNetworkModule : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); // no settings: unconfigured
+        m_lib = dlopen(RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", RTLD_NOW | RTLD_LOCAL);
+        QVERIFY2(m_lib, dlerror());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_lib)
+            dlclose(m_lib);
+    }
+
+    void identifiesItself()
+    {
+        QCOMPARE(int(sym<BRX_getnch_fn>("BRX_getnch")()), 32);
+        QCOMPARE(QByteArray(sym<BRX_getname_fn>("BRX_getname")()), QByteArray("Network (sACN / Art-Net)"));
+    }
+
+    void aboutWithoutQApplicationDoesNothing()
+    {
+        QVERIFY(!QCoreApplication::instance()->inherits("QApplication"));
+        sym<BRX_init_fn>("BRX_init")();
+        sym<BRX_about_fn>("BRX_about")(); // a QWidget here would abort the process
+        sym<BRX_done_fn>("BRX_done")();
+    }
+
+private:
+    template <class F> F sym(const char *name)
+    {
+        auto f = reinterpret_cast<F>(dlsym(m_lib, name));
+        if (!f)
+            qFatal("BRX_Network.so has no %s", name);
+        return f;
+    }
+    QTemporaryDir m_config;
+    void *m_lib = nullptr;
+};
+
+QTEST_GUILESS_MAIN(TestNetworkModule)
+#include "tst_network_module.moc"

@@ -1,93 +1,9 @@
 // The window's handlers against the simulated port: what is read and written,
 // in what order, and what the buttons show.
-#include "diag1.h"
-#include "recording_prompter.h"
-#include "simulated_port.h"
-#include "small_port.h"
-#include "speed_button.h"
+#include "window_rig.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
-#include <QTest>
-
-#include "click_label.h"
-
-using Access = SimulatedPort::Access;
-Q_DECLARE_METATYPE(std::vector<Access>)
-Q_DECLARE_METATYPE(std::vector<int>)
-
-namespace {
-
-Access R(quint16 address, quint8 value)
-{
-    return {Access::Read, address, value};
-}
-
-Access W(quint16 address, quint8 value)
-{
-    return {Access::Write, address, value};
-}
-
-std::vector<Access> eightReads(quint16 address, quint8 value)
-{
-    return std::vector<Access>(8, R(address, value));
-}
-
-// A window over a simulated port whose data and control registers at 378h
-// start with the given values.
-struct Rig
-{
-    using Registers = std::vector<std::pair<quint16, quint8>>;
-
-    explicit Rig(quint8 data = 0, quint8 control = 0, bool portOpens = true)
-        : Rig(Registers{{0x378, data}, {0x37A, control}}, portOpens)
-    {
-    }
-
-    explicit Rig(const Registers &registers, bool portOpens = true)
-    {
-        for (const auto &[address, value] : registers)
-            sim.set(address, value);
-        std::vector<SmallPort::BackendOpener> openers;
-        if (portOpens)
-            openers.push_back([this] { return sim.connect(); });
-        form = std::make_unique<TMainForm>(std::make_unique<SmallPort>(std::move(openers)), prompter);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    Rig(const Rig &) = delete;
-
-    SpeedButton *bit(int i) const { return form->DataBitButtons[std::size_t(i)]; }
-    SpeedButton *button(const char *name) const
-    {
-        return form->findChild<SpeedButton *>(QString::fromLatin1(name));
-    }
-
-    // The byte the data-bit buttons show.
-    int shown() const
-    {
-        int value = 0;
-        for (int i = 0; i < 8; ++i)
-            value |= bit(i)->isChecked() ? (1 << i) : 0;
-        return value;
-    }
-
-    SimulatedPort sim;
-    RecordingPrompter prompter;
-    std::unique_ptr<TMainForm> form; // last: destroyed before the port it reaches
-};
-
-std::vector<quint8> writtenValues(const SimulatedPort &sim, quint16 address)
-{
-    std::vector<quint8> values;
-    for (const Access &a : sim.writes()) {
-        if (a.address == address)
-            values.push_back(a.value);
-    }
-    return values;
-}
-
-} // namespace
 
 class TestPinscopeWindow : public QObject
 {
@@ -112,11 +28,6 @@ private slots:
     void resetAll();
     void doubleClick_data();
     void doubleClick();
-    void portNotOpenIsSilent();
-    void helpBox();
-    void closeSpotEndsProgram_data();
-    void closeSpotEndsProgram();
-    void exitClosesPortAndWritesNothing();
 };
 
 void TestPinscopeWindow::startShowsDataRegister_data()
@@ -406,84 +317,5 @@ void TestPinscopeWindow::doubleClick()
     QCOMPARE(rig.sim.writes().size(), expected.size());
     QCOMPARE(rig.shown(), shownAfter);
 }
-
-void TestPinscopeWindow::portNotOpenIsSilent()
-{
-    Rig rig(90, 5, false);
-    QVERIFY(!rig.form->port().opened());
-    QCOMPARE(rig.shown(), 0);
-
-    QTest::mouseClick(rig.bit(3), Qt::LeftButton);
-    QVERIFY(rig.bit(3)->isChecked()); // the button still flips its look
-    QTest::mouseClick(rig.button("SpeedButton11"), Qt::LeftButton);
-    QTest::mouseClick(rig.button("SpeedButton13"), Qt::LeftButton);
-    QCOMPARE(rig.shown(), 0);
-    QTest::keyClick(rig.form->PortCombo, Qt::Key_Down);
-    QCOMPARE(rig.shown(), 0);
-
-    QVERIFY(rig.sim.log().empty());
-    QCOMPARE(rig.sim.value(0x378), quint8(90));
-    QVERIFY(rig.prompter.shown.empty());
-}
-
-void TestPinscopeWindow::helpBox()
-{
-    Rig rig(90);
-    rig.sim.clearLog();
-    QTest::mouseClick(rig.button("HelpButton"), Qt::LeftButton);
-
-    QCOMPARE(rig.prompter.shown.size(), std::size_t(1));
-    QCOMPARE(rig.prompter.shown[0].title, QStringLiteral("Information"));
-    const QString text = rig.prompter.shown[0].text;
-    QVERIFY(!text.contains(QLatin1Char('\n')));
-    const QStringList lines = text.split(QLatin1Char('\r'));
-    QCOMPARE(lines.size(), 9);
-    QCOMPARE(lines[0], QStringLiteral("Pinscope - a Brillox rig diagnostic utility "));
-    QVERIFY(!lines[1].isEmpty());
-    QVERIFY(!lines[2].isEmpty());
-    QCOMPARE(lines[3], QString());
-    QCOMPARE(lines[4], QStringLiteral("The Port Address is the port you want to diagnose, the Data bits are, "
-                                      "for a simple TRIAC rig, directly wired to the light outputs - so "
-                                      "toggling them will switch your lights on and off."));
-    QCOMPARE(lines[5], QString());
-    QCOMPARE(lines[6], QStringLiteral("Control bits are used only for Marlex rigs - after you've set the 8 "
-                                      "Data bits, toggle a control bit to latch the Data outputs to the "
-                                      "selected outputs on the Marlex.  Experiment and see what happens :-)"));
-    QCOMPARE(lines[7], QString());
-    QCOMPARE(lines[8], QStringLiteral("Enjoy"));
-    QVERIFY(rig.sim.log().empty());
-}
-
-void TestPinscopeWindow::closeSpotEndsProgram_data()
-{
-    QTest::addColumn<QPoint>("at"); // within the close spot
-    QTest::newRow("top left") << QPoint(0, 0);
-    QTest::newRow("middle") << QPoint(6, 6);
-    QTest::newRow("bottom right") << QPoint(12, 12);
-}
-
-void TestPinscopeWindow::closeSpotEndsProgram()
-{
-    QFETCH(QPoint, at);
-    Rig rig(90);
-    rig.sim.clearLog();
-    QSignalSpy ending(rig.form.get(), &TMainForm::terminateRequested);
-    QTest::mouseClick(rig.form->Label4, Qt::LeftButton, {}, at);
-    QCOMPARE(ending.count(), 1);
-    QVERIFY(rig.sim.writes().empty());
-}
-
-void TestPinscopeWindow::exitClosesPortAndWritesNothing()
-{
-    Rig rig(90, 5);
-    QVERIFY(rig.sim.connected());
-    rig.sim.clearLog();
-    rig.form.reset();
-    QVERIFY(!rig.sim.connected());
-    QVERIFY(rig.sim.log().empty());
-    QCOMPARE(rig.sim.value(0x378), quint8(90));
-    QCOMPARE(rig.sim.value(0x37A), quint8(5));
-}
-
 QTEST_MAIN(TestPinscopeWindow)
 #include "tst_pinscope_window.moc"

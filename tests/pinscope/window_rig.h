@@ -1,0 +1,83 @@
+#pragma once
+
+// A window over a simulated port, for the window's tests.
+#include "diag1.h"
+#include "recording_prompter.h"
+#include "simulated_port.h"
+#include "small_port.h"
+#include "speed_button.h"
+
+#include <QTest>
+
+using Access = SimulatedPort::Access;
+Q_DECLARE_METATYPE(std::vector<Access>)
+Q_DECLARE_METATYPE(std::vector<int>)
+
+inline Access R(quint16 address, quint8 value)
+{
+    return {Access::Read, address, value};
+}
+
+inline Access W(quint16 address, quint8 value)
+{
+    return {Access::Write, address, value};
+}
+
+inline std::vector<Access> eightReads(quint16 address, quint8 value)
+{
+    return std::vector<Access>(8, R(address, value));
+}
+
+// A window over a simulated port whose data and control registers at 378h
+// start with the given values.
+struct Rig
+{
+    using Registers = std::vector<std::pair<quint16, quint8>>;
+
+    explicit Rig(quint8 data = 0, quint8 control = 0, bool portOpens = true)
+        : Rig(Registers{{0x378, data}, {0x37A, control}}, portOpens)
+    {
+    }
+
+    explicit Rig(const Registers &registers, bool portOpens = true)
+    {
+        for (const auto &[address, value] : registers)
+            sim.set(address, value);
+        std::vector<SmallPort::BackendOpener> openers;
+        if (portOpens)
+            openers.push_back([this] { return sim.connect(); });
+        form = std::make_unique<TMainForm>(std::make_unique<SmallPort>(std::move(openers)), prompter);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    Rig(const Rig &) = delete;
+
+    SpeedButton *bit(int i) const { return form->DataBitButtons[std::size_t(i)]; }
+    SpeedButton *button(const char *name) const
+    {
+        return form->findChild<SpeedButton *>(QString::fromLatin1(name));
+    }
+
+    // The byte the data-bit buttons show.
+    int shown() const
+    {
+        int value = 0;
+        for (int i = 0; i < 8; ++i)
+            value |= bit(i)->isChecked() ? (1 << i) : 0;
+        return value;
+    }
+
+    SimulatedPort sim;
+    RecordingPrompter prompter;
+    std::unique_ptr<TMainForm> form; // last: destroyed before the port it reaches
+};
+
+inline std::vector<quint8> writtenValues(const SimulatedPort &sim, quint16 address)
+{
+    std::vector<quint8> values;
+    for (const Access &a : sim.writes()) {
+        if (a.address == address)
+            values.push_back(a.value);
+    }
+    return values;
+}

@@ -3,8 +3,8 @@
 // bounds; an upper bound is used only with a margin of a second or more.
 #include "threaded_timer.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -92,7 +92,7 @@ void TestThreadedTimer::ticksRunOnOwningThread()
     bool offThread = false;
     timer.setOnTimer([&] {
         ++ticks;
-        offThread |= QThread::currentThread() != qApp->thread();
+        offThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
     });
     timer.setInterval(5);
     timer.setEnabled(true);

@@ -11,6 +11,7 @@
 #include "settings_store.h"
 #include "spin_edit.h"
 #include "status_bar.h"
+#include "threaded_timer.h"
 #include "track_bar.h"
 
 #include <QCloseEvent>
@@ -70,6 +71,7 @@ TMainForm::TMainForm(rivelta::Prompter *prompter, QWidget *parent)
 
     bindPattern();
     bindHandlers();
+    createPlaybackTimer();
     setOuterBounds(QRect(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight));
     applyFrameLimits();
 
@@ -280,7 +282,8 @@ void TMainForm::FormCreate()
 void TMainForm::FormDestroy()
 {
     m_destroyed = true;
-    // [playback]: stop the playback timer first; no tick may run from here on.
+    // No playback tick may run from here on.
+    DXTimer1->setEnabled(false);
 
     // Writing the settings swallows every failure.
     try {

@@ -44,19 +44,28 @@ void TMainForm::closeSettings()
 // is applied right after its read, so what came before stays applied.
 void TMainForm::readSettings()
 {
+    // Whichever bounds end up applied, the window must open within reach:
+    // bounds that touch no screen give way to those it had before.
+    struct KeepReachable
+    {
+        TMainForm *form;
+        QRect before;
+        ~KeepReachable()
+        {
+            if (!touchesAScreen(form->outerBounds()))
+                form->setOuterBounds(before);
+        }
+    } keepReachable{this, outerBounds()};
+
     QRect bounds = outerBounds();
-    const auto applyBounds = [&] {
-        if (touchesAScreen(bounds))
-            setOuterBounds(bounds);
-    };
     bounds.moveLeft(m_settings->readInteger(names::kMainFormLeft));
-    applyBounds();
+    setOuterBounds(bounds);
     bounds.moveTop(m_settings->readInteger(names::kMainFormTop));
-    applyBounds();
+    setOuterBounds(bounds);
     bounds.setWidth(m_settings->readInteger(names::kMainFormWidth));
-    applyBounds();
+    setOuterBounds(bounds);
     bounds.setHeight(m_settings->readInteger(names::kMainFormHeight));
-    applyBounds();
+    setOuterBounds(bounds);
 
     OpenBRXPDlg.initialDir = m_settings->readText(names::kBRXPDir);
     OpenLTPDlg.initialDir = m_settings->readText(names::kLTPDir);

@@ -1,0 +1,523 @@
+// The saved settings and the Hardware Output menu in the real window: the
+// reads at creation, the writes at destruction, Load, Configure, Unload and
+// Get plugins with the recording test plugins, and the plugin reload.
+#include "dPlugin.h"
+#include "fake_prompter.h"
+#include "settings_names.h"
+#include "settings_store.h"
+#include "uMainform.h"
+
+#include <QAction>
+#include <QScreen>
+#include <QtTest>
+
+using rivelta::FakePrompter;
+using rivelta::Prompter;
+using rivelta::SettingsStore;
+namespace names = rivelta::settings;
+
+namespace {
+
+const QRect kDesigned(TMainForm::kDesignedLeft, TMainForm::kDesignedTop, TMainForm::kDesignedWidth,
+                      TMainForm::kDesignedHeight);
+const QString kLoadFailed = QStringLiteral(
+    "An error occurred while loading the BRXP.\rThe file is damaged or not a valid BRX plugin.");
+
+QString plugin(const char *name)
+{
+    return QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + QLatin1String(name) + QStringLiteral(".so");
+}
+
+QRect screenBounds()
+{
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+} // namespace
+
+class TestSettingsAndPluginMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstRunAppliesNothingAndSavesTheBounds();
+    void secondRunOpensWhereTheFirstEnded();
+    void readsStopAtTheFirstFailure_data();
+    void readsStopAtTheFirstFailure();
+    void reloadAtCreation_data();
+    void reloadAtCreation();
+    void boundsOffEveryScreenAreNotApplied_data();
+    void boundsOffEveryScreenAreNotApplied();
+    void maximizedWindowSavesItsBoundsAndReopensNormal();
+    void minimizedWindowSavesItsNormalBounds();
+
+    void loadConfigureUnload();
+    void failingLoadWhileAnotherIsLoaded_data();
+    void failingLoadWhileAnotherIsLoaded();
+    void loadingAnotherPluginReplacesTheFirst();
+    void loadThatPicksNothingLoadableChangesNothing_data();
+    void loadThatPicksNothingLoadableChangesNothing();
+    void configure_data();
+    void configure();
+    void failedWriteOfThePluginPathReachesTheErrorBox();
+    void getPluginsOpensTheShippedGuide();
+
+private:
+    std::unique_ptr<TMainForm> openWindow() { return std::make_unique<TMainForm>(m_prompter.get()); }
+    // A store of the test's own on the window's settings file.
+    std::unique_ptr<SettingsStore> store();
+    void saveAll(const QRect &bounds, const QString &brxpDir, const QString &ltpDir,
+                 const QString &pluginPath);
+    QStringList recorderLog() const;
+    QString settingsFile() const { return m_dir->path() + QStringLiteral("/config/Rivelta/settings.conf"); }
+    QByteArray settingsBytes() const;
+    static bool pluginItemsEnabled(const TMainForm &w, bool enabled)
+    {
+        return w.Configure1->isEnabled() == enabled && w.Unload1->isEnabled() == enabled;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakePrompter> m_prompter;
+};
+
+void TestSettingsAndPluginMenu::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    // Before any window exists: the window opens its store at creation.
+    qputenv("XDG_CONFIG_HOME", (m_dir->path() + "/config").toUtf8());
+    qputenv("RIVELTA_RECORDER_LOG", (m_dir->path() + "/recorder.log").toUtf8());
+    m_prompter = std::make_unique<FakePrompter>();
+}
+
+void TestSettingsAndPluginMenu::cleanup()
+{
+    QCOMPARE(rivelta::PluginCount(), 0); // every window unloads at its end
+    m_prompter.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<SettingsStore> TestSettingsAndPluginMenu::store()
+{
+    auto s = std::make_unique<SettingsStore>();
+    s->openKey(names::kKeyPath, true);
+    return s;
+}
+
+void TestSettingsAndPluginMenu::saveAll(const QRect &bounds, const QString &brxpDir,
+                                        const QString &ltpDir, const QString &pluginPath)
+{
+    auto s = store();
+    s->writeInteger(names::kMainFormLeft, bounds.left());
+    s->writeInteger(names::kMainFormTop, bounds.top());
+    s->writeInteger(names::kMainFormWidth, bounds.width());
+    s->writeInteger(names::kMainFormHeight, bounds.height());
+    s->writeText(names::kBRXPDir, brxpDir);
+    s->writeText(names::kLTPDir, ltpDir);
+    s->writeText(names::kBRXPFilename, pluginPath);
+}
+
+QStringList TestSettingsAndPluginMenu::recorderLog() const
+{
+    QFile f(m_dir->path() + "/recorder.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray TestSettingsAndPluginMenu::settingsBytes() const
+{
+    QFile f(settingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// --- reading and writing the settings
+
+void TestSettingsAndPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
+{
+    {
+        auto w = openWindow();
+        QVERIFY(QFile::exists(settingsFile())); // the key was created
+        QCOMPARE(w->outerBounds(), kDesigned);
+        QCOMPARE(w->OpenBRXPDlg.initialDir, QString());
+        QCOMPARE(w->OpenLTPDlg.initialDir, QString());
+        QCOMPARE(rivelta::PluginCount(), 0);
+        QVERIFY(pluginItemsEnabled(*w, false));
+    }
+    auto s = store();
+    QCOMPARE(s->readInteger(names::kMainFormLeft), kDesigned.left());
+    QCOMPARE(s->readInteger(names::kMainFormTop), kDesigned.top());
+    QCOMPARE(s->readInteger(names::kMainFormWidth), kDesigned.width());
+    QCOMPARE(s->readInteger(names::kMainFormHeight), kDesigned.height());
+    // Neither dialog was used, so neither folder was written.
+    QVERIFY(!settingsBytes().contains("BRXPDir"));
+    QVERIFY(!settingsBytes().contains("LTPDir"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsAndPluginMenu::secondRunOpensWhereTheFirstEnded()
+{
+    const QRect moved(30, 40, 600, 420);
+    {
+        auto w = openWindow();
+        w->setOuterBounds(moved);
+        // A plugin picked in the dialog counts even when it cannot be loaded.
+        m_prompter->files << m_dir->path() + "/rigs/BRX_Gone.so";
+        w->Load1->trigger();
+        w->OpenLTPDlg.fileName = "/shows/a=b/chase.LTP"; // as a pick in the open dialog leaves it
+        w->SaveLTPDlg.fileName = "/elsewhere/saved.LTP"; // never saved
+    }
+    auto w = openWindow();
+    QCOMPARE(w->outerBounds(), moved);
+    QCOMPARE(w->OpenBRXPDlg.initialDir, m_dir->path() + "/rigs");
+    QCOMPARE(w->OpenLTPDlg.initialDir, "/shows/a=b");
+    QCOMPARE(w->SaveLTPDlg.initialDir, "/shows/a=b");
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure_data()
+{
+    QTest::addColumn<QString>("broken");  // the value that is missing or of the wrong type
+    QTest::addColumn<bool>("missing");    // else it holds the other type
+    QTest::addColumn<int>("boundsApplied"); // left, top, width, height: how many
+    QTest::addColumn<bool>("brxpDirApplied");
+    QTest::addColumn<bool>("ltpDirApplied");
+    QTest::addColumn<bool>("reloaded");
+
+    QTest::newRow("nothing broken") << "" << false << 4 << true << true << true;
+    QTest::newRow("MainFormLeft missing") << names::kMainFormLeft << true << 0 << false << false << false;
+    QTest::newRow("MainFormHeight missing") << names::kMainFormHeight << true << 3 << false << false << false;
+    QTest::newRow("text under MainFormTop") << names::kMainFormTop << false << 1 << false << false << false;
+    QTest::newRow("text under MainFormWidth") << names::kMainFormWidth << false << 2 << false << false
+                                              << false;
+    QTest::newRow("BRXPDir missing reads as empty") << names::kBRXPDir << true << 4 << false << true << true;
+    QTest::newRow("integer under BRXPDir") << names::kBRXPDir << false << 4 << false << false << false;
+    QTest::newRow("integer under LTPDir") << names::kLTPDir << false << 4 << true << false << false;
+    QTest::newRow("integer under BRXPFilename") << names::kBRXPFilename << false << 4 << true << true << false;
+}
+
+void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure()
+{
+    QFETCH(QString, broken);
+    QFETCH(bool, missing);
+    QFETCH(int, boundsApplied);
+    QFETCH(bool, brxpDirApplied);
+    QFETCH(bool, ltpDirApplied);
+    QFETCH(bool, reloaded);
+
+    const QRect saved(20, 30, 640, 480);
+    const QList<int> savedValues{saved.left(), saved.top(), saved.width(), saved.height()};
+    const QStringList boundNames{names::kMainFormLeft, names::kMainFormTop, names::kMainFormWidth,
+                                 names::kMainFormHeight};
+    {
+        auto s = store();
+        for (int i = 0; i < 4; ++i) {
+            if (boundNames[i] == broken)
+                continue;
+            s->writeInteger(boundNames[i], savedValues[i]);
+        }
+        const QStringList texts{names::kBRXPDir, names::kLTPDir, names::kBRXPFilename};
+        const QStringList values{"/rigs", "/shows", plugin("BRX_Recorder")};
+        for (int i = 0; i < 3; ++i) {
+            if (texts[i] != broken)
+                s->writeText(texts[i], values[i]);
+        }
+        if (!missing && !broken.isEmpty()) {
+            if (boundNames.contains(broken))
+                s->writeText(broken, "x");
+            else
+                s->writeInteger(broken, 1);
+        }
+    }
+
+    auto w = openWindow();
+    const QList<int> designedValues{kDesigned.left(), kDesigned.top(), kDesigned.width(),
+                                    kDesigned.height()};
+    const QRect b = w->outerBounds();
+    const QList<int> actual{b.left(), b.top(), b.width(), b.height()};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(actual[i], i < boundsApplied ? savedValues[i] : designedValues[i]);
+    QCOMPARE(w->OpenBRXPDlg.initialDir, brxpDirApplied ? "/rigs" : "");
+    QCOMPARE(w->OpenLTPDlg.initialDir, ltpDirApplied ? "/shows" : "");
+    QCOMPARE(w->SaveLTPDlg.initialDir, w->OpenLTPDlg.initialDir);
+    QCOMPARE(rivelta::PluginCount(), reloaded ? 1 : 0);
+    QVERIFY(pluginItemsEnabled(*w, reloaded));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsAndPluginMenu::reloadAtCreation_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("existing plugin") << plugin("BRX_Recorder") << true;
+    QTest::newRow("file gone") << plugin("BRX_NoSuchPlugin") << false;
+    QTest::newRow("a folder") << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR) << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("no library") << plugin("BRX_Broken") << false;
+    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit") << false;
+}
+
+void TestSettingsAndPluginMenu::reloadAtCreation()
+{
+    QFETCH(QString, saved);
+    QFETCH(bool, loads);
+    saveAll(kDesigned, "/rigs", "/shows", saved);
+    {
+        auto w = openWindow();
+        QCOMPARE(rivelta::PluginCount(), loads ? 1 : 0);
+        QVERIFY(pluginItemsEnabled(*w, loads));
+        QVERIFY(m_prompter->messages.isEmpty()); // a failed reload says nothing
+        if (loads)
+            QCOMPARE(recorderLog(), QStringList({"load", "getnch", "getname", "init"}));
+    }
+    if (loads)
+        QCOMPARE(recorderLog().mid(4), QStringList({"done", "unload"})); // unloaded at exit
+    QCOMPARE(store()->readText(names::kBRXPFilename), saved); // looked at again next time
+}
+
+void TestSettingsAndPluginMenu::boundsOffEveryScreenAreNotApplied_data()
+{
+    const QRect screen = screenBounds();
+    QTest::addColumn<QRect>("saved");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("far right and below") << QRect(screen.right() + 5000, screen.bottom() + 5000, 514, 370)
+                                         << false;
+    QTest::newRow("left of the screen") << QRect(screen.left() - 3000, 100, 514, 370) << false;
+    QTest::newRow("above the screen") << QRect(100, screen.top() - 1000, 514, 370) << false;
+    QTest::newRow("partly off, top left") << QRect(screen.left() - 100, screen.top() - 50, 514, 370) << true;
+    QTest::newRow("maximized frame, negative edges")
+        << QRect(screen.left() - 8, screen.top() - 8, screen.width() + 16, screen.height() + 16) << true;
+}
+
+void TestSettingsAndPluginMenu::boundsOffEveryScreenAreNotApplied()
+{
+    QFETCH(QRect, saved);
+    QFETCH(bool, applied);
+    saveAll(saved, "/rigs", "/shows", QString());
+    auto w = openWindow();
+    QCOMPARE(w->outerBounds(), applied ? saved : kDesigned);
+    QCOMPARE(w->OpenLTPDlg.initialDir, "/shows"); // the reads went on
+}
+
+void TestSettingsAndPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
+{
+    QRect maximized;
+    {
+        auto w = openWindow();
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->isMaximized());
+        QTRY_VERIFY(w->outerBounds().width() > kDesigned.width());
+        maximized = w->outerBounds();
+    }
+    auto s = store();
+    QCOMPARE(QRect(s->readInteger(names::kMainFormLeft), s->readInteger(names::kMainFormTop),
+                   s->readInteger(names::kMainFormWidth), s->readInteger(names::kMainFormHeight)),
+             maximized);
+    auto w = openWindow();
+    QVERIFY(!w->isMaximized());
+    QCOMPARE(w->outerBounds(), maximized);
+}
+
+void TestSettingsAndPluginMenu::minimizedWindowSavesItsNormalBounds()
+{
+    const QRect normal(40, 50, 520, 380);
+    QRect before;
+    {
+        auto w = openWindow();
+        w->setOuterBounds(normal);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(w->outerBounds().size(), normal.size());
+        before = w->outerBounds();
+        w->showMinimized();
+        QTRY_VERIFY(w->isMinimized());
+    }
+    auto s = store();
+    QCOMPARE(QRect(s->readInteger(names::kMainFormLeft), s->readInteger(names::kMainFormTop),
+                   s->readInteger(names::kMainFormWidth), s->readInteger(names::kMainFormHeight)),
+             before);
+}
+
+// --- the Hardware Output menu
+
+void TestSettingsAndPluginMenu::loadConfigureUnload()
+{
+    const QString recorder = plugin("BRX_Recorder");
+    {
+        auto w = openWindow();
+        m_prompter->files << recorder;
+        w->Load1->trigger();
+        QCOMPARE(m_prompter->dialogs.size(), 1);
+        QCOMPARE(m_prompter->dialogs[0].state.title, "Open BRXP");
+        QCOMPARE(rivelta::PluginCount(), 1);
+        QVERIFY(pluginItemsEnabled(*w, true));
+        QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
+
+        w->Configure1->trigger();
+        QCOMPARE(recorderLog(), QStringList({"load", "getnch", "getname", "init", "about"}));
+
+        w->Unload1->trigger();
+        QCOMPARE(recorderLog().mid(5), QStringList({"done", "unload"}));
+        QCOMPARE(rivelta::PluginCount(), 0);
+        QVERIFY(pluginItemsEnabled(*w, false));
+        QVERIFY(settingsBytes().contains("\nBRXPFilename:text=\n")); // written, empty
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+    // Unload, then exit: the next run starts without a plugin.
+    auto w = openWindow();
+    QCOMPARE(rivelta::PluginCount(), 0);
+    QVERIFY(pluginItemsEnabled(*w, false));
+    QCOMPARE(w->OpenBRXPDlg.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
+}
+
+void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("no library") << plugin("BRX_Broken");
+    QTest::newRow("no BRX_getname") << plugin("BRX_NoGetname");
+    QTest::newRow("throws in BRX_getnch") << plugin("BRX_ThrowGetnch");
+    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit");
+}
+
+void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded()
+{
+    QFETCH(QString, failing);
+    const QString recorder = plugin("BRX_Recorder");
+    {
+        auto w = openWindow();
+        m_prompter->files << recorder << failing;
+        w->Load1->trigger();
+        w->Load1->trigger();
+        // The plugin loaded before got its BRX_done and went away first.
+        QCOMPARE(recorderLog().mid(0, 6),
+                 QStringList({"load", "getnch", "getname", "init", "done", "unload"}));
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QCOMPARE(m_prompter->messages[0].caption, "Error");
+        QCOMPARE(m_prompter->messages[0].text, kLoadFailed);
+        QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
+        QCOMPARE(rivelta::PluginCount(), 0);
+        QVERIFY(pluginItemsEnabled(*w, false));
+        QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
+    }
+    // So the next run loads the one that loaded last.
+    auto w = openWindow();
+    QCOMPARE(rivelta::PluginCount(), 1);
+    QVERIFY(pluginItemsEnabled(*w, true));
+}
+
+void TestSettingsAndPluginMenu::loadingAnotherPluginReplacesTheFirst()
+{
+    auto w = openWindow();
+    m_prompter->files << plugin("BRX_Recorder") << plugin("BRX_Minimal");
+    w->Load1->trigger();
+    w->Load1->trigger();
+    QCOMPARE(recorderLog().mid(4, 2), QStringList({"done", "unload"}));
+    QCOMPARE(rivelta::PluginCount(), 1);
+    QVERIFY(pluginItemsEnabled(*w, true));
+    QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Minimal"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::newRow("cancelled") << QString();
+    QTest::newRow("file gone") << plugin("BRX_NoSuchPlugin");
+    QTest::newRow("a folder") << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR);
+}
+
+void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing()
+{
+    QFETCH(QString, pick);
+    auto w = openWindow();
+    m_prompter->files << plugin("BRX_Recorder") << pick;
+    w->Load1->trigger();
+    const QStringList logBefore = recorderLog();
+    w->Load1->trigger();
+    QCOMPARE(recorderLog(), logBefore); // no BRX_done
+    QCOMPARE(rivelta::PluginCount(), 1);
+    QVERIFY(pluginItemsEnabled(*w, true));
+    QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsAndPluginMenu::configure_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("hasAbout");
+    QTest::addColumn<bool>("errorBox");
+    QTest::newRow("with BRX_about") << plugin("BRX_Recorder") << true << false;
+    QTest::newRow("without BRX_about") << plugin("BRX_Minimal") << false << false;
+    QTest::newRow("BRX_about throws") << plugin("BRX_ThrowAbout") << true << true;
+}
+
+void TestSettingsAndPluginMenu::configure()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, hasAbout);
+    QFETCH(bool, errorBox);
+    auto w = openWindow();
+    m_prompter->files << path;
+    w->Load1->trigger();
+    const int lines = recorderLog().size();
+    w->Configure1->trigger();
+    QCOMPARE(recorderLog().mid(lines), hasAbout ? QStringList{"about"} : QStringList());
+    QCOMPARE(m_prompter->messages.size(), errorBox ? 1 : 0);
+    if (errorBox) {
+        QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
+        QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
+        QVERIFY(m_prompter->messages[0].text.contains("BRX_about refused"));
+    }
+    QCOMPARE(rivelta::PluginCount(), 1);
+    QVERIFY(pluginItemsEnabled(*w, true));
+}
+
+void TestSettingsAndPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
+{
+    auto w = openWindow();
+    // The settings file becomes unwritable while the window runs.
+    QVERIFY(QFile::remove(settingsFile()));
+    QVERIFY(QDir().mkpath(settingsFile()));
+
+    m_prompter->files << plugin("BRX_Recorder");
+    w->Load1->trigger();
+    QCOMPARE(rivelta::PluginCount(), 1); // loaded before the write failed
+    QVERIFY(pluginItemsEnabled(*w, true));
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
+    QCOMPARE(m_prompter->messages[0].text, "Failed to set data for 'BRXPFilename'");
+    QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
+
+    w->Unload1->trigger();
+    QCOMPARE(rivelta::PluginCount(), 0); // unloaded before the write failed...
+    QVERIFY(pluginItemsEnabled(*w, true)); // ...and the items were not reached
+    QCOMPARE(m_prompter->messageTexts().size(), 2);
+    QCOMPARE(m_prompter->messageTexts()[1], "Failed to set data for 'BRXPFilename'");
+
+    w->Configure1->trigger(); // with no plugin: nothing at all
+    QCOMPARE(m_prompter->messages.size(), 2);
+}
+
+void TestSettingsAndPluginMenu::getPluginsOpensTheShippedGuide()
+{
+    auto w = openWindow();
+    w->GetBRXPs1->trigger();
+    m_prompter->files << plugin("BRX_Recorder");
+    w->Load1->trigger();
+    w->GetBRXPs1->trigger();
+    QCOMPARE(m_prompter->urls.size(), 2);
+    QCOMPARE(m_prompter->urls[0], m_prompter->urls[1]);
+    const QUrl url(m_prompter->urls[0]);
+    QVERIFY(url.isLocalFile());
+    QVERIFY(url.toLocalFile().endsWith("/share/rivelta/plugins.html"));
+    QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
+    QCOMPARE(rivelta::PluginCount(), 1);
+    QVERIFY(pluginItemsEnabled(*w, true));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+QTEST_MAIN(TestSettingsAndPluginMenu)
+#include "tst_settings_and_plugin_menu.moc"

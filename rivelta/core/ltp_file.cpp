@@ -11,23 +11,32 @@ namespace rivelta {
 namespace {
 
 constexpr qsizetype kWriteChunk = 1 << 20;
+constexpr qsizetype kReadChunk = 1 << 20;
 
-QByteArray readWhole(const QString &path)
+// Reads in pieces, so that only the parsed rows are held whole.
+LtpContent parseFile(const QString &path)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot open file %1").arg(path));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot open file %1").arg(path));
-    return bytes;
+    LtpParser parser;
+    QByteArray buf(kReadChunk, Qt::Uninitialized);
+    while (!parser.ended()) {
+        const qint64 got = file.read(buf.data(), buf.size());
+        if (got < 0)
+            throw Error(QStringLiteral("Cannot open file %1").arg(path));
+        if (got == 0)
+            break;
+        parser.feed(QByteArrayView(buf.constData(), got));
+    }
+    return parser.finish();
 }
 
 } // namespace
 
 LtpContent readLtpFile(const QString &path)
 {
-    LtpContent content = parseLtp(readWhole(path));
+    LtpContent content = parseFile(path);
     if (content.rows.isEmpty())
         throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
                         .arg(path));

@@ -7,24 +7,6 @@
 namespace rivelta {
 namespace {
 
-// Calls f(line) for every line of text, exactly as the format splits them.
-template<typename F>
-void forEachLine(QByteArrayView text, F &&f)
-{
-    const char *p = text.data();
-    const char *end = p + text.size();
-    while (p < end && *p != '\0') {
-        const char *start = p;
-        while (p < end && *p != '\0' && *p != '\r' && *p != '\n')
-            ++p;
-        f(QByteArrayView(start, p - start));
-        if (p < end && *p == '\r')
-            ++p;
-        if (p < end && *p == '\n')
-            ++p;
-    }
-}
-
 std::optional<LtpSetting::Key> settingKey(QByteArrayView key)
 {
     if (key == "Start")
@@ -36,32 +18,83 @@ std::optional<LtpSetting::Key> settingKey(QByteArrayView key)
     return std::nullopt;
 }
 
-void readSettingLine(QByteArrayView line, LtpContent &out)
+bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+} // namespace
+
+void LtpParser::feed(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    if (m_skipLf && p < end) {
+        m_skipLf = false;
+        if (*p == '\n')
+            ++p;
+    }
+    while (p < end && !m_ended) {
+        const char *start = p;
+        while (p < end && !isLineEnd(*p))
+            ++p;
+        if (p == end) {   // the line goes on in the next piece, or is the last
+            m_partial.append(start, p - start);
+            return;
+        }
+        if (m_partial.isEmpty()) {
+            takeLine(QByteArrayView(start, p - start));
+        } else {
+            m_partial.append(start, p - start);
+            takeLine(m_partial);
+            m_partial.clear();
+        }
+        if (*p == '\0') {
+            m_ended = true;
+            return;
+        }
+        if (*p++ == '\r') {
+            if (p == end)
+                m_skipLf = true;
+            else if (*p == '\n')
+                ++p;
+        }
+    }
+}
+
+LtpContent LtpParser::finish()
+{
+    if (!m_ended && !m_partial.isEmpty())
+        takeLine(m_partial);   // the last line needs no end
+    m_partial.clear();
+    m_ended = true;
+    return std::move(m_out);
+}
+
+void LtpParser::takeLine(QByteArrayView line)
+{
+    if (line.isEmpty())
+        return;
+    const char first = line.front();
+    if (first == '1' || first == '0')
+        // fromRawData borrows the bytes; the store copies what it keeps.
+        m_out.rows.append(QByteArray::fromRawData(line.data(), line.size()));
+    else if (first == '*')
+        readSettingLine(line);
+}
+
+void LtpParser::readSettingLine(QByteArrayView line)
 {
     const QByteArrayView t = line.sliced(1);
     const qsizetype eq = t.indexOf('=');
     if (eq < 0)
         return;   // a "*" line without "=" is no setting
     if (const auto key = settingKey(t.first(eq)))
-        out.settings.push_back({*key, ltpIntegerValue(t.sliced(eq + 1))});
+        m_out.settings.push_back({*key, ltpIntegerValue(t.sliced(eq + 1))});
 }
-
-} // namespace
 
 LtpContent parseLtp(QByteArrayView bytes)
 {
-    LtpContent out;
-    forEachLine(bytes, [&out](QByteArrayView line) {
-        if (line.isEmpty())
-            return;
-        const char first = line.front();
-        if (first == '1' || first == '0')
-            // fromRawData borrows the bytes; the store copies what it keeps.
-            out.rows.append(QByteArray::fromRawData(line.data(), line.size()));
-        else if (first == '*')
-            readSettingLine(line, out);
-    });
-    return out;
+    LtpParser parser;
+    parser.feed(bytes);
+    return parser.finish();
 }
 
 } // namespace rivelta

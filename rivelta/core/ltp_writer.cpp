@@ -8,10 +8,7 @@ namespace {
 
 void appendRow(QByteArray &buf, const RowStore &rows, int r)
 {
-    const int length = rows.length(r);
-    for (int k = 1; k <= length; ++k)
-        buf.append(rows.at(r, k));
-    buf.append("\r\n", 2);
+    buf.append(rows.row(r)).append("\r\n", 2);
 }
 
 void appendSettings(QByteArray &buf, const LtpSettings &s)

@@ -121,6 +121,8 @@ private slots:
         QTest::newRow("mixed") << QByteArray("1\r0\n1\r\n0") << Rows{padded("1"), padded("0"), padded("1"), padded("0")};
         QTest::newRow("LF CR is two ends") << QByteArray("1\n\r0") << two;
         QTest::newRow("CR CR LF") << QByteArray("1\r\r\n0") << two;
+        QTest::newRow("CR then a line cut early")
+            << QByteArray("1\r0101\r\n1") << Rows{padded("1"), padded("0101"), padded("1")};
         QTest::newRow("last line without end") << QByteArray("1\r\n0") << two;
         QTest::newRow("zero byte ends the text") << QByteArray("1\r\n0\0\r\n1\r\n", 10) << two;
         QTest::newRow("zero byte mid-line") << QByteArray("1\r\n01\0" "11\r\n1", 11) << Rows{padded("1"), padded("01")};
@@ -136,6 +138,36 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(Rows, rows);
         QCOMPARE(rowsOf(parseLtp(bytes).rows), rows);
+
+        // The same lines whichever way the bytes are cut into pieces.
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            LtpParser parser;
+            parser.feed(QByteArrayView(bytes).first(cut));
+            parser.feed(QByteArrayView(bytes).sliced(cut));
+            QVERIFY2(rowsOf(parser.finish().rows) == rows, qPrintable(QString("cut at %1").arg(cut)));
+        }
+        LtpParser bytewise;
+        for (char c : bytes)
+            bytewise.feed(QByteArrayView(&c, 1));
+        QCOMPARE(rowsOf(bytewise.finish().rows), rows);
+    }
+
+    void largeFileWithCrLfAcrossReadPieces()
+    {
+        // The reader takes 1 MiB at a time: put a CR at the last byte of the
+        // first piece and its LF at the first byte of the next.
+        QByteArray text = QByteArray(15, 'x') + "\r\n";
+        RowStore rows;
+        for (int r = 0; r < 40000; ++r)
+            rows.append(QByteArray::number(r, 2).rightJustified(32, '1'));
+        text += ltpText(rows, {5, 6, 7});
+        QCOMPARE(text.at(1024 * 1024 - 1), '\r');
+        QTemporaryDir dir;
+        const QString path = dir.filePath("large.LTP");
+        writeBytes(path, text);
+        const LtpContent c = readLtpFile(path);
+        QCOMPARE(rowsOf(c.rows), rowsOf(rows));
+        QCOMPARE(c.settings.size(), size_t(3));
     }
 
     void patternLines_data()

@@ -1,0 +1,184 @@
+// Load and save of 1,000,000-row pattern files against raw reads and writes of
+// the same bytes, and a 10,000,000-row load to show the growth is linear.
+// Files go to $BENCH_LTP_DIR, else the system's temporary folder.
+#include "ltp_file.h"
+#include "pattern.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+#include <sys/resource.h>
+
+using namespace rivelta;
+
+namespace {
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir(qEnvironmentVariable("BENCH_LTP_DIR", QDir::tempPath())
+                             + "/bench_ltp-XXXXXX");
+    return dir;
+}
+
+RowStore randomRows(int n)
+{
+    std::mt19937 rng(42);
+    RowStore rows;
+    rows.append(QByteArray(RowStore::kWidth, '1'));
+    QByteArray row(RowStore::kWidth, '0');
+    for (int r = 1; r < n; ++r) {
+        const quint32 bits = rng();
+        for (int k = 0; k < RowStore::kWidth; ++k)
+            row[k] = (bits >> k) & 1 ? '1' : '0';
+        rows.append(row);
+    }
+    return rows;
+}
+
+const LtpSettings kSettings{1, 2, 700};
+
+// The pattern file of n rows, written once per run.
+const QString &fileOf(int n)
+{
+    static std::map<int, QString> files;
+    auto it = files.find(n);
+    if (it == files.end()) {
+        const QString path = workDir().filePath(QString("rows%1.LTP").arg(n));
+        saveLtpFile(path, randomRows(n), kSettings);
+        it = files.emplace(n, path).first;
+    }
+    return it->second;
+}
+
+const RowStore &rowsOf(int n)
+{
+    static std::map<int, RowStore> stores;
+    auto it = stores.find(n);
+    if (it == stores.end())
+        it = stores.emplace(n, randomRows(n)).first;
+    return it->second;
+}
+
+double peakRssMb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+void setBytes(benchmark::State &state, const QString &path)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFile(path).size());
+}
+
+void BM_RawRead(benchmark::State &state)
+{
+    const QString &path = fileOf(int(state.range(0)));
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    setBytes(state, path);
+}
+
+void BM_Load(benchmark::State &state)
+{
+    const QString &path = fileOf(int(state.range(0)));
+    for (auto _ : state) {
+        LtpContent c = readLtpFile(path);
+        benchmark::DoNotOptimize(c.rows.size());
+    }
+    setBytes(state, path);
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
+// The whole window-side load: read, apply settings, replace the rows.
+void BM_LoadIntoPattern(benchmark::State &state)
+{
+    const QString &path = fileOf(int(state.range(0)));
+    Pattern pattern;
+    pattern.buildDefault();
+    for (auto _ : state) {
+        applyLtpContent(pattern, readLtpFile(path), [] {});
+        benchmark::DoNotOptimize(pattern.rowCount());
+    }
+    setBytes(state, path);
+}
+
+void BM_RawWrite(benchmark::State &state)
+{
+    const QByteArray bytes = ltpText(rowsOf(int(state.range(0))), kSettings);
+    const QString path = workDir().filePath("raw.LTP");
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+// The same bytes through the same safe replacement (new file, sync, rename).
+void BM_RawWriteReplacing(benchmark::State &state)
+{
+    const QByteArray bytes = ltpText(rowsOf(int(state.range(0))), kSettings);
+    const QString path = workDir().filePath("raw.LTP");
+    for (auto _ : state) {
+        QSaveFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.commit();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const RowStore &rows = rowsOf(int(state.range(0)));
+    const QString path = workDir().filePath("saved.LTP");
+    for (auto _ : state)
+        saveLtpFile(path, rows, kSettings);
+    setBytes(state, path);
+}
+
+// The reader's own work, from bytes already in memory.
+void BM_Parse(benchmark::State &state)
+{
+    const QByteArray bytes = ltpText(rowsOf(int(state.range(0))), kSettings);
+    for (auto _ : state) {
+        LtpContent c = parseLtp(bytes);
+        benchmark::DoNotOptimize(c.rows.size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+}
+
+void BM_BuildText(benchmark::State &state)
+{
+    const RowStore &rows = rowsOf(int(state.range(0)));
+    for (auto _ : state) {
+        QByteArray text = ltpText(rows, kSettings);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+constexpr int kMillion = 1000000;
+
+} // namespace
+
+BENCHMARK(BM_RawRead)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoPattern)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWrite)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteReplacing)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildText)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -40,7 +40,7 @@ QRect StatusBar::panelRect(int i) const
     for (int k = 0; k < i; ++k)
         left += std::max(0, m_panels.at(k).width);
     const int right = (i == kPanels - 1) ? width() : left + std::max(0, m_panels.at(i).width);
-    return QRect(left, kPanelGap, std::max(0, right - left - kPanelGap), height() - kPanelGap);
+    return QRect(left, 0, std::max(0, right - left), height());
 }
 
 void StatusBar::paintEvent(QPaintEvent *)
@@ -48,7 +48,7 @@ void StatusBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     for (int i = 0; i < kPanels; ++i) {
-        const QRect r = panelRect(i);
+        const QRect r = panelRect(i).adjusted(0, kPanelGap, -kPanelGap, 0);
         if (r.width() <= 0)
             continue;
         qDrawShadePanel(&painter, r, palette(), true, 1);

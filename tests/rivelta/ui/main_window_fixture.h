@@ -1,0 +1,55 @@
+#pragma once
+// A shown, active main window answered by a FakePrompter, with helpers that
+// reach grid cells by their place in the view.
+#include "draw_grid.h"
+#include "fake_prompter.h"
+#include "status_bar.h"
+#include "uMainform.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace rivelta {
+
+struct MainWindowFixture
+{
+    MainWindowFixture()
+    {
+        // Saved settings of a real user, or of an earlier test, stay out of it.
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        form = std::make_unique<TMainForm>(&prompter);
+        form->show();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("main window not active");
+    }
+
+    DrawGrid *grid() const { return form->TheGrid; }
+    QWidget *viewport() const { return form->TheGrid->viewport(); }
+    Pattern &pattern() const { return form->pattern(); }
+
+    // The middle of cell (col, row) in viewport coordinates.
+    QPoint cell(int col, int row) const
+    {
+        return {(col - grid()->leftCol()) * DrawGrid::kPitch + 8, (row - grid()->topRow()) * DrawGrid::kPitch + 8};
+    }
+    void click(int col, int row, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QTest::mouseClick(viewport(), button, {}, cell(col, row));
+    }
+    // Appends rows by selecting channel 32 of the trailing row until n rows exist.
+    void growTo(int n) const
+    {
+        while (pattern().rowCount() < n) {
+            grid()->setCurrentCell(31, pattern().rowCount() - 1);
+            form->TheGridClick();
+        }
+    }
+    QString readout() const { return form->StatusBar1->panelText(1); }
+
+    QTemporaryDir config;
+    FakePrompter prompter;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace rivelta

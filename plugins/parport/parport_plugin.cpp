@@ -46,6 +46,8 @@ void ParportPlugin::openPort()
     OpenResult r = parport::openPort(settings_.port, backends_);
     port_ = std::move(r.port);
     status_ = r.status;
+    if (port_)
+        frame_.prepare(*port_);
     // Whatever the new port's outputs hold, the next frame puts all of ours there.
     frame_.invalidate();
 }

@@ -47,6 +47,15 @@ void RigFrame::flush(PortIo &port)
     fresh_ = false;
 }
 
+void RigFrame::prepare(PortIo &port)
+{
+    if (mode_ != RigMode::Marlex)
+        return;
+    const uint8_t control = port.readControl();
+    if ((control & 0x0F) != 0x0F)
+        port.writeControl(uint8_t(control | 0x0F));
+}
+
 void RigFrame::switchOff(PortIo &port)
 {
     banks_.fill(0);

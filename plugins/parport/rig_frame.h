@@ -46,6 +46,11 @@ public:
     void flush(PortIo &port);
     // The next flush writes everything, whatever the port is believed to hold.
     void invalidate() { fresh_ = true; }
+    // For a port just opened: in Marlex mode, puts the four latch clocks at
+    // rest (control bits 0-3 at 1, where every pulse leaves them), so even the
+    // first pulse of a bank has both its edges. The kernel claims a port with
+    // bits 0 and 1 at 0. Touches nothing in TRIAC mode or when already at rest.
+    void prepare(PortIo &port);
     // Every output off: data 0 and, in Marlex mode, every bank latched at 0.
     // Forgets the kept channel values too.
     void switchOff(PortIo &port);

@@ -76,6 +76,8 @@ private slots:
     void switchOffClearsEverything_data();
     void switchOffClearsEverything();
     void modeChangeRewritesEverything();
+    void prepareRestsTheLatchClocks_data();
+    void prepareRestsTheLatchClocks();
 };
 
 void TestParportFrame::triacFrame_data()
@@ -284,6 +286,36 @@ void TestParportFrame::modeChangeRewritesEverything()
     tick(frame, port, lit({1, 9}));
     QCOMPARE(port.log(), concat({latchOps(0x01, 0, 0x0F), latchOps(0x01, 1, 0x0F),
                                  latchOps(0, 2, 0x0F), latchOps(0, 3, 0x0F)}));
+}
+
+void TestParportFrame::prepareRestsTheLatchClocks_data()
+{
+    QTest::addColumn<RigMode>("mode");
+    QTest::addColumn<uint8_t>("control");
+    QTest::addColumn<Log>("expected");
+    QTest::newRow("as the kernel claims a port")
+        << RigMode::Marlex << uint8_t(0x0C)
+        << Log{{Op::ReadControl, 0x0C}, {Op::WriteControl, 0x0F}};
+    QTest::newRow("already at rest") << RigMode::Marlex << uint8_t(0x0F)
+                                     << Log{{Op::ReadControl, 0x0F}};
+    QTest::newRow("triac never touches control") << RigMode::Triac << uint8_t(0x00) << Log{};
+}
+
+void TestParportFrame::prepareRestsTheLatchClocks()
+{
+    QFETCH(RigMode, mode);
+    QFETCH(uint8_t, control);
+    QFETCH(Log, expected);
+    RigFrame frame(mode);
+    RecordingPort port(control);
+    frame.prepare(port);
+    QCOMPARE(port.log(), expected);
+    if (mode == RigMode::Marlex) {
+        // Now the first pulse of bank 0 drives its clock down and up again.
+        port.clearLog();
+        tick(frame, port, lit({1}));
+        QCOMPARE(Log(port.log().begin(), port.log().begin() + 5), latchOps(0x01, 0, 0x0F));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestParportFrame)

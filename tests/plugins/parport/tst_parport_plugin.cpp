@@ -71,10 +71,14 @@ void TestParportPlugin::init()
 
 void TestParportPlugin::initReadsSettingsAndFirstFrameWritesEverything()
 {
+    rig_->port = RecordingPort(0x0C); // the control register as the kernel claims it
     auto p = make({QStringLiteral("/dev/parport2"), RigMode::Marlex, 10});
     QCOMPARE(rig_->opened, QStringList{"/dev/parport2"});
     QVERIFY(p->isOpen());
-    QCOMPARE(rig_->port.count(), size_t(0)); // nothing before the first tick
+    // Only the latch clocks are put at rest before the first tick.
+    QCOMPARE(rig_->port.log(), (std::vector<RecordingPort::Entry>{{Op::ReadControl, 0x0C},
+                                                                  {Op::WriteControl, 0x0F}}));
+    rig_->port.clearLog();
     tick(*p, {});
     // An all-dark first frame still latches every bank: the rig may hold anything.
     QCOMPARE(count(rig_->port, Op::WriteData), size_t(4));

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include <vector>
 
 namespace rivelta {
@@ -66,7 +68,7 @@ SettingsRead SettingsRegistryBackend::read(const QString &name)
     value.dataSize = size;
     if (type == REG_DWORD && size == sizeof(DWORD)) {
         DWORD dw = 0;
-        memcpy(&dw, data.data(), sizeof dw);
+        std::memcpy(&dw, data.data(), sizeof dw);
         value.type = SettingsValue::Type::Integer;
         value.integer = static_cast<int32_t>(dw);
     } else if (type == REG_SZ || type == REG_EXPAND_SZ) {

@@ -154,6 +154,9 @@ public:
     void SpeedButton3Click();
     void N1Click();
     void SaveAs1Click();
+    // Lite Pattern files; failures are raised to the caller.
+    void SavePatternFile(const QString &path);
+    void LoadPatternFile(const QString &path);
 
     // --- handlers: hardware output (uMainform_plugins.cpp)
     void Load1Click();
@@ -207,6 +210,9 @@ private:
     void createPlaybackTimer();
     // uMainform_files.cpp: may the window close? (the save question)
     bool confirmClose();
+    bool saveFirst();          // the save prompt of New and Open: go on?
+    bool saveToCurrentFile();  // Save; false when its Save As was cancelled
+    bool saveAsChosenFile();   // Save As; false when the dialog was cancelled
     // uMainform_settings.cpp
     void openSettings();
     void closeSettings();

@@ -1,19 +1,134 @@
 // The File menu: New, Open, Save, Save As, and the save question on close.
 #include "uMainform.h"
 
-void TMainForm::File1Click() {}
+#include "ltp_file.h"
+#include "spin_edit.h"
+#include "track_bar.h"
 
-void TMainForm::New1Click() {}
+#include <QFileInfo>
 
-void TMainForm::Open1Click() {}
+using rivelta::Prompter;
 
-void TMainForm::SpeedButton3Click() {}
+namespace {
+const QString kSaveQuestion =
+    QStringLiteral("The current pattern is modified!  Do you want to save it first?");
+} // namespace
 
-void TMainForm::N1Click() {}
+// --- reading and writing
 
-void TMainForm::SaveAs1Click() {}
+void TMainForm::SavePatternFile(const QString &path)
+{
+    // The settings as the controls report them, a value still being typed included.
+    rivelta::saveLtpFile(path, pattern().rows(),
+                         {StartSpin->value(), StopSpin->value(), SpeedTrack->value()});
+    pattern().setModified(false);
+}
+
+void TMainForm::LoadPatternFile(const QString &path)
+{
+    // Read and checked whole first: a bad file changes nothing.
+    rivelta::LtpContent content = rivelta::readLtpFile(path);
+    rivelta::applyLtpContent(pattern(), std::move(content), [this] { SpeedTrackChange(); });
+}
+
+// --- saving
+
+bool TMainForm::saveToCurrentFile()
+{
+    if (CurrentFileName.isEmpty())
+        return saveAsChosenFile();
+    SavePatternFile(CurrentFileName);
+    return true;
+}
+
+bool TMainForm::saveAsChosenFile()
+{
+    if (!prompter()->chooseFile(SaveLTPDlg) || SaveLTPDlg.fileName.isEmpty())
+        return false;
+    const QString path = SaveLTPDlg.fileName;
+    SavePatternFile(path);
+    // The saved file is now the one a later Save writes to.
+    CurrentFileName = path;
+    return true;
+}
+
+bool TMainForm::saveFirst()
+{
+    if (!pattern().modified())
+        return true;
+    switch (prompter()->confirm(kSaveQuestion)) {
+    case Prompter::Answer::Cancel:
+        return false;
+    case Prompter::Answer::No:
+        return true;
+    case Prompter::Answer::Yes:
+        break;
+    }
+    // A failed save raises and so ends the command; a cancelled Save As
+    // dialog lets it go on.
+    saveToCurrentFile();
+    return true;
+}
 
 bool TMainForm::confirmClose()
 {
-    return true;
+    if (!hasPattern() || !pattern().modified())
+        return true;
+    switch (prompter()->confirm(kSaveQuestion)) {
+    case Prompter::Answer::Cancel:
+        return false;
+    case Prompter::Answer::No:
+        return true;
+    case Prompter::Answer::Yes:
+        break;
+    }
+    // Closing goes on only once the pattern is safely saved.
+    bool saved = false;
+    guarded([&] { saved = saveToCurrentFile(); });
+    return saved;
+}
+
+// --- the commands
+
+void TMainForm::File1Click()
+{
+    N1->setEnabled(pattern().modified());
+}
+
+void TMainForm::New1Click()
+{
+    if (!saveFirst())
+        return;
+    pattern().reset();
+    // A later Save must not write the new pattern over the last opened file.
+    CurrentFileName.clear();
+}
+
+void TMainForm::Open1Click()
+{
+    if (!saveFirst())
+        return;
+    if (!prompter()->chooseFile(OpenLTPDlg))
+        return;
+    const QString path = OpenLTPDlg.fileName;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return;   // gone since the dialog closed: nothing to say
+    LoadPatternFile(path);
+    CurrentFileName = path;
+}
+
+void TMainForm::SpeedButton3Click()
+{
+    Open1Click();
+}
+
+void TMainForm::N1Click()
+{
+    saveToCurrentFile();
+}
+
+void TMainForm::SaveAs1Click()
+{
+    saveAsChosenFile();
 }

@@ -37,13 +37,12 @@ struct MainWindowFixture
     {
         QTest::mouseClick(viewport(), button, {}, cell(col, row));
     }
-    // Appends rows by selecting channel 32 of the trailing row until n rows exist.
+    // Appends rows by selecting channel 32 of the trailing row until n rows
+    // exist; the grid's current cell and view stay where they are.
     void growTo(int n) const
     {
-        while (pattern().rowCount() < n) {
-            grid()->setCurrentCell(31, pattern().rowCount() - 1);
-            form->TheGridClick();
-        }
+        while (pattern().rowCount() < n)
+            pattern().selectCell(pattern().rowCount() - 1, 31);
     }
     QString readout() const { return form->StatusBar1->panelText(1); }
 

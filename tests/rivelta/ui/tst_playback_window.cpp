@@ -1,0 +1,233 @@
+// Playback in the real window: the buttons and the speed drive the timer,
+// ticks reach the recording plugin and repaint the strip at once, ticks go on
+// inside a modal dialog, and a plugin that throws stops playback with one box.
+#include "main_window_fixture.h"
+
+#include "dPlugin.h"
+#include "error.h"
+#include "output_strip.h"
+#include "paint_box.h"
+#include "threaded_timer.h"
+#include "track_bar.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace rivelta;
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+RowStore rowsWithChannelOneOnIn(int onRow, int n)
+{
+    RowStore rows;
+    rows.append(QByteArray(kChannels, '1'));
+    for (int r = 1; r < n; ++r) {
+        QByteArray row(kChannels, '0');
+        if (r == onRow)
+            row[0] = '1';
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestPlaybackWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void designedIntervalUntilSpeedChanges();
+    void speedSetsInterval_data();
+    void speedSetsInterval();
+    void playAndStop();
+    void tickRepaintsStripAtOnce();
+    void ticksGoOnInsideModalDialog();
+    void pluginErrorStopsPlaybackOnce();
+    void destroyWhilePlaying();
+
+private:
+    QString recorderLog() const;
+    void loadPlugin(const char *file);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<MainWindowFixture> m_f;
+};
+
+void TestPlaybackWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").toUtf8());
+    qputenv("RIVELTA_RECORDER_CHANNELS", "8");
+}
+
+void TestPlaybackWindow::init()
+{
+    QFile::remove(m_dir.filePath("recorder.log"));
+    qputenv("RIVELTA_RECORDER_LOG", m_dir.filePath("recorder.log").toUtf8());
+    m_f = std::make_unique<MainWindowFixture>();
+}
+
+void TestPlaybackWindow::cleanup()
+{
+    m_f.reset();
+}
+
+QString TestPlaybackWindow::recorderLog() const
+{
+    QFile f(m_dir.filePath("recorder.log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+void TestPlaybackWindow::loadPlugin(const char *file)
+{
+    m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file;
+    m_f->form->Load1Click();
+    QCOMPARE(PluginCount(), 1);
+}
+
+void TestPlaybackWindow::designedIntervalUntilSpeedChanges()
+{
+    QCOMPARE(m_f->form->DXTimer1->interval(), 100u);
+    QVERIFY(!m_f->form->DXTimer1->enabled());
+    QCOMPARE(m_f->form->SpeedTrack->value(), 700);
+}
+
+void TestPlaybackWindow::speedSetsInterval_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<uint>("interval");
+    QTest::newRow("right end") << int(Qt::Key_End) << 1u;
+    QTest::newRow("left end") << int(Qt::Key_Home) << 801u;
+}
+
+void TestPlaybackWindow::speedSetsInterval()
+{
+    QFETCH(int, key);
+    QFETCH(uint, interval);
+    TMainForm &form = *m_f->form;
+    form.pattern().setModified(false);
+    QTest::keyClick(form.SpeedTrack, Qt::Key(key));
+    QCOMPARE(form.DXTimer1->interval(), interval);
+    QVERIFY(form.pattern().modified());
+}
+
+void TestPlaybackWindow::playAndStop()
+{
+    TMainForm &form = *m_f->form;
+    loadPlugin("BRX_Recorder.so");
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    form.pattern().setStopRow(4);
+
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    QVERIFY(form.DXTimer1->enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 2, 20000);
+
+    QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+    QVERIFY(!form.DXTimer1->enabled());
+    const QString log = recorderLog();
+    const int position = form.pattern().playPosition();
+    QTest::qWait(300); // three designed intervals
+    QCOMPARE(recorderLog(), log);
+    QCOMPARE(form.pattern().playPosition(), position);
+    QVERIFY(log.contains(QLatin1String("datain 1 1\n"))); // row 2 was played
+}
+
+void TestPlaybackWindow::tickRepaintsStripAtOnce()
+{
+    TMainForm &form = *m_f->form;
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    form.pattern().setStopRow(4);
+    QCOMPARE(form.pattern().playPosition(), 1);
+    QCOMPARE(form.PaintBox->grab().toImage().pixel(5, 4), kStripSilver);
+
+    PaintCounter paints(form.PaintBox);
+    form.DXTimer1Timer(); // plays row 2
+    QCOMPARE(paints.count, 1); // painted before the tick returned, not later
+    QCOMPARE(form.PaintBox->grab().toImage().pixel(5, 4), kStripRed);
+}
+
+void TestPlaybackWindow::ticksGoOnInsideModalDialog()
+{
+    TMainForm &form = *m_f->form;
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    form.pattern().setStopRow(4);
+    QTest::keyClick(form.SpeedTrack, Qt::Key_End); // 1 ms
+    PaintCounter paints(form.PaintBox);
+    int seenInDialog = 0;
+
+    QTimer::singleShot(0, &form, [&] {
+        QDialog dialog(&form);
+        QTimer poll;
+        const int before = paints.count;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            seenInDialog = paints.count - before;
+            if (seenInDialog >= 20)
+                dialog.accept();
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, &dialog, &QDialog::reject);
+        dialog.exec();
+    });
+    form.SpeedButton1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(seenInDialog >= 20, 30000);
+    form.SpeedButton2Click();
+}
+
+void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
+{
+    TMainForm &form = *m_f->form;
+    loadPlugin("BRX_ThrowDatain.so");
+    QTest::keyClick(form.SpeedTrack, Qt::Key_End); // 1 ms: many ticks would follow
+    form.SpeedButton1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
+    QVERIFY(!form.DXTimer1->enabled());
+    QTest::qWait(100);
+    QCOMPARE(m_f->prompter.messages.size(), 1);
+    const FakePrompter::Message &box = m_f->prompter.messages.first();
+    QCOMPARE(box.caption, QStringLiteral("Rivelta"));
+    QCOMPARE(box.icon, Prompter::Icon::Error);
+    QVERIFY2(box.text.contains(QLatin1String("BRX_datain refused")), qPrintable(box.text));
+    QVERIFY(box.text.endsWith(u'.'));
+    QCOMPARE(recorderLog().count(QLatin1String("datain")), 1);
+}
+
+void TestPlaybackWindow::destroyWhilePlaying()
+{
+    TMainForm &form = *m_f->form;
+    loadPlugin("BRX_Recorder.so");
+    QTest::keyClick(form.SpeedTrack, Qt::Key_End);
+    form.SpeedButton1Click();
+    QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 3, 20000);
+    m_f.reset();
+    QTest::qWait(50);
+    const QString log = recorderLog();
+    const int done = log.indexOf(QLatin1String("done\n"));
+    QVERIFY(done > 0);
+    QVERIFY2(!log.mid(done).contains(QLatin1String("datain")), "a tick ran after destruction began");
+}
+
+QTEST_MAIN(TestPlaybackWindow)
+#include "tst_playback_window.moc"

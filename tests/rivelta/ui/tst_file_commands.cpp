@@ -1,0 +1,361 @@
+// The File menu in the real window: the save question before New, Open and
+// closing, Save and Save As with the current file name, loads that change
+// nothing when they fail, and the Save item's state.
+#include "error.h"
+#include "ltp_writer.h"
+#include "main_window_fixture.h"
+#include "playback_tick.h"
+#include "spin_edit.h"
+#include "threaded_timer.h"
+#include "track_bar.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QToolButton>
+
+using namespace rivelta;
+using Answer = Prompter::Answer;
+
+Q_DECLARE_METATYPE(rivelta::Prompter::Answer)
+
+namespace {
+
+const QString kQuestion = QStringLiteral("The current pattern is modified!  Do you want to save it first?");
+// A pattern file of three rows with settings other than a new window's.
+const QByteArray kFileC = "1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n";
+const QByteArray kOldA = "old contents of A";
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray textOf(const TMainForm &m)
+{
+    return ltpText(m.pattern().rows(), {m.pattern().startRow(), m.pattern().stopRow(), m.pattern().speed()});
+}
+
+// Everything a failed load must leave as it was.
+struct Snapshot
+{
+    QList<QByteArray> rows;
+    int start, stop, speed, playPosition;
+    bool modified, stopPinned;
+    uint32_t interval;
+    QString currentFile;
+    int spinStart, spinStop, track;
+
+    static Snapshot of(const TMainForm &m)
+    {
+        const Pattern &p = m.pattern();
+        Snapshot s{{}, p.startRow(), p.stopRow(), p.speed(), p.playPosition(), p.modified(), p.stopPinned(),
+                   m.DXTimer1->interval(), m.CurrentFileName, m.StartSpin->value(), m.StopSpin->value(),
+                   m.SpeedTrack->value()};
+        for (int r = 0; r < p.rowCount(); ++r)
+            s.rows << p.row(r);
+        return s;
+    }
+    bool operator==(const Snapshot &) const = default;
+};
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void saveQuestion_data();
+    void saveQuestion();
+    void saveAsMakesTheSavedFileCurrent();
+    void newForgetsTheFileName();
+    void saveOfNewWindowWrites99Bytes();
+    void failedSaveKeepsTheFlag();
+    void openAppliesSettingsWithTheirHandling();
+    void openFromTheToolbar();
+    void badFileChangesNothing_data();
+    void badFileChangesNothing();
+    void exitAsksToo();
+    void saveItemFollowsTheFlag();
+};
+
+// command: "new", "open" or "close"; current: the current file name is
+// "" none, "A" a writable file, "bad" a path in a missing folder; saveAsPick:
+// what the Save As dialog answers ("" cancel, "B" a new file).
+void TestFileCommands::saveQuestion_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("saveAsPick");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<QString>("savedTo");
+    QTest::addColumn<bool>("error");
+
+    for (const QString cmd : {"new", "open", "close"}) {
+        auto row = [&](const char *name) { return &QTest::newRow(qPrintable(cmd + ": " + name)); };
+        const bool closing = cmd == "close";
+        *row("flag clear, no question") << cmd << false << Answer::Cancel << "A" << "" << true << "" << false;
+        *row("Cancel") << cmd << true << Answer::Cancel << "A" << "" << false << "" << false;
+        *row("No") << cmd << true << Answer::No << "A" << "" << true << "" << false;
+        *row("Yes saves to the current file") << cmd << true << Answer::Yes << "A" << "" << true << "A" << false;
+        *row("Yes, no file: Save As") << cmd << true << Answer::Yes << "" << "B" << true << "B" << false;
+        // Closing must not lose the pattern; New and Open go on as asked.
+        *row("Yes, Save As cancelled") << cmd << true << Answer::Yes << "" << "" << !closing << "" << false;
+        *row("Yes, save fails") << cmd << true << Answer::Yes << "bad" << "" << false << "" << true;
+    }
+}
+
+void TestFileCommands::saveQuestion()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, modified);
+    QFETCH(Answer, answer);
+    QFETCH(QString, current);
+    QFETCH(QString, saveAsPick);
+    QFETCH(bool, goesOn);
+    QFETCH(QString, savedTo);
+    QFETCH(bool, error);
+
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP"), c = dir.filePath("C.LTP");
+    writeBytes(a, kOldA);
+    writeBytes(c, kFileC);
+    m.CurrentFileName = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
+    f.pattern().selectCell(1, 4);   // three rows now
+    f.pattern().setModified(modified);
+    const QByteArray edited = textOf(m);
+
+    f.prompter.answers << answer;
+    if (!saveAsPick.isEmpty())
+        f.prompter.files << b;
+    else if (current.isEmpty() && answer == Answer::Yes)
+        f.prompter.files << "";   // the Save As dialog is cancelled
+    if (command == "open")
+        f.prompter.files << c;
+
+    bool closed = false;
+    if (command == "new")
+        m.New1->trigger();
+    else if (command == "open")
+        m.Open1->trigger();
+    else
+        closed = m.close();
+
+    QCOMPARE(f.prompter.questions, modified ? QStringList{kQuestion} : QStringList{});
+    QCOMPARE(readBytes(a), savedTo == "A" ? edited : kOldA);
+    QCOMPARE(readBytes(b), savedTo == "B" ? edited : QByteArray());
+    QCOMPARE(f.prompter.messages.size(), error ? 1 : 0);
+    if (error)
+        QVERIFY(f.prompter.messages[0].text.startsWith("Cannot create file "));
+
+    if (command == "close") {
+        QCOMPARE(closed, goesOn);
+        QCOMPARE(m.isVisible(), !goesOn);
+    } else if (command == "new") {
+        QCOMPARE(f.pattern().rowCount(), goesOn ? 2 : 3);
+    } else {
+        QCOMPARE(f.pattern().row(1) == "0110" + QByteArray(28, '0'), goesOn);
+        QCOMPARE(f.pattern().speed(), goesOn ? 123 : 700);
+        QCOMPARE(m.CurrentFileName == c, goesOn);
+    }
+    if (!goesOn)   // the pattern is as it was, with its flag
+        QCOMPARE(textOf(m), edited);
+}
+
+void TestFileCommands::saveAsMakesTheSavedFileCurrent()
+{
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a << b;
+    m.Open1->trigger();
+    QCOMPARE(m.CurrentFileName, a);
+    m.SaveAs1->trigger();
+    QCOMPARE(m.CurrentFileName, b);
+
+    f.pattern().selectCell(2, 7);
+    m.N1->trigger();
+    QCOMPARE(readBytes(b), textOf(m));
+    QCOMPARE(readBytes(a), kFileC);
+    QVERIFY(!f.pattern().modified());
+    QCOMPARE(f.prompter.dialogs.size(), 2);   // Save asked for nothing
+}
+
+void TestFileCommands::newForgetsTheFileName()
+{
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a;
+    m.Open1->trigger();
+    m.New1->trigger();
+    QVERIFY(m.CurrentFileName.isEmpty());
+    QCOMPARE(f.pattern().speed(), 123);   // New keeps the speed
+
+    f.pattern().selectCell(1, 0);
+    m.N1->trigger();                      // Save asks where, and is cancelled
+    QCOMPARE(f.prompter.dialogs.size(), 2);
+    QCOMPARE(f.prompter.dialogs[1].state.title, QString("Save Lite Pattern file"));
+    QCOMPARE(readBytes(a), kFileC);
+    QVERIFY(f.pattern().modified());
+}
+
+void TestFileCommands::saveOfNewWindowWrites99Bytes()
+{
+    MainWindowFixture f;
+    QTemporaryDir dir;
+    const QString b = dir.filePath("new.LTP");
+    f.prompter.files << b;
+    f.form->N1->trigger();
+    const QByteArray bytes = readBytes(b);
+    QCOMPARE(bytes.size(), 99);
+    QVERIFY(bytes.endsWith("\r\n*Start=1\r\n*Stop=1\r\n*Speed=700\r\n"));
+}
+
+void TestFileCommands::failedSaveKeepsTheFlag()
+{
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString bad = dir.filePath("missing/x.LTP");
+    f.pattern().selectCell(1, 0);
+    f.prompter.files << bad;
+    m.SaveAs1->trigger();
+    QVERIFY(f.pattern().modified());
+    QVERIFY(m.CurrentFileName.isEmpty());
+    QCOMPARE(f.prompter.messages.size(), 1);
+    QCOMPARE(f.prompter.messages[0].caption, QString("Rivelta"));
+    QCOMPARE(f.prompter.messages[0].text, QString("Cannot create file %1.").arg(bad));
+    QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::Error);
+}
+
+void TestFileCommands::openAppliesSettingsWithTheirHandling()
+{
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    // The speed is 700 already: its handling runs all the same.
+    writeBytes(a, "1\r\n*Speed=700\r\n0\r\n*Start=4\r\n*Stop=50\r\n");
+    f.prompter.files << a;
+    m.Open1->trigger();
+    QCOMPARE(m.DXTimer1->interval(), intervalForSpeed(700));
+    QCOMPARE(m.StartSpin->value(), 4);
+    QCOMPARE(m.StopSpin->value(), 50);
+    QCOMPARE(f.pattern().rowCount(), 2);
+    QCOMPARE(f.grid()->rowCount(), 2);
+    QVERIFY(!f.pattern().modified());
+    QCOMPARE(f.pattern().playPosition(), 1);
+    QCOMPARE(f.prompter.dialogs[0].state.title, QString("Open Lite Pattern file"));
+}
+
+void TestFileCommands::openFromTheToolbar()
+{
+    MainWindowFixture f;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a;
+    QTest::mouseClick(f.form->SpeedButton3, Qt::LeftButton);
+    QCOMPARE(f.form->CurrentFileName, a);
+    QCOMPARE(f.pattern().rowCount(), 3);
+}
+
+void TestFileCommands::badFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");   // empty: the file is gone
+    QTest::addColumn<QString>("message");    // %1: the path; empty: no box
+    QTest::newRow("bad value after good ones")
+        << QByteArray("1\r\n0\r\n*Start=9\r\n*Speed=1\r\n*Stop=7 \r\n") << "'7 ' is not a valid integer value.";
+    QTest::newRow("no pattern line") << QByteArray("*Start=9\r\n*Speed=1\r\n")
+                                     << "The file %1 holds no pattern line and was not loaded.";
+    QTest::newRow("file gone") << QByteArray() << "";
+}
+
+void TestFileCommands::badFileChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP"), bad = dir.filePath("bad.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a;
+    m.Open1->trigger();
+    // A state unlike the file's and a new window's: pinned, modified, other speed.
+    m.StopSpin->setFocus();
+    f.pattern().setStopRow(3);
+    m.TheGrid->setFocus();
+    m.SpeedTrack->setValue(400);
+    m.SpeedTrackChange();
+    f.pattern().selectCell(1, 9);
+    const Snapshot before = Snapshot::of(m);
+    QVERIFY(before.stopPinned && before.modified);
+
+    if (!bytes.isEmpty())
+        writeBytes(bad, bytes);
+    f.prompter.answers << Answer::No;
+    f.prompter.files << bad;
+    m.Open1->trigger();
+    QCOMPARE(f.prompter.messageTexts(), message.isEmpty()                ? QStringList{}
+                                          : message.contains("%1") ? QStringList{message.arg(bad)}
+                                                                   : QStringList{message});
+    QVERIFY(Snapshot::of(m) == before);
+}
+
+void TestFileCommands::exitAsksToo()
+{
+    MainWindowFixture f;
+    f.pattern().selectCell(1, 0);
+    f.prompter.answers << Answer::Cancel;
+    f.form->Exit2->trigger();
+    QCOMPARE(f.prompter.questions, QStringList{kQuestion});
+    QVERIFY(f.form->isVisible());
+    QVERIFY(f.pattern().modified());
+}
+
+void TestFileCommands::saveItemFollowsTheFlag()
+{
+    MainWindowFixture f;
+    TMainForm &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    writeBytes(a, kFileC);
+    auto saveEnabledWhenShown = [&] {
+        m.File1->popup(m.mapToGlobal(QPoint(0, 0)));
+        const bool enabled = m.N1->isEnabled();
+        m.File1->hide();
+        return enabled;
+    };
+    QVERIFY(!saveEnabledWhenShown());
+    f.pattern().selectCell(1, 0);
+    QVERIFY(saveEnabledWhenShown());
+    f.prompter.answers << Answer::No;
+    f.prompter.files << a;
+    m.Open1->trigger();
+    QVERIFY(!saveEnabledWhenShown());
+    f.pattern().openChannelPopup(3);   // sets the flag without changing a row
+    QVERIFY(saveEnabledWhenShown());
+    m.N1->trigger();
+    QVERIFY(!saveEnabledWhenShown());
+    QVERIFY(m.SaveAs1->isEnabled());
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_file_commands.moc"

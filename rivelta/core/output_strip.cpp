@@ -35,10 +35,25 @@ void OutputStrip::paintFull(QPainter &painter, int width, int height) const
 
 void OutputStrip::paintSegments(QPainter &painter, int width, int height) const
 {
+    // Each x gets a 17-pixel rectangle of its channel's colour, and the next x
+    // covers all of it but its first column. A run of x of one colour thus
+    // leaves the same pixels as one rectangle from its first x to 16 pixels
+    // past its last, which is what is drawn: a few rectangles, not one per x.
+    auto fillRun = [&](int first, int last, QRgb colour) {
+        painter.fillRect(first, 1, last - first + kSegmentWidth, height - 1, QColor(colour));
+    };
+    int runStart = 1;
+    QRgb runColour = 0;
     for (int x = 1; x <= width; ++x) {
-        const int c = m_columnAtX(x) + 1;
-        painter.fillRect(x, 1, kSegmentWidth, height - 1, stripColour(m_pattern, c));
+        const QRgb colour = stripColour(m_pattern, m_columnAtX(x) + 1).rgb();
+        if (x > 1 && colour != runColour) {
+            fillRun(runStart, x - 1, runColour);
+            runStart = x;
+        }
+        runColour = colour;
     }
+    if (width >= 1)
+        fillRun(runStart, width, runColour);
 }
 
 } // namespace rivelta

@@ -36,6 +36,8 @@ private slots:
     void channelColours_data();
     void channelColours();
     void segmentRepaintLeavesEdges();
+    void sameAsOneRectanglePerPixelColumn_data();
+    void sameAsOneRectanglePerPixelColumn();
 };
 
 void TestOutputStrip::pixels_data()
@@ -199,6 +201,61 @@ void TestOutputStrip::segmentRepaintLeavesEdges()
     QCOMPARE(image.pixel(0, 4), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(50, 0), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(50, 4), kStripRed);
+}
+
+void TestOutputStrip::sameAsOneRectanglePerPixelColumn_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("leftCol");
+    QTest::addColumn<QByteArray>("mask");
+    QTest::addColumn<QByteArray>("step");
+
+    const QByteArray mixedMask("11101111011111101111111111011111");
+    const QByteArray mixedStep("11011001111010111501110011100101");
+    QTest::newRow("mixed, 506") << 506 << 0 << mixedMask << mixedStep;
+    QTest::newRow("mixed, scrolled") << 506 << 5 << mixedMask << mixedStep;
+    QTest::newRow("mixed, 600") << 600 << 0 << mixedMask << mixedStep;
+    QTest::newRow("all lit, 544") << 544 << 0 << QByteArray(32, '1') << QByteArray(32, '1');
+    QTest::newRow("width 1") << 1 << 0 << QByteArray(32, '1') << QByteArray(32, '1');
+    QTest::newRow("width 17") << 17 << 0 << mixedMask << mixedStep;
+    QTest::newRow("width 18") << 18 << 0 << mixedMask << mixedStep;
+}
+
+// The strip draws runs of one colour as one rectangle; the pixels must be
+// those of one 17-pixel rectangle per pixel column, drawn left to right.
+void TestOutputStrip::sameAsOneRectanglePerPixelColumn()
+{
+    QFETCH(int, width);
+    QFETCH(int, leftCol);
+    QFETCH(QByteArray, mask);
+    QFETCH(QByteArray, step);
+
+    Pattern pattern;
+    RowStore rows;
+    rows.append(mask);
+    rows.append(step);
+    rows.appendZeros();
+    pattern.replaceRows(std::move(rows));
+    pattern.setPlayPosition(1);
+    auto columnAtX = [leftCol](int x) {
+        const int col = leftCol + x / 17;
+        return col < 32 ? col : -1;
+    };
+
+    QImage reference(width, kStripHeight, QImage::Format_RGB32);
+    reference.fill(QColor(kStripSilver));
+    {
+        QPainter painter(&reference);
+        for (int x = 1; x <= width; ++x)
+            painter.fillRect(x, 1, 17, kStripHeight - 1, stripColour(pattern, columnAtX(x) + 1));
+    }
+    QImage image(width, kStripHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        OutputStrip(pattern, columnAtX).paintFull(painter, width, kStripHeight);
+    }
+    QCOMPARE(image, reference);
 }
 
 QTEST_MAIN(TestOutputStrip)

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUdpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,7 +126,7 @@ private:
         const QString file = m_dir.filePath("run.pcapng");
         QProcess dump;
         dump.setProcessChannelMode(QProcess::SeparateChannels);
-        dump.start(m_tshark, {"-i", "lo", "-f", "udp port 5568 or udp port 6454", "-a", "duration:30", "-w", file});
+        dump.start(m_tshark, {"-i", "lo", "-f", "udp port 5568 or udp port 6454", "-a", "duration:60", "-P", "-w", file});
         if (!dump.waitForStarted(10000))
             QSKIP("tshark could not be started");
         QByteArray err;
@@ -145,6 +146,16 @@ private:
                 QSKIP(qPrintable("capture on lo is not permitted here: " + QString::fromLocal8Bit(err).trimmed()));
             QFAIL(qPrintable("tshark did not start capturing: " + QString::fromLocal8Bit(err)));
         }
+        // "Capturing on" can come before the filter is live: probe until a
+        // packet shows (-P prints each one), so the run starts on a live capture.
+        QUdpSocket probe;
+        bool live = false;
+        for (int i = 0; i < 150 && !live; ++i) {
+            probe.writeDatagram("probe", QHostAddress::LocalHost, 6454);
+            dump.waitForReadyRead(100);
+            live = !dump.readAllStandardOutput().isEmpty();
+        }
+        QVERIFY2(live, "tshark never showed a probe packet");
 
         const QList<QByteArray> steps = {"1234567890", "99999999999999999999999999999999", "5"};
         for (const QByteArray &digits : steps)

@@ -79,6 +79,11 @@ OpenResult openBase(uint16_t base, const PortBackends &b)
     } else {
         why = QStringLiteral("No ppdev device serves %1.").arg(where);
     }
+    if (!isPlausibleDirectBase(base))
+        return {nullptr, why + QStringLiteral(" %1 is no parallel port address (ports start on a "
+                                              "multiple of 4 from 100h up), so direct I/O was "
+                                              "not tried.")
+                                 .arg(where)};
     OpenAttempt a = b.openDirect(base);
     if (a.port)
         return {std::move(a.port), QStringLiteral("%1 is open (direct I/O).").arg(where)};

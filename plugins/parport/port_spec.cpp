@@ -35,6 +35,13 @@ PortSpec parsePortSpec(const QString &raw)
     return spec;
 }
 
+bool isPlausibleDirectBase(uint16_t base)
+{
+    const unsigned last = unsigned(base) + 2;
+    const bool touchesPciConfig = base <= 0xCFF && last >= 0xCF8;
+    return base >= 0x100 && base % 4 == 0 && !touchesPciConfig;
+}
+
 QString formatBase(uint16_t base)
 {
     return QString::number(base, 16).toUpper() + QLatin1Char('h');

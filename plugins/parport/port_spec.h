@@ -20,6 +20,12 @@ struct PortSpec {
 // hex). The control register at base + 2 must still be an I/O address.
 PortSpec parsePortSpec(const QString &text);
 
+// Whether direct I/O may be tried at base: a parallel port's registers start
+// on a 4-byte boundary at 100h or above, clear of the PCI configuration ports
+// (CF8h-CFFh). Below 100h sit the PC's own timer, interrupt and keyboard
+// controllers: a typing error must not write to those as root.
+bool isPlausibleDirectBase(uint16_t base);
+
 // "378h", as the diagnostic tool writes addresses.
 QString formatBase(uint16_t base);
 

@@ -187,6 +187,13 @@ void TestParportOpen::choosesBackend_data()
     QTest::newRow("device held by the printer driver")
         << "parport0" << false << ENXIO << 0 << QStringList{"ppdev /dev/parport0"} << false
         << "rmmod lp";
+    // A slip of the keyboard must not write to the PC's own controllers.
+    QTest::newRow("system device address")
+        << "60h" << false << 0 << 0 << QStringList{} << false << "direct I/O was not tried";
+    QTest::newRow("unaligned address")
+        << "379h" << false << 0 << 0 << QStringList{} << false << "no parallel port address";
+    QTest::newRow("PCI configuration ports")
+        << "CF8h" << false << 0 << 0 << QStringList{} << false << "direct I/O was not tried";
     QTest::newRow("nonsense") << "lpt1" << true << 0 << 0 << QStringList{} << false
                               << "neither a device";
 }

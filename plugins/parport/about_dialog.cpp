@@ -33,6 +33,7 @@ QDialog *createAboutDialog(ParportPlugin &plugin, QWidget *parent)
 {
     auto *dialog = new QDialog(parent);
     dialog->setWindowTitle(QStringLiteral("Parallel port rig"));
+    dialog->setMinimumWidth(400); // room for the port status in a few lines
 
     auto *title = new QLabel(QStringLiteral("<b>Parallel port rig</b> (BRX_Parport %1)<br>"
                                             "TRIAC: channels 1-8 on the data lines. "

@@ -28,10 +28,11 @@ QString ppdevAdvice(int err)
                               "(sudo usermod -aG lp $USER), then log in again.");
     case ENOENT:
     case ENODEV:
-    case ENXIO:
         return QStringLiteral("Check the port number, and load the ppdev module "
-                              "(sudo modprobe ppdev). If another driver holds the port, "
-                              "unload it (sudo rmmod lp).");
+                              "(sudo modprobe ppdev).");
+    case ENXIO:
+        return QStringLiteral("Another driver or program holds the port: unload the printer "
+                              "driver (sudo rmmod lp) or close the other program (pinscope).");
     case EBUSY:
         return QStringLiteral("Another program is using the port; close it.");
     case ENOTTY:

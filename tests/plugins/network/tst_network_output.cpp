@@ -106,19 +106,20 @@ private slots:
         LoopbackReceiver rx;
         NetworkOutput out;
         out.apply(configured(Protocol::Sacn), rx.endpoint());
-        for (int i = 0; i < 150; ++i) {
+        // 100 ticks and their repeats stay well inside the receiver's queue.
+        for (int i = 0; i < 100; ++i) {
             tick(out, QByteArray::number(i % 2) + QByteArray::number((i / 2) % 2));
-            if (i % 25 == 0)
+            if (i % 20 == 0)
                 QThread::msleep(40); // let repeats interleave
         }
         const QList<ReceivedPacket> got = rx.receiveFor(400);
-        QVERIFY(got.size() >= 150);
+        QVERIFY(got.size() >= 100);
         int dataPackets = 1;
         for (int i = 1; i < got.size(); ++i) {
             QCOMPARE(wire::sacn(got[i].bytes).sequence, (wire::sacn(got[i - 1].bytes).sequence + 1) & 0xFF);
             dataPackets += wire::sacn(got[i].bytes).levels != wire::sacn(got[i - 1].bytes).levels;
         }
-        QCOMPARE(dataPackets, 150);
+        QCOMPARE(dataPackets, 100);
     }
 
     void unchangedDataIsRepeatedThenKeptAlive()

@@ -6,8 +6,10 @@ function(rivelta_add_qtest name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
   add_dependencies(${name} test_plugins)
   add_test(NAME ${name} COMMAND ${name})
+  # No test may touch the user's own settings: each gets a config folder of its own.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-config/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};${T_ENV}"
     TIMEOUT 300)
 endfunction()
 

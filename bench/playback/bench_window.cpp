@@ -1,0 +1,63 @@
+#include "bench_window.h"
+
+#include "dPlugin.h"
+#include "pattern.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+namespace bench {
+
+void prepareEnvironment(QTemporaryDir &configDir)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", configDir.path().toLocal8Bit());
+    qputenv("RIVELTA_RECORDER_CHANNELS", "255");
+}
+
+namespace {
+
+// Ten rows: the mask all enabled, step rows alternating between two halves.
+rivelta::RowStore benchRows()
+{
+    rivelta::RowStore rows;
+    rows.append(QByteArray(rivelta::kChannels, '1'));
+    for (int r = 1; r < 10; ++r) {
+        QByteArray row(rivelta::kChannels, '0');
+        for (int c = r % 2; c < rivelta::kChannels; c += 2)
+            row[c] = '1';
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool waitExposed(QWidget &w)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+} // namespace
+
+BenchWindow::BenchWindow() : form(std::make_unique<TMainForm>())
+{
+    form->show();
+    if (!waitExposed(*form) || !rivelta::LoadPlugin(QStringLiteral(BENCH_RECORDER)))
+        return;
+    form->pattern().replaceRows(benchRows());
+    form->pattern().setStartRow(1);
+    form->pattern().setStopRow(8);
+    ready = rivelta::PluginChannelCount(1) == 255;
+}
+
+BenchWindow::~BenchWindow()
+{
+    form.reset(); // FormDestroy stops the timer and frees the plugin
+}
+
+} // namespace bench

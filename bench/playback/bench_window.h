@@ -1,0 +1,26 @@
+#pragma once
+// The real main window, shown (on the offscreen platform unless another is
+// asked for), with the memory-only recorder loaded at 255 channels and a
+// pattern whose rows light about half of the strip.
+#include "uMainform.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class QApplication;
+
+namespace bench {
+
+// Call before the QApplication exists: offscreen platform by default, and a
+// settings folder of its own so no user's settings are read or written.
+void prepareEnvironment(QTemporaryDir &configDir);
+
+struct BenchWindow
+{
+    BenchWindow();
+    ~BenchWindow();
+    bool ready = false;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace bench

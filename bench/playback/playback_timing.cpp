@@ -97,6 +97,10 @@ void report(int speed, const Samples &s)
     std::printf("  take-up latency (mean)    %8.4f ms\n", mean - expected);
     std::printf("  |period - mean| p99       %8.4f ms\n", p99);
     std::printf("  period min / max          %8.4f / %.4f ms\n", *minP, *maxP);
+    if (qEnvironmentVariableIsSet("PLAYBACK_TIMING_OUTLIERS"))
+        for (size_t i = 0; i < periods.size(); ++i)
+            if (std::fabs(periods[i] - mean) > 0.5)
+                std::printf("    period %zu: %.4f ms (tick cost before it %.4f ms)\n", i + 1, periods[i], s.costs[i]);
 }
 
 } // namespace

@@ -9,7 +9,8 @@ namespace {
 
 constexpr int32_t kOutputSlot = 1;
 
-// Steps 2 to 5: start and stop rows into 1 .. R - 2 (1 when R is 2).
+// Start and stop rows into 1 .. R - 2, so the trailing row is never played
+// (with two rows, the single step row is played).
 void clampPlayRange(Pattern &pattern)
 {
     const int lastPlayable = pattern.rowCount() - 2;

@@ -87,6 +87,20 @@ void BM_RawRead(benchmark::State &state)
     setBytes(state, path);
 }
 
+// The floor of any reader: the bytes through one reused 1 MiB buffer.
+void BM_RawReadPieces(benchmark::State &state)
+{
+    const QString &path = fileOf(int(state.range(0)));
+    QByteArray buf(1 << 20, Qt::Uninitialized);
+    for (auto _ : state) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        while (f.read(buf.data(), buf.size()) > 0)
+            benchmark::DoNotOptimize(buf.data());
+    }
+    setBytes(state, path);
+}
+
 void BM_Load(benchmark::State &state)
 {
     const QString &path = fileOf(int(state.range(0)));
@@ -171,6 +185,7 @@ constexpr int kMillion = 1000000;
 } // namespace
 
 BENCHMARK(BM_RawRead)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadPieces)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadIntoPattern)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(kMillion)->Unit(benchmark::kMillisecond);
@@ -179,6 +194,7 @@ BENCHMARK(BM_Save)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawReadPieces)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Load)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

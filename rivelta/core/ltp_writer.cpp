@@ -8,7 +8,19 @@ namespace {
 
 void appendRow(QByteArray &buf, const RowStore &rows, int r)
 {
-    buf.append(rows.row(r)).append("\r\n", 2);
+    // The first 32 characters through a local copy, so no row is allocated;
+    // only a longer row (rare) is taken whole.
+    const int length = rows.length(r);
+    if (length > RowStore::kWidth) {
+        buf.append(rows.row(r)).append("\r\n", 2);
+        return;
+    }
+    char line[RowStore::kWidth + 2];
+    for (int k = 0; k < RowStore::kWidth; ++k)
+        line[k] = rows.at(r, k + 1);
+    line[RowStore::kWidth] = '\r';
+    line[RowStore::kWidth + 1] = '\n';
+    buf.append(line, sizeof line);
 }
 
 void appendSettings(QByteArray &buf, const LtpSettings &s)

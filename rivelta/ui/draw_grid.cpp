@@ -164,11 +164,8 @@ void DrawGrid::paintEvent(QPaintEvent *event)
     if (!m_drawCell)
         return;
     for (int row = firstRow; row <= lastRow; ++row) {
-        for (int col = firstCol; col <= lastCol; ++col) {
-            painter.save();
+        for (int col = firstCol; col <= lastCol; ++col)
             m_drawCell(painter, col, row, cellRect(col, row));
-            painter.restore();
-        }
     }
 }
 

@@ -30,6 +30,8 @@ public:
 
     explicit DrawGrid(QWidget *parent = nullptr);
 
+    // The painter is shared by all cells of one paint: a callback that changes
+    // its pen, brush or font sets them again for the next cell itself.
     void setDrawCell(DrawCell draw) { m_drawCell = std::move(draw); }
 
     int columnCount() const { return kColumns; }

@@ -8,6 +8,8 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QStaticText>
+#include <array>
 
 using rivelta::DrawGrid;
 
@@ -15,6 +17,34 @@ namespace {
 const QColor kSilver(192, 192, 192);
 const QColor kOnColour(43, 116, 253);
 constexpr int kReadoutPanel = 1;
+
+// The channel numbers of the header, laid out once per font: the header is
+// drawn at every paint of the top of the grid.
+struct HeaderLabel
+{
+    QStaticText text;
+    int width = 0;
+};
+
+const HeaderLabel &headerLabel(const QFont &font, int channel)
+{
+    static QFont laidOutFor;
+    static std::array<HeaderLabel, rivelta::kChannels> labels;
+    static bool ready = false;
+    if (!ready || font != laidOutFor) {
+        const QFontMetrics fm(font);
+        for (int k = 1; k <= rivelta::kChannels; ++k) {
+            HeaderLabel &l = labels[size_t(k - 1)];
+            l.text = QStaticText(QString::number(k));
+            l.text.setTextFormat(Qt::PlainText);
+            l.text.prepare(QTransform(), font);
+            l.width = fm.horizontalAdvance(QString::number(k));
+        }
+        laidOutFor = font;
+        ready = true;
+    }
+    return labels[size_t(channel - 1)];
+}
 } // namespace
 
 void TMainForm::TheGridDrawCell(QPainter &painter, int col, int row, const QRect &rect)
@@ -24,14 +54,18 @@ void TMainForm::TheGridDrawCell(QPainter &painter, int col, int row, const QRect
     const rivelta::Pattern &p = pattern();
     if (row == 0) {
         painter.fillRect(rect, kSilver);
-        const QString text = QString::number(col + 1);
-        const QFontMetrics fm(font());
-        const int x = (rect.left() + rect.left() + rect.width()) / 2 - fm.horizontalAdvance(text) / 2;
-        const int y = (rect.top() + rect.top() + rect.height()) / 2 - fm.height() / 2;
+        if (col < 0 || col >= rivelta::kChannels)
+            return;
+        const HeaderLabel &label = headerLabel(font(), col + 1);
+        const int textHeight = QFontMetrics(font()).height();
+        // Right and bottom exclusive, as the cell's corners are given.
+        const int right = rect.left() + rect.width();
+        const int bottom = rect.top() + rect.height();
+        const int x = (rect.left() + right) / 2 - label.width / 2;
+        const int y = (rect.top() + bottom) / 2 - textHeight / 2;
         painter.setFont(font());
         painter.setPen(palette().windowText().color());
-        painter.drawText(QRect(x, y, fm.horizontalAdvance(text), fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                         text);
+        painter.drawStaticText(QPoint(x, y), label.text);
         return;
     }
     if (row >= p.rowCount())

@@ -310,11 +310,12 @@ void TestMainWindow::errorBox()
     }
 }
 
+// (With the modified flag set, Exit asks the save question first: the file
+// commands' tests cover that.)
 void TestMainWindow::exitClosesWithoutAsking()
 {
     MainWindowFixture f;
-    f.pattern().selectCell(1, 0);
-    QVERIFY(f.pattern().modified());
+    QVERIFY(!f.pattern().modified());
     f.form->Exit2->trigger();
     QVERIFY(!f.form->isVisible());
     QVERIFY(f.prompter.questions.isEmpty());

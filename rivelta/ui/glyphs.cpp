@@ -78,18 +78,20 @@ QIcon programIcon()
 {
     const QColor colours[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue};
     QIcon icon;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 64}) {
         QPixmap pm = blank(size);
         QPainter p(&pm);
-        const double cell = size / 8.0;
-        const double side = cell * 0.8;
-        // Four diagonal runs, each of five squares, one colour per square.
+        const double step = size * 0.15;   // along a run, down and to the right
+        const double offset = size * 0.09; // between runs, across the diagonal
+        const double side = std::max(3.0, size * 0.12);
+        p.setPen(QPen(Qt::black, 1));
+        // Four parallel diagonal runs of five squares, red to blue along each.
         for (int run = 0; run < 4; ++run) {
             for (int k = 0; k < 5; ++k) {
-                const QRectF r((run + k * 0.75) * cell * 0.9, (k + run * 0.55) * cell * 1.05, side, side);
-                p.setPen(QPen(Qt::black, std::max(1.0, size / 32.0)));
+                const double x = k * step + run * offset;
+                const double y = k * step + (3 - run) * offset;
                 p.setBrush(colours[k]);
-                p.drawRect(r);
+                p.drawRect(QRectF(std::round(x), std::round(y), std::round(side), std::round(side)));
             }
         }
         icon.addPixmap(pm);

@@ -131,6 +131,11 @@ void TMainForm::createToolbar()
         auto *l = new QLabel(text, Panel1);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(left, 10, 22, 13);
+        // The designed place is narrow for today's fonts: shrink the text to fit.
+        QFont small = font();
+        while (QFontMetrics(small).horizontalAdvance(text) > 22 && small.pointSizeF() > 6)
+            small.setPointSizeF(small.pointSizeF() - 0.5);
+        l->setFont(small);
         return l;
     };
     auto spin = [this](const char *name, int left, const QString &hint) {

@@ -1,7 +1,7 @@
 #include "port_opener.h"
 
 #include "direct_port.h"
-#include "port_spec.h"
+#include "port_address.h"
 #include "ppdev_port.h"
 
 #include <QFile>
@@ -120,13 +120,13 @@ PortBackends PortBackends::system()
 
 OpenResult openPort(const QString &portText, const PortBackends &backends)
 {
-    const PortSpec spec = parsePortSpec(portText);
-    switch (spec.kind) {
-    case PortSpec::Kind::Device:
-        return openDevice(spec.device, backends);
-    case PortSpec::Kind::Base:
-        return openBase(spec.base, backends);
-    case PortSpec::Kind::Invalid:
+    const PortAddress address = parsePortAddress(portText);
+    switch (address.kind) {
+    case PortAddress::Kind::Device:
+        return openDevice(address.device, backends);
+    case PortAddress::Kind::Base:
+        return openBase(address.base, backends);
+    case PortAddress::Kind::Invalid:
         break;
     }
     return {nullptr, QStringLiteral("\"%1\" is neither a device (/dev/parport0) nor a base "

@@ -2,7 +2,7 @@
 // tree (a fake one in a temporary folder) and the choice between ppdev and
 // direct I/O. No real device and no I/O permission is ever touched.
 #include "port_opener.h"
-#include "port_spec.h"
+#include "port_address.h"
 #include "ppdev_port.h"
 #include "recording_port.h"
 
@@ -15,7 +15,7 @@
 
 using namespace parport;
 
-Q_DECLARE_METATYPE(PortSpec::Kind)
+Q_DECLARE_METATYPE(PortAddress::Kind)
 
 namespace {
 
@@ -73,8 +73,8 @@ struct FakeBackends {
 class TestParportOpen : public QObject {
     Q_OBJECT
 private slots:
-    void parseSpec_data();
-    void parseSpec();
+    void parseAddress_data();
+    void parseAddress();
     void findIndex_data();
     void findIndex();
     void choosesBackend_data();
@@ -83,13 +83,13 @@ private slots:
     void ppdevOnSomethingThatIsNoPort();
 };
 
-void TestParportOpen::parseSpec_data()
+void TestParportOpen::parseAddress_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<PortSpec::Kind>("kind");
+    QTest::addColumn<PortAddress::Kind>("kind");
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("base");
-    using K = PortSpec::Kind;
+    using K = PortAddress::Kind;
     QTest::newRow("device path") << "/dev/parport1" << K::Device << "/dev/parport1" << 0;
     QTest::newRow("short device") << "parport2" << K::Device << "/dev/parport2" << 0;
     QTest::newRow("tool's form") << "378h" << K::Base << "" << 0x378;
@@ -106,16 +106,16 @@ void TestParportOpen::parseSpec_data()
     QTest::newRow("words") << "lpt1" << K::Invalid << "" << 0;
 }
 
-void TestParportOpen::parseSpec()
+void TestParportOpen::parseAddress()
 {
     QFETCH(QString, text);
-    QFETCH(PortSpec::Kind, kind);
+    QFETCH(PortAddress::Kind, kind);
     QFETCH(QString, device);
     QFETCH(int, base);
-    const PortSpec spec = parsePortSpec(text);
-    QCOMPARE(spec.kind, kind);
-    QCOMPARE(spec.device, device);
-    QCOMPARE(int(spec.base), base);
+    const PortAddress address = parsePortAddress(text);
+    QCOMPARE(address.kind, kind);
+    QCOMPARE(address.device, device);
+    QCOMPARE(int(address.base), base);
 }
 
 void TestParportOpen::findIndex_data()

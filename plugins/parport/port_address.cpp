@@ -1,4 +1,4 @@
-#include "port_spec.h"
+#include "port_address.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,33 +6,33 @@
 
 namespace parport {
 
-PortSpec parsePortSpec(const QString &raw)
+PortAddress parsePortAddress(const QString &raw)
 {
     const QString text = raw.trimmed();
-    PortSpec spec;
+    PortAddress address;
     if (text.startsWith(QLatin1Char('/'))) {
-        spec.kind = PortSpec::Kind::Device;
-        spec.device = text;
-        return spec;
+        address.kind = PortAddress::Kind::Device;
+        address.device = text;
+        return address;
     }
     static const QRegularExpression shortDevice(QStringLiteral("^parport(\\d{1,3})$"));
     if (const auto m = shortDevice.match(text); m.hasMatch()) {
-        spec.kind = PortSpec::Kind::Device;
-        spec.device = QStringLiteral("/dev/parport") + m.captured(1);
-        return spec;
+        address.kind = PortAddress::Kind::Device;
+        address.device = QStringLiteral("/dev/parport") + m.captured(1);
+        return address;
     }
     static const QRegularExpression hex(
         QStringLiteral("^(?:0[xX])?([0-9A-Fa-f]{1,4})[hH]?$"));
     const auto m = hex.match(text);
     if (!m.hasMatch() || (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
                           && text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive)))
-        return spec;
+        return address;
     const uint value = m.captured(1).toUInt(nullptr, 16);
     if (value == 0 || value > 0xFFFD)
-        return spec;
-    spec.kind = PortSpec::Kind::Base;
-    spec.base = uint16_t(value);
-    return spec;
+        return address;
+    address.kind = PortAddress::Kind::Base;
+    address.base = uint16_t(value);
+    return address;
 }
 
 bool isPlausibleDirectBase(uint16_t base)

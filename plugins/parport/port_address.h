@@ -8,7 +8,7 @@
 
 namespace parport {
 
-struct PortSpec {
+struct PortAddress {
     enum class Kind : uint8_t { Invalid, Device, Base };
     Kind kind = Kind::Invalid;
     QString device; // Kind::Device: the device path
@@ -18,7 +18,7 @@ struct PortSpec {
 // "/dev/parport0" and "parport0" name a ppdev device; anything else is read as
 // a base address in hex, written 378h, 0x378 or 378 (base addresses are always
 // hex). The control register at base + 2 must still be an I/O address.
-PortSpec parsePortSpec(const QString &text);
+PortAddress parsePortAddress(const QString &text);
 
 // Whether direct I/O may be tried at base: a parallel port's registers start
 // on a 4-byte boundary at 100h or above, clear of the PCI configuration ports

@@ -32,7 +32,7 @@ char RowStore::tailAt(int r, int k) const
 RowStore::Slot &RowStore::newSlot()
 {
     if (m_size == int(m_chunks.size()) * kChunkRows)
-        m_chunks.push_back(std::make_unique<Chunk>());
+        m_chunks.push_back(std::unique_ptr<Chunk>(new Chunk)); // every slot is written before it is read
     return slot(m_size++);
 }
 

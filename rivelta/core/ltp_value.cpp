@@ -1,4 +1,5 @@
 #include "ltp_value.h"
+#include "hex_digit.h"
 
 #include "error.h"
 
@@ -7,17 +8,6 @@
 
 namespace rivelta {
 namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Digits only, at least one; stops accumulating past the limit so that any
 // number of digits is safe.

@@ -1,4 +1,5 @@
 #include "settings_file_format.h"
+#include "hex_digit.h"
 
 #include <QStringDecoder>
 
@@ -37,17 +38,6 @@ QByteArray escape(const QString &text, bool nameLike)
         }
     }
     return out;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Undoes escape(); nothing for a broken escape or bytes that are no UTF-8.

@@ -35,7 +35,11 @@ void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
     case Icon::Question: qicon = QMessageBox::Question; break;
     case Icon::Error: qicon = QMessageBox::Critical; break;
     }
-    QMessageBox box(qicon, caption, text, QMessageBox::Ok, m_parent);
+    // Our texts separate lines with a lone carriage return, which a Qt label
+    // does not break on.
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QMessageBox box(qicon, caption, shown, QMessageBox::Ok, m_parent);
     box.exec();
 }
 

@@ -222,6 +222,7 @@ void TestSettingsStore::textsRoundTrip_data()
     QTest::newRow("windows path") << "C:\\Rigs\\BRX_Demo.DLL";
     QTest::newRow("control characters") << QString::fromUtf8("a\x01\x1f\x7f" "b");
     QTest::newRow("long") << QString(20000, u'x');
+    QTest::newRow("starts with U+FEFF") << QString::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF/rigs");
 }
 
 void TestSettingsStore::textsRoundTrip()

@@ -1,69 +1,98 @@
 #include "ltp_writer.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
+#include <vector>
 
 namespace rivelta {
 namespace {
 
-void appendRow(QByteArray &buf, const RowStore &rows, int r)
+constexpr qsizetype kWholeTextChunk = 1 << 20;
+
+QByteArray settingsText(const LtpSettings &s)
 {
-    // The first 32 characters through a local copy, so no row is allocated;
-    // only a longer row (rare) is taken whole.
-    const int length = rows.length(r);
-    if (length > RowStore::kWidth) {
-        buf.append(rows.row(r)).append("\r\n", 2);
-        return;
-    }
-    char line[RowStore::kWidth + 2];
-    for (int k = 0; k < RowStore::kWidth; ++k)
-        line[k] = rows.at(r, k + 1);
-    line[RowStore::kWidth] = '\r';
-    line[RowStore::kWidth + 1] = '\n';
-    buf.append(line, sizeof line);
+    QByteArray out;
+    out.append("*Start=").append(QByteArray::number(s.startRow)).append("\r\n");
+    out.append("*Stop=").append(QByteArray::number(s.stopRow)).append("\r\n");
+    out.append("*Speed=").append(QByteArray::number(s.speed)).append("\r\n");
+    return out;
 }
 
-void appendSettings(QByteArray &buf, const LtpSettings &s)
+// Lines are copied straight into a plain buffer: a pattern of millions of rows
+// is written at close to the speed of the bytes themselves.
+class ChunkBuilder
 {
-    buf.append("*Start=").append(QByteArray::number(s.startRow)).append("\r\n");
-    buf.append("*Stop=").append(QByteArray::number(s.stopRow)).append("\r\n");
-    buf.append("*Speed=").append(QByteArray::number(s.speed)).append("\r\n");
-}
-
-// Builds the text into buf, calling flush whenever buf holds chunkBytes or
-// more; the caller takes what is left in buf after the last line.
-template<typename Flush>
-bool build(const RowStore &rows, const LtpSettings &settings, qsizetype chunkBytes,
-           QByteArray &buf, Flush &&flush)
-{
-    const qsizetype estimate = qsizetype(rows.size()) * (RowStore::kWidth + 2) + 64;
-    buf.reserve(std::min(chunkBytes, estimate) + RowStore::kWidth + 64);
-    for (int r = 0; r < rows.size(); ++r) {
-        appendRow(buf, rows, r);
-        if (buf.size() >= chunkBytes) {
-            if (!flush(buf))
-                return false;
-            buf.resize(0);
-        }
+public:
+    ChunkBuilder(qsizetype chunkBytes, const std::function<bool(QByteArrayView)> &sink)
+        : m_chunkBytes(std::max<qsizetype>(chunkBytes, 1)), m_sink(sink)
+    {
+        m_buf.resize(size_t(m_chunkBytes + RowStore::kWidth + 2));
     }
-    appendSettings(buf, settings);
-    return true;
-}
+
+    bool add(const char *data, qsizetype size)
+    {
+        ensure(size);
+        std::memcpy(m_buf.data() + m_used, data, size_t(size));
+        m_used += size;
+        return m_used < m_chunkBytes || flush();
+    }
+
+    bool addRow(const char *head, QByteArrayView tail)
+    {
+        const qsizetype size = RowStore::kWidth + tail.size() + 2;
+        ensure(size);
+        char *p = m_buf.data() + m_used;
+        std::memcpy(p, head, RowStore::kWidth);
+        if (!tail.isEmpty())
+            std::memcpy(p + RowStore::kWidth, tail.data(), size_t(tail.size()));
+        p[size - 2] = '\r';
+        p[size - 1] = '\n';
+        m_used += size;
+        return m_used < m_chunkBytes || flush();
+    }
+
+    bool flush()
+    {
+        const bool ok = m_used == 0 || m_sink(QByteArrayView(m_buf.data(), m_used));
+        m_used = 0;
+        return ok;
+    }
+
+private:
+    void ensure(qsizetype size)
+    {
+        if (size_t(m_used + size) > m_buf.size())
+            m_buf.resize(size_t(m_used + size));
+    }
+
+    qsizetype m_chunkBytes;
+    const std::function<bool(QByteArrayView)> &m_sink;
+    std::vector<char> m_buf;
+    qsizetype m_used = 0;
+};
 
 } // namespace
 
 bool writeLtpText(const RowStore &rows, const LtpSettings &settings, qsizetype chunkBytes,
                   const std::function<bool(QByteArrayView)> &sink)
 {
-    QByteArray buf;
-    return build(rows, settings, chunkBytes, buf, sink) && sink(buf);
+    ChunkBuilder out(chunkBytes, sink);
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!out.addRow(rows.head(r), rows.tail(r)))
+            return false;
+    }
+    const QByteArray tail = settingsText(settings);
+    return out.add(tail.constData(), tail.size()) && out.flush();
 }
 
 QByteArray ltpText(const RowStore &rows, const LtpSettings &settings)
 {
     QByteArray out;
-    build(rows, settings, std::numeric_limits<qsizetype>::max(), out,
-          [](const QByteArray &) { return true; });
+    out.reserve(qsizetype(rows.size()) * (RowStore::kWidth + 2) + 64);
+    writeLtpText(rows, settings, kWholeTextChunk, [&out](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 

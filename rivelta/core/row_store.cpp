@@ -19,6 +19,14 @@ int RowStore::length(int r) const
     return kWidth + (it == m_tails.end() ? 0 : int(it->second.size()));
 }
 
+QByteArrayView RowStore::tail(int r) const
+{
+    if (m_tails.empty())
+        return {};
+    auto it = m_tails.find(r);
+    return it == m_tails.end() ? QByteArrayView() : QByteArrayView(it->second);
+}
+
 char RowStore::tailAt(int r, int k) const
 {
     if (k <= kWidth)

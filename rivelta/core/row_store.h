@@ -3,6 +3,7 @@
 // so the first 32 of each live in fixed 32-byte slots (chunked, so appending
 // never moves what is there), and only the rare longer row keeps its tail aside.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -27,6 +28,11 @@ public:
             return slot(r)[k - 1];
         return tailAt(r, k);
     }
+
+    // The first 32 characters of row r, and the rest of it (empty for the
+    // usual row of 32): for readers that walk many rows.
+    const char *head(int r) const { return slot(r).data(); }
+    QByteArrayView tail(int r) const;
 
     // Rows shorter than 32 characters are padded with "0".
     void append(const QByteArray &row);

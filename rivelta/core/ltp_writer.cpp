@@ -23,10 +23,12 @@ QByteArray settingsText(const LtpSettings &s)
 class ChunkBuilder
 {
 public:
-    ChunkBuilder(qsizetype chunkBytes, const std::function<bool(QByteArrayView)> &sink)
+    ChunkBuilder(qsizetype chunkBytes, qsizetype expectedBytes,
+                 const std::function<bool(QByteArrayView)> &sink)
         : m_chunkBytes(std::max<qsizetype>(chunkBytes, 1)), m_sink(sink)
     {
-        m_buf.resize(size_t(m_chunkBytes + RowStore::kWidth + 2));
+        // A small pattern needs no full-sized chunk.
+        m_buf.resize(size_t(std::min(m_chunkBytes, expectedBytes) + RowStore::kWidth + 2));
     }
 
     bool add(const char *data, qsizetype size)
@@ -76,7 +78,7 @@ private:
 bool writeLtpText(const RowStore &rows, const LtpSettings &settings, qsizetype chunkBytes,
                   const std::function<bool(QByteArrayView)> &sink)
 {
-    ChunkBuilder out(chunkBytes, sink);
+    ChunkBuilder out(chunkBytes, qsizetype(rows.size()) * (RowStore::kWidth + 2) + 64, sink);
     for (int r = 0; r < rows.size(); ++r) {
         if (!out.addRow(rows.head(r), rows.tail(r)))
             return false;

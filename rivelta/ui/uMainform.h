@@ -211,6 +211,7 @@ private:
     // uMainform_files.cpp: may the window close? (the save question)
     bool confirmClose();
     bool saveFirst();          // the save prompt of New and Open: go on?
+    rivelta::Prompter::Answer askToSave(); // No when there is nothing to save
     bool saveToCurrentFile();  // Save; false when its Save As was cancelled
     bool saveAsChosenFile();   // Save As; false when the dialog was cancelled
     // uMainform_settings.cpp

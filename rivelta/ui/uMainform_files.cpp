@@ -52,36 +52,28 @@ bool TMainForm::saveAsChosenFile()
     return true;
 }
 
+Prompter::Answer TMainForm::askToSave()
+{
+    if (!hasPattern() || !pattern().modified())
+        return Prompter::Answer::No;
+    return prompter()->confirm(kSaveQuestion);
+}
+
 bool TMainForm::saveFirst()
 {
-    if (!pattern().modified())
-        return true;
-    switch (prompter()->confirm(kSaveQuestion)) {
-    case Prompter::Answer::Cancel:
-        return false;
-    case Prompter::Answer::No:
-        return true;
-    case Prompter::Answer::Yes:
-        break;
-    }
+    const Prompter::Answer answer = askToSave();
     // A failed save raises and so ends the command; a cancelled Save As
     // dialog lets it go on.
-    saveToCurrentFile();
-    return true;
+    if (answer == Prompter::Answer::Yes)
+        saveToCurrentFile();
+    return answer != Prompter::Answer::Cancel;
 }
 
 bool TMainForm::confirmClose()
 {
-    if (!hasPattern() || !pattern().modified())
-        return true;
-    switch (prompter()->confirm(kSaveQuestion)) {
-    case Prompter::Answer::Cancel:
-        return false;
-    case Prompter::Answer::No:
-        return true;
-    case Prompter::Answer::Yes:
-        break;
-    }
+    const Prompter::Answer answer = askToSave();
+    if (answer != Prompter::Answer::Yes)
+        return answer == Prompter::Answer::No;
     // Closing goes on only once the pattern is safely saved.
     bool saved = false;
     guarded([&] { saved = saveToCurrentFile(); });

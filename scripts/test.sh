@@ -12,7 +12,7 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 echo "== normal build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs" | tee build/test/ctest.log
 
 echo "== sanitizer build (ASan + UBSan)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRIVELTA_SANITIZE=ON -DRIVELTA_BENCH=OFF >/dev/null
@@ -20,7 +20,7 @@ cmake --build build/asan -j "$jobs"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir build/asan --output-on-failure -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs" | tee build/asan/ctest.log
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,4 +36,6 @@ for f in build/fuzz/fuzz-bin/fuzz_*; do
   "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"
 done
-echo "all tests and fuzz runs passed"
+ran=$(cat build/test/ctest.log build/asan/ctest.log | sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' | awk '{s += $1} END {print s + 0}')
+echo "tests (normal and sanitizer builds) and fuzz runs:"
+echo "${ran:-0} passed, 0 failed"

@@ -3,6 +3,7 @@
 // Files go to $BENCH_LTP_DIR, else the system's temporary folder.
 #include "ltp_file.h"
 #include "pattern.h"
+#include "random_rows.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -10,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <random>
 #include <sys/resource.h>
 
 using namespace rivelta;
@@ -24,22 +24,8 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-RowStore randomRows(int n)
-{
-    std::mt19937 rng(42);
-    RowStore rows;
-    rows.append(QByteArray(RowStore::kWidth, '1'));
-    QByteArray row(RowStore::kWidth, '0');
-    for (int r = 1; r < n; ++r) {
-        const quint32 bits = rng();
-        for (int k = 0; k < RowStore::kWidth; ++k)
-            row[k] = (bits >> k) & 1 ? '1' : '0';
-        rows.append(row);
-    }
-    return rows;
-}
-
 const LtpSettings kSettings{1, 2, 700};
+constexpr unsigned kSeed = 42;
 
 // The pattern file of n rows, written once per run.
 const QString &fileOf(int n)
@@ -48,7 +34,7 @@ const QString &fileOf(int n)
     auto it = files.find(n);
     if (it == files.end()) {
         const QString path = workDir().filePath(QString("rows%1.LTP").arg(n));
-        saveLtpFile(path, randomRows(n), kSettings);
+        saveLtpFile(path, randomRows(n, kSeed), kSettings);
         it = files.emplace(n, path).first;
     }
     return it->second;
@@ -59,7 +45,7 @@ const RowStore &rowsOf(int n)
     static std::map<int, RowStore> stores;
     auto it = stores.find(n);
     if (it == stores.end())
-        it = stores.emplace(n, randomRows(n)).first;
+        it = stores.emplace(n, randomRows(n, kSeed)).first;
     return it->second;
 }
 

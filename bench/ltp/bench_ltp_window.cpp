@@ -4,6 +4,7 @@
 // moved and repainted) across the whole 10,000,000 rows. A timing harness,
 // not a test: figures are printed, nothing is asserted.
 #include "ltp_file.h"
+#include "random_rows.h"
 #include "draw_grid.h"
 #include "prompter.h"
 #include "uMainform.h"
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 using namespace rivelta;
 
@@ -34,16 +34,7 @@ public:
 
 QString writeFile(const QTemporaryDir &dir, int n)
 {
-    std::mt19937 rng(7);
-    RowStore rows;
-    rows.append(QByteArray(RowStore::kWidth, '1'));
-    QByteArray row(RowStore::kWidth, '0');
-    for (int r = 1; r < n; ++r) {
-        const quint32 bits = rng();
-        for (int k = 0; k < RowStore::kWidth; ++k)
-            row[k] = (bits >> k) & 1 ? '1' : '0';
-        rows.append(row);
-    }
+    const RowStore rows = randomRows(n, 7);
     const QString path = dir.filePath(QString("rows%1.LTP").arg(n));
     saveLtpFile(path, rows, {1, n - 2, 700});
     return path;

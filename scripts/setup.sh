@@ -18,8 +18,22 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+# As root apt-get runs as it is; anyone else needs sudo, and is told how when it is not there.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "setup: these packages are missing and this user cannot install them: ${missing[*]}" >&2
+    echo "setup: install them as root (apt-get install ${missing[*]}), or install sudo, then run this again." >&2
+    exit 1
+  fi
+  as_root=(sudo DEBIAN_FRONTEND=noninteractive)
+fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo -E apt-get install -y -qq "${missing[@]}"
+if ! "${as_root[@]}" apt-get update -qq; then
+  echo "setup: apt-get update failed; check the network and the package sources, then run this again." >&2
+  exit 1
+fi
+if ! "${as_root[@]}" apt-get install -y -qq "${missing[@]}"; then
+  echo "setup: apt-get install failed for: ${missing[*]}" >&2
+  exit 1
+fi

@@ -20,8 +20,10 @@ bool sameStream(const auto &a, const auto &b)
 
 } // namespace
 
-NetworkOutput::NetworkOutput(Resolver resolver)
-    : resolver_(std::move(resolver)), worker_([this] { run(); })
+NetworkOutput::NetworkOutput(Resolver resolver, std::shared_ptr<WorkerTimer> timer)
+    : resolver_(std::move(resolver)),
+      timer_(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
+      worker_([this] { run(); })
 {
 }
 
@@ -59,8 +61,8 @@ void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoin
         Resolution r = ResolveNumericHost(host, port);
         if (!r.ok) {
             endStreamLocked();
-            lookup_ = Lookup{t, host, port, generation_, Clock::now()};
-            wake_.notify_all();
+            lookup_ = Lookup{t, host, port, generation_, timer_->now()};
+            wakeWorkerIfSoonerLocked();
             return;
         }
         t.to = r.endpoint;
@@ -71,8 +73,8 @@ void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoin
         target_->startAddress = t.startAddress;
         target_->values = t.values;
         if (haveFrame_) {
-            sendFrameLocked(Clock::now());
-            wake_.notify_all();
+            sendFrameLocked(timer_->now());
+            wakeWorkerIfSoonerLocked();
         }
         return;
     }
@@ -93,8 +95,8 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
     const std::size_t n = frame_.toSlots(target_->startAddress, target_->values, levels);
     if (target_->started && n == sentCount_ && std::equal(levels.begin(), levels.begin() + n, sentSlots_.begin()))
         return; // unchanged: the worker keeps it alive
-    sendFrameLocked(Clock::now());
-    wake_.notify_all();
+    sendFrameLocked(timer_->now());
+    wakeWorkerIfSoonerLocked();
 }
 
 void NetworkOutput::stop()
@@ -104,8 +106,8 @@ void NetworkOutput::stop()
         if (stopped_)
             return;
         quit_ = true;
+        timer_->notify();
     }
-    wake_.notify_all();
     if (worker_.joinable())
         worker_.join();
     std::lock_guard lock(mutex_);
@@ -141,7 +143,7 @@ void NetworkOutput::run()
 {
     std::unique_lock lock(mutex_);
     while (!quit_) {
-        const auto now = Clock::now();
+        const auto now = timer_->now();
         if (lookup_ && lookup_->notBefore <= now) {
             const Lookup request = *lookup_;
             lock.unlock(); // a lookup may take seconds: never hold the lock over it
@@ -156,20 +158,36 @@ void NetworkOutput::run()
                 installLocked(std::move(t));
             } else {
                 recordErrorLocked(r.error);
-                lookup_->notBefore = Clock::now() + kLookupRetry;
+                lookup_->notBefore = timer_->now() + kLookupRetry;
             }
             continue;
         }
-        std::optional<Clock::time_point> due = schedule_.nextDue();
-        if (lookup_)
-            due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
-        if (!due)
-            wake_.wait(lock);
-        else if (*due > now)
-            wake_.wait_until(lock, *due);
-        else
+        const std::optional<TimePoint> due = nextMomentLocked();
+        if (!due || *due > now) {
+            asleep_ = true;
+            asleepUntil_ = due;
+            timer_->wait(lock, due);
+            asleep_ = false;
+        } else
             sendRefreshLocked(now);
     }
+}
+
+std::optional<NetworkOutput::TimePoint> NetworkOutput::nextMomentLocked() const
+{
+    std::optional<TimePoint> due = schedule_.nextDue();
+    if (lookup_)
+        due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
+    return due;
+}
+
+void NetworkOutput::wakeWorkerIfSoonerLocked()
+{
+    // A later moment needs no wake-up: the worker finds it when it wakes for
+    // the earlier one. Waking it per frame cost more than the send itself.
+    const std::optional<TimePoint> due = nextMomentLocked();
+    if (asleep_ && due && (!asleepUntil_ || *due < *asleepUntil_))
+        timer_->notify();
 }
 
 void NetworkOutput::installLocked(Target target)
@@ -181,8 +199,8 @@ void NetworkOutput::installLocked(Target target)
     }
     target_ = std::move(target);
     if (haveFrame_)
-        sendFrameLocked(Clock::now());
-    wake_.notify_all();
+        sendFrameLocked(timer_->now());
+    wakeWorkerIfSoonerLocked();
 }
 
 void NetworkOutput::endStreamLocked()
@@ -206,7 +224,7 @@ void NetworkOutput::endStreamLocked()
     socket_.close();
 }
 
-void NetworkOutput::sendFrameLocked(Clock::time_point now)
+void NetworkOutput::sendFrameLocked(TimePoint now)
 {
     sentCount_ = frame_.toSlots(target_->startAddress, target_->values, sentSlots_);
     buildLocked({sentSlots_.data(), sentCount_}, 0);
@@ -215,7 +233,7 @@ void NetworkOutput::sendFrameLocked(Clock::time_point now)
     schedule_.dataSent(now);
 }
 
-void NetworkOutput::sendRefreshLocked(Clock::time_point now)
+void NetworkOutput::sendRefreshLocked(TimePoint now)
 {
     if (!target_ || packetLength_ == 0) {
         schedule_.stop();

@@ -8,12 +8,13 @@
 #include "refresh_schedule.h"
 #include "udp_endpoint.h"
 #include "udp_sender.h"
+#include "worker_timer.h"
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,7 +38,8 @@ public:
     static constexpr std::chrono::seconds kLookupRetry{10};
     static constexpr const char *kSourceName = "Rivelta";
 
-    explicit NetworkOutput(Resolver resolver = ResolveHost);
+    // timer: how the worker waits (none: the steady clock).
+    explicit NetworkOutput(Resolver resolver = ResolveHost, std::shared_ptr<WorkerTimer> timer = nullptr);
     ~NetworkOutput(); // stop()
     NetworkOutput(const NetworkOutput &) = delete;
     NetworkOutput &operator=(const NetworkOutput &) = delete;
@@ -74,24 +76,28 @@ private:
         uint64_t generation = 0;
         std::chrono::steady_clock::time_point notBefore;
     };
-    using Clock = RefreshSchedule::Clock;
+    using TimePoint = WorkerTimer::TimePoint;
 
     void run();
+    std::optional<TimePoint> nextMomentLocked() const;
+    void wakeWorkerIfSoonerLocked();
     void installLocked(Target target);
     void endStreamLocked();
-    void sendFrameLocked(Clock::time_point now);
-    void sendRefreshLocked(Clock::time_point now);
+    void sendFrameLocked(TimePoint now);
+    void sendRefreshLocked(TimePoint now);
     void buildLocked(std::span<const uint8_t> levels, uint8_t options);
     void transmitLocked();
     uint8_t nextSequenceLocked();
     void recordErrorLocked(std::string error);
 
     const Resolver resolver_;
+    const std::shared_ptr<WorkerTimer> timer_;
     ChannelFrame incoming_; // caller's thread only
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;
     bool quit_ = false;
+    bool asleep_ = false;                   // the worker waits in timer_->wait()
+    std::optional<TimePoint> asleepUntil_;  // ... until then (none: until woken)
     bool stopped_ = false;
     uint64_t generation_ = 0;
     bool configured_ = false;

@@ -1,5 +1,6 @@
 // The engine on 127.0.0.1: what goes on the wire, when, and what stops it.
 #include "loopback_receiver.h"
+#include "manual_timer.h"
 #include "network_output.h"
 #include "sacn_packet.h"
 #include "wire_format.h"
@@ -120,6 +121,53 @@ private slots:
             dataPackets += wire::sacn(got[i].bytes).levels != wire::sacn(got[i - 1].bytes).levels;
         }
         QCOMPARE(dataPackets, 100);
+    }
+
+    void changedFramesWakeTheWorkerOnlyWhenItsScheduleMoves()
+    {
+        // Each frame pushes the next repeat later; the worker finds that out
+        // when it wakes for the earlier moment, so nobody needs to wake it.
+        auto timer = std::make_shared<ManualTimer>();
+        LoopbackReceiver rx;
+        NetworkOutput out(ResolveHost, timer);
+        out.apply(configured(Protocol::Sacn), rx.endpoint());
+        QTRY_VERIFY(timer->asleep());
+        const int notifiesBefore = timer->notifies(), waitsBefore = timer->waits();
+        for (int i = 0; i < 100; ++i) {
+            tick(out, QByteArray::number(i % 2));
+            timer->advance(1ms);
+            QTRY_VERIFY(timer->asleep());
+        }
+        QCOMPARE(timer->notifies() - notifiesBefore, 1); // the first frame gave the idle worker a moment
+        const int wakeups = timer->waits() - waitsBefore;
+        QVERIFY2(wakeups <= 100 / 30 + 2, qPrintable(QString::number(wakeups)));
+        QCOMPARE(out.status().packetsSent, uint64_t(100)); // every frame, no repeat yet
+    }
+
+    void aChangeAfterAPauseWakesTheWorkerForItsRepeats()
+    {
+        // The worker sleeps until the next keep-alive; a change needs its
+        // first repeat 30 ms later, so this time it must be woken.
+        auto timer = std::make_shared<ManualTimer>();
+        LoopbackReceiver rx;
+        NetworkOutput out(ResolveHost, timer);
+        out.apply(configured(Protocol::Sacn), rx.endpoint());
+        tick(out, "1");
+        for (int i = 0; i < RefreshSchedule::kRepeats; ++i) {
+            QTRY_VERIFY(timer->asleep());
+            timer->advance(RefreshSchedule::kRepeatInterval);
+        }
+        QTRY_COMPARE(out.status().packetsSent, uint64_t(1 + RefreshSchedule::kRepeats));
+        QTRY_VERIFY(timer->asleep()); // now until the keep-alive
+        rx.drain();
+        tick(out, "0");
+        QTRY_VERIFY(timer->asleep());
+        timer->advance(RefreshSchedule::kRepeatInterval);
+        QTRY_COMPARE(out.status().packetsSent, uint64_t(1 + RefreshSchedule::kRepeats + 2));
+        const auto data = rx.receive(2000), repeat = rx.receive(2000);
+        QVERIFY(data && repeat);
+        QCOMPARE(wire::sacn(repeat->bytes).levels, wire::sacn(data->bytes).levels);
+        QCOMPARE(wire::sacn(repeat->bytes).levels.left(1), QByteArray(1, '\0'));
     }
 
     void unchangedDataIsRepeatedThenKeptAlive()

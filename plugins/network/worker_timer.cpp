@@ -1,0 +1,13 @@
+#include "worker_timer.h"
+
+namespace brxnet {
+
+void SteadyWorkerTimer::wait(std::unique_lock<std::mutex> &lock, std::optional<TimePoint> deadline)
+{
+    if (deadline)
+        wake_.wait_until(lock, *deadline);
+    else
+        wake_.wait(lock);
+}
+
+} // namespace brxnet

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHostAddress>
 #include <QLabel>
@@ -17,7 +16,6 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <future>
 
 namespace brxnet {
 namespace {
@@ -220,23 +218,7 @@ QString ConfigDialog::message() const { return messageLabel_->text(); }
 
 void ConfigDialog::showMessage(const QString &text) { messageLabel_->setText(text); }
 
-Resolution ConfigDialog::lookUpResponsively(const std::string &host, uint16_t port)
-{
-    Resolution literal = ResolveNumericHost(host, port);
-    if (literal.ok)
-        return literal;
-    // A name server may take seconds: keep the event loop (and playback) running.
-    auto pending = std::async(std::launch::async, resolver_, host, port);
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            loop.quit();
-    });
-    poll.start(15);
-    loop.exec();
-    return pending.get();
-}
+ConfigDialog::~ConfigDialog() { lookup_.abandon(); }
 
 void ConfigDialog::accept()
 {
@@ -247,36 +229,63 @@ void ConfigDialog::accept()
         showMessage(problem);
         return;
     }
-    std::optional<Endpoint> endpoint;
-    busy_ = true;
-    buttons_->setEnabled(false);
-    if (!s.multicast) {
-        showMessage(QStringLiteral("Looking up %1...").arg(s.host));
-        const uint16_t port = s.protocol == Protocol::Sacn ? sacn::kPort : artnet::kPort;
-        const Resolution r = lookUpResponsively(s.host.toStdString(), port);
-        if (!r.ok)
-            showMessage(QString::fromStdString(r.error));
-        else if (isLocalBroadcast(r.endpoint))
-            showMessage(QStringLiteral("%1 is a broadcast address; enter the address of one "
-                                       "controller.").arg(s.host));
-        else
-            endpoint = r.endpoint;
+    if (s.multicast) {
+        finish(s, std::nullopt);
+        return;
     }
-    QString error;
-    if (s.multicast || endpoint) {
-        error = apply_ ? apply_(s, endpoint) : QString();
-        showMessage(error);
+    const uint16_t port = s.protocol == Protocol::Sacn ? sacn::kPort : artnet::kPort;
+    const std::string host = s.host.toStdString();
+    if (Resolution literal = ResolveNumericHost(host, port); literal.ok) {
+        answered(s, literal);
+        return;
     }
-    busy_ = false;
-    buttons_->setEnabled(true);
-    if ((s.multicast || endpoint) && error.isEmpty())
+    // A name server may take seconds or never answer: ask on a thread of its
+    // own and carry on when the answer arrives; Cancel drops it.
+    setBusy(true);
+    showMessage(QStringLiteral("Looking up %1...").arg(s.host));
+    const uint64_t serial = ++lookupSerial_;
+    lookup_ = DetachedLookup::start(resolver_, host, port, [this, s, serial](const Resolution &r) {
+        QMetaObject::invokeMethod(this, [this, s, serial, r] {
+            if (serial == lookupSerial_)
+                answered(s, r);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void ConfigDialog::answered(const NetworkSettings &s, const Resolution &r)
+{
+    setBusy(false);
+    if (!r.ok)
+        showMessage(QString::fromStdString(r.error));
+    else if (isLocalBroadcast(r.endpoint))
+        showMessage(QStringLiteral("%1 is a broadcast address; enter the address of one "
+                                   "controller.").arg(s.host));
+    else
+        finish(s, r.endpoint);
+}
+
+void ConfigDialog::finish(const NetworkSettings &s, std::optional<Endpoint> endpoint)
+{
+    const QString error = apply_ ? apply_(s, endpoint) : QString();
+    showMessage(error);
+    if (error.isEmpty())
         QDialog::accept();
+}
+
+void ConfigDialog::setBusy(bool busy)
+{
+    busy_ = busy;
+    if (QPushButton *ok = buttons_->button(QDialogButtonBox::Ok))
+        ok->setEnabled(!busy);
 }
 
 void ConfigDialog::reject()
 {
-    if (!busy_) // a lookup in progress finishes first
-        QDialog::reject();
+    ++lookupSerial_; // an answer already on its way is dropped
+    lookup_.abandon();
+    lookup_ = {};
+    setBusy(false);
+    QDialog::reject();
 }
 
 } // namespace brxnet

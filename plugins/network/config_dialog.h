@@ -1,6 +1,7 @@
 #pragma once
 // The Configure dialog: shows and edits the settings, checks what is typed,
 // looks the host up without freezing playback, and hands valid settings on.
+#include "detached_lookup.h"
 #include "network_output.h"
 #include "network_settings.h"
 #include "udp_endpoint.h"
@@ -27,14 +28,17 @@ public:
 
     ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver,
                  Applier apply, QWidget *parent = nullptr);
+    ~ConfigDialog() override;
 
     // The settings as the fields show them now (marked configured).
     NetworkSettings enteredSettings() const;
     // The message under the fields: why OK did not close the dialog.
     QString message() const;
 
-    void accept() override; // check, look up, apply; closes only on success
-    void reject() override;
+    // Checks, then looks the host up without waiting for it; the answer
+    // applies the settings and closes the dialog, or shows why not.
+    void accept() override;
+    void reject() override; // also drops a lookup under way
 
 private:
     void buildForm();
@@ -42,13 +46,17 @@ private:
     void updateEnabled();
     void refreshStatus();
     void showMessage(const QString &text);
-    Resolution lookUpResponsively(const std::string &host, uint16_t port);
+    void answered(const NetworkSettings &s, const Resolution &r);
+    void finish(const NetworkSettings &s, std::optional<Endpoint> endpoint);
+    void setBusy(bool busy);
 
     NetworkSettings original_;
     StatusSource status_;
     Resolver resolver_;
     Applier apply_;
-    bool busy_ = false;
+    bool busy_ = false;          // a lookup is under way
+    DetachedLookup lookup_;
+    uint64_t lookupSerial_ = 0;  // answers of older lookups are dropped
 
     QLabel *statusLabel_ = nullptr;
     QComboBox *protocolBox_ = nullptr;

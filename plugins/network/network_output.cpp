@@ -31,9 +31,19 @@ NetworkOutput::~NetworkOutput() { stop(); }
 
 void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoint> resolved)
 {
-    std::lock_guard lock(mutex_);
-    if (stopped_)
-        return;
+    DetachedLookup superseded;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        superseded = std::move(inFlight_);
+        applyLocked(settings, resolved);
+    }
+    superseded.abandon(); // its answer would be for settings that are gone
+}
+
+void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<Endpoint> resolved)
+{
     ++generation_;
     lookup_.reset();
     configured_ = settings.configured;
@@ -101,13 +111,16 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
 
 void NetworkOutput::stop()
 {
+    DetachedLookup unanswered;
     {
         std::lock_guard lock(mutex_);
         if (stopped_)
             return;
         quit_ = true;
+        unanswered = std::move(inFlight_);
         timer_->notify();
     }
+    unanswered.abandon(); // never wait for a name server
     if (worker_.joinable())
         worker_.join();
     std::lock_guard lock(mutex_);
@@ -144,22 +157,8 @@ void NetworkOutput::run()
     std::unique_lock lock(mutex_);
     while (!quit_) {
         const auto now = timer_->now();
-        if (lookup_ && lookup_->notBefore <= now) {
-            const Lookup request = *lookup_;
-            lock.unlock(); // a lookup may take seconds: never hold the lock over it
-            Resolution r = resolver_(request.host, request.port);
-            lock.lock();
-            if (quit_ || !lookup_ || lookup_->generation != request.generation)
-                continue;
-            if (r.ok) {
-                Target t = lookup_->target;
-                t.to = r.endpoint;
-                lookup_.reset();
-                installLocked(std::move(t));
-            } else {
-                recordErrorLocked(r.error);
-                lookup_->notBefore = timer_->now() + kLookupRetry;
-            }
+        if (lookup_ && !lookup_->inFlight && lookup_->notBefore <= now) {
+            startLookupLocked();
             continue;
         }
         const std::optional<TimePoint> due = nextMomentLocked();
@@ -173,10 +172,40 @@ void NetworkOutput::run()
     }
 }
 
+void NetworkOutput::startLookupLocked()
+{
+    // A lookup may take seconds, or never end: it runs on a thread of its own
+    // that stop() does not wait for.
+    lookup_->inFlight = true;
+    const uint64_t generation = lookup_->generation;
+    inFlight_ = DetachedLookup::start(resolver_, lookup_->host, lookup_->port,
+                                      [this, generation](const Resolution &answer) {
+                                          std::lock_guard lock(mutex_);
+                                          lookupAnsweredLocked(generation, answer);
+                                      });
+}
+
+void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &answer)
+{
+    if (quit_ || !lookup_ || lookup_->generation != generation)
+        return;
+    if (answer.ok) {
+        Target t = lookup_->target;
+        t.to = answer.endpoint;
+        lookup_.reset();
+        installLocked(std::move(t));
+        return;
+    }
+    recordErrorLocked(answer.error);
+    lookup_->inFlight = false;
+    lookup_->notBefore = timer_->now() + kLookupRetry;
+    wakeWorkerIfSoonerLocked();
+}
+
 std::optional<NetworkOutput::TimePoint> NetworkOutput::nextMomentLocked() const
 {
     std::optional<TimePoint> due = schedule_.nextDue();
-    if (lookup_)
+    if (lookup_ && !lookup_->inFlight)
         due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
     return due;
 }

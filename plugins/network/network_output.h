@@ -2,7 +2,9 @@
 // The plugin's engine: keeps the channel values, sends a frame when it
 // changes (on the caller's thread), and refreshes unchanged data from a
 // worker thread of its own. All shared state sits behind one mutex; sends
-// are non-blocking, so a caller never waits longer than one sendto.
+// are non-blocking, so a caller never waits longer than one sendto. Host
+// names are looked up on detached threads that nobody waits for.
+#include "detached_lookup.h"
 #include "dmx_frame.h"
 #include "network_settings.h"
 #include "refresh_schedule.h"
@@ -54,12 +56,14 @@ public:
     void channel(int32_t channel, uint8_t value);
 
     // Blackout, then the protocol's end of stream, then the worker is joined
-    // and the socket closed. Nothing is sent afterwards.
+    // and the socket closed. Nothing is sent afterwards. Never waits for a
+    // name lookup: one under way is abandoned and its answer dropped.
     void stop();
 
     OutputStatus status() const;
 
 private:
+    using TimePoint = WorkerTimer::TimePoint;
     struct Target {
         Protocol protocol = Protocol::Sacn;
         uint16_t universe = 1;
@@ -74,11 +78,13 @@ private:
         std::string host;
         uint16_t port = 0;
         uint64_t generation = 0;
-        std::chrono::steady_clock::time_point notBefore;
+        TimePoint notBefore;
+        bool inFlight = false; // asked, no answer yet
     };
-    using TimePoint = WorkerTimer::TimePoint;
-
+    void applyLocked(const NetworkSettings &settings, std::optional<Endpoint> resolved);
     void run();
+    void startLookupLocked();
+    void lookupAnsweredLocked(uint64_t generation, const Resolution &answer);
     std::optional<TimePoint> nextMomentLocked() const;
     void wakeWorkerIfSoonerLocked();
     void installLocked(Target target);
@@ -104,6 +110,7 @@ private:
     std::array<uint8_t, 16> cid_{};
     std::optional<Target> target_;
     std::optional<Lookup> lookup_;
+    DetachedLookup inFlight_; // the last lookup started; abandoned when superseded or stopped
     ChannelFrame frame_;      // the last complete frame
     bool haveFrame_ = false;
     SlotBuffer sentSlots_{};  // what the last data packet carried

@@ -1,8 +1,11 @@
 // The Configure dialog: what it says, what it refuses, what it hands on.
 #include "config_dialog.h"
 #include "sacn_packet.h"
+#include "silent_resolver.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -34,8 +37,9 @@ Resolution fakeResolve(const std::string &host, uint16_t port)
 }
 
 struct Fixture {
-    explicit Fixture(NetworkSettings s = DefaultSettings(), OutputStatus st = {}, QString applyError = {})
-        : dialog(s, [st] { return st; }, fakeResolve,
+    explicit Fixture(NetworkSettings s = DefaultSettings(), OutputStatus st = {}, QString applyError = {},
+                     Resolver resolver = fakeResolve)
+        : dialog(s, [st] { return st; }, std::move(resolver),
                  [this, applyError](const NetworkSettings &n, std::optional<Endpoint> e) {
                      ++applied.calls;
                      applied.settings = n;
@@ -122,7 +126,7 @@ private slots:
         Fixture f;
         f.enter(protocol, multicast, host, universe, start);
         f.dialog.accept();
-        QVERIFY2(f.dialog.message().contains(message), qPrintable(f.dialog.message()));
+        QTRY_VERIFY2(f.dialog.message().contains(message), qPrintable(f.dialog.message()));
         QCOMPARE(f.applied.calls, 0);
         QVERIFY(f.dialog.isVisible());
     }
@@ -145,7 +149,7 @@ private slots:
         f.enter(protocol, false, host, 0 + (protocol == 0), 10);
         f.w<QComboBox>("valuesBox")->setCurrentIndex(1);
         f.dialog.accept();
-        QCOMPARE(f.applied.calls, 1);
+        QTRY_COMPARE(f.applied.calls, 1);
         QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
         const NetworkSettings &s = f.applied.settings;
         QVERIFY(s.configured);
@@ -176,6 +180,28 @@ private slots:
         QVERIFY(f.dialog.message().contains("Could not save"));
     }
 
+    void okNeverWaitsForANameLookupAndCancelDropsIt()
+    {
+        SilentResolver dns(Ipv4Endpoint(INADDR_LOOPBACK, sacn::kPort));
+        Fixture f(DefaultSettings(), {}, {}, dns.resolver());
+        f.enter(0, false, "slow.test", 1, 1);
+        QElapsedTimer clock;
+        clock.start();
+        f.dialog.accept();
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(f.dialog.message().contains("Looking up slow.test"), qPrintable(f.dialog.message()));
+        QVERIFY(!f.dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
+        QTRY_COMPARE(dns.calls(), 1);
+
+        f.dialog.reject(); // Cancel works at once
+        QVERIFY(!f.dialog.isVisible());
+        QCOMPARE(f.dialog.result(), int(QDialog::Rejected));
+        dns.release();
+        QTRY_VERIFY(dns.allReturned());
+        QCoreApplication::processEvents(); // had an answer been posted, it would run here
+        QCOMPARE(f.applied.calls, 0);
+    }
+
     void theEventLoopRunsWhileANameIsLookedUp()
     {
         // Playback ticks arrive through the event loop: a slow name server must not stop them.
@@ -190,7 +216,9 @@ private slots:
                             },
                             [](const NetworkSettings &, std::optional<Endpoint>) { return QString(); });
         dialog.findChild<QLineEdit *>("hostEdit")->setText("wled.test");
+        dialog.show();
         dialog.accept();
+        QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
     }

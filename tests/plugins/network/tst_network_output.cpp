@@ -3,6 +3,7 @@
 #include "manual_timer.h"
 #include "network_output.h"
 #include "sacn_packet.h"
+#include "silent_resolver.h"
 #include "wire_format.h"
 
 #include <QThread>
@@ -326,6 +327,36 @@ private slots:
         QVERIFY(rx.receive(3000));
         QCOMPARE(calls.load(), 1);
         QVERIFY(!onCaller);
+    }
+
+    void stopNeverWaitsForANameLookup()
+    {
+        // BRX_done runs stop(): a name server that does not answer must not
+        // freeze the host, and its late answers must go nowhere.
+        LoopbackReceiver rx;
+        SilentResolver dns(rx.endpoint());
+        auto out = std::make_unique<NetworkOutput>(dns.resolver());
+        NetworkSettings s = configured(Protocol::Sacn);
+        s.host = "slow.test";
+        out->apply(s);
+        tick(*out, "1");
+        QTRY_COMPARE(dns.calls(), 1);
+        s.host = "slower.test"; // the first lookup is superseded, not waited for
+        out->apply(s);
+        QTRY_COMPARE(dns.calls(), 2);
+        QVERIFY(out->status().lookingUp);
+
+        QElapsedTimer clock;
+        clock.start();
+        out->stop();
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        qInfo("stop() with two lookups unanswered took %.3f ms", ms);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms))); // it used to wait for the name server
+
+        dns.release();
+        QTRY_VERIFY(dns.allReturned());
+        out.reset();
+        QVERIFY(!rx.receive(300));
     }
 
     void aFailedLookupSendsNothingAndIsShown()

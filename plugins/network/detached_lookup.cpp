@@ -1,0 +1,66 @@
+#include "detached_lookup.h"
+
+#include <mutex>
+#include <thread>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <dlfcn.h>
+#endif
+
+namespace brxnet {
+namespace {
+
+// A lookup thread may outlive BRX_done, and its code is in this library:
+// keep the library mapped until the process ends rather than let the host's
+// unload pull the code from under the thread.
+void keepThisLibraryLoaded()
+{
+#if defined(__unix__) || defined(__APPLE__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void *>(&keepThisLibraryLoaded), &info) && info.dli_fname) {
+            if (void *self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
+                dlclose(self); // the flag stays; only the extra reference goes
+        }
+    });
+#endif
+}
+
+} // namespace
+
+struct DetachedLookup::State {
+    std::mutex mutex;
+    Delivery deliver; // empty once abandoned
+};
+
+DetachedLookup DetachedLookup::start(Resolver resolver, std::string host, uint16_t port, Delivery deliver)
+{
+    keepThisLibraryLoaded();
+    DetachedLookup lookup;
+    lookup.state_ = std::make_shared<State>();
+    lookup.state_->deliver = std::move(deliver);
+    std::thread([state = lookup.state_, resolver = std::move(resolver), host = std::move(host), port] {
+        const Resolution answer = resolver(host, port);
+        std::lock_guard lock(state->mutex);
+        if (state->deliver)
+            state->deliver(answer);
+        state->deliver = nullptr;
+    }).detach();
+    return lookup;
+}
+
+void DetachedLookup::abandon()
+{
+    if (!state_)
+        return;
+    Delivery dropped;
+    {
+        std::lock_guard lock(state_->mutex); // waits for a delivery under way
+        dropped = std::move(state_->deliver);
+        state_->deliver = nullptr;
+    }
+    state_.reset();
+}
+
+} // namespace brxnet

@@ -1,6 +1,7 @@
 #include "config_dialog.h"
 
 #include "artnet_packet.h"
+#include "display_text.h"
 #include "sacn_packet.h"
 
 #include <QComboBox>
@@ -25,8 +26,14 @@ QString statusText(const OutputStatus &s)
     if (!s.configured)
         return QStringLiteral("Not configured: nothing is sent until you choose where to send "
                               "and press OK.");
-    if (s.destination.empty())
-        return QStringLiteral("Configured, but not sending: see the last error below.");
+    if (s.lookingUp)
+        return QStringLiteral("Looking up %1: nothing is sent until it is found.")
+            .arg(QString::fromStdString(s.lookupHost));
+    if (s.destination.empty() || s.sendFailing) {
+        if (s.lastError.empty())
+            return QStringLiteral("Configured, but not sending.");
+        return QStringLiteral("Cannot send: %1").arg(QString::fromStdString(s.lastError));
+    }
     return QStringLiteral("Sending %1. Packets sent: %2.")
         .arg(QString::fromStdString(s.destination))
         .arg(s.packetsSent);
@@ -68,6 +75,7 @@ void ConfigDialog::buildForm()
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName("statusLabel");
     statusLabel_->setWordWrap(true);
+    statusLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
     layout->addWidget(statusLabel_);
 
     auto *form = new QFormLayout;
@@ -130,10 +138,12 @@ void ConfigDialog::buildForm()
     errorLabel_ = new QLabel(this);
     errorLabel_->setObjectName("errorLabel");
     errorLabel_->setWordWrap(true);
+    errorLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
     layout->addWidget(errorLabel_);
     messageLabel_ = new QLabel(this);
     messageLabel_->setObjectName("messageLabel");
     messageLabel_->setWordWrap(true);
+    messageLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
     messageLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
     layout->addWidget(messageLabel_);
 
@@ -186,15 +196,15 @@ void ConfigDialog::refreshStatus()
     if (!status_)
         return;
     const OutputStatus s = status_();
-    statusLabel_->setText(statusText(s));
+    statusLabel_->setText(ShortenLongRuns(statusText(s)));
     if (s.lastError.empty()) {
         errorLabel_->setText(QStringLiteral("Last error: none."));
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(s.lastErrorAt.time_since_epoch()).count());
-        errorLabel_->setText(QStringLiteral("Last error (%1): %2")
-                                 .arg(at.toString(QStringLiteral("HH:mm:ss")),
-                                      QString::fromStdString(s.lastError)));
+        errorLabel_->setText(ShortenLongRuns(QStringLiteral("Last error (%1): %2")
+                                                 .arg(at.toString(QStringLiteral("HH:mm:ss")),
+                                                      QString::fromStdString(s.lastError))));
     }
 }
 
@@ -216,7 +226,7 @@ NetworkSettings ConfigDialog::enteredSettings() const
 
 QString ConfigDialog::message() const { return messageLabel_->text(); }
 
-void ConfigDialog::showMessage(const QString &text) { messageLabel_->setText(text); }
+void ConfigDialog::showMessage(const QString &text) { messageLabel_->setText(ShortenLongRuns(text)); }
 
 ConfigDialog::~ConfigDialog() { lookup_.abandon(); }
 

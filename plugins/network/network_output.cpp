@@ -143,10 +143,11 @@ OutputStatus NetworkOutput::status() const
             s.destination += target_->interfaceAddress.empty()
                                  ? " (multicast)"
                                  : " (multicast through " + target_->interfaceAddress + ")";
-    } else if (lookup_) {
-        s.destination = "looking up " + lookup_->host;
     }
+    if (lookup_)
+        s.lookupHost = lookup_->host;
     s.packetsSent = packetsSent_;
+    s.sendFailing = sendFailing_;
     s.lastError = lastError_;
     s.lastErrorAt = lastErrorAt_;
     return s;
@@ -249,6 +250,7 @@ void NetworkOutput::endStreamLocked()
         }
     }
     target_.reset();
+    sendFailing_ = false;
     sentCount_ = 0;
     socket_.close();
 }
@@ -289,7 +291,8 @@ void NetworkOutput::buildLocked(std::span<const uint8_t> levels, uint8_t options
 void NetworkOutput::transmitLocked()
 {
     std::string error;
-    if (socket_.send(packet_.data(), packetLength_, target_->to, &error))
+    sendFailing_ = !socket_.send(packet_.data(), packetLength_, target_->to, &error);
+    if (!sendFailing_)
         ++packetsSent_;
     else
         recordErrorLocked(std::move(error));

@@ -27,9 +27,11 @@ namespace brxnet {
 
 struct OutputStatus {
     bool configured = false;
-    bool lookingUp = false;   // a host name is being looked up
-    std::string destination;  // what is sent where, for the user
+    bool lookingUp = false;   // a host name is being looked up ...
+    std::string lookupHost;   // ... this one
+    std::string destination;  // what is sent where, for the user; empty while none
     uint64_t packetsSent = 0;
+    bool sendFailing = false; // the last send failed and none has worked since
     std::string lastError;    // empty when none
     std::chrono::system_clock::time_point lastErrorAt;
 };
@@ -121,6 +123,7 @@ private:
     RefreshSchedule schedule_;
     UdpSender socket_;
     uint64_t packetsSent_ = 0;
+    bool sendFailing_ = false;
     std::string lastError_;
     std::chrono::system_clock::time_point lastErrorAt_;
 

@@ -1,5 +1,6 @@
 // The Configure dialog: what it says, what it refuses, what it hands on.
 #include "config_dialog.h"
+#include "display_text.h"
 #include "sacn_packet.h"
 #include "silent_resolver.h"
 
@@ -83,6 +84,95 @@ private slots:
         Fixture f(DefaultSettings(), st);
         QVERIFY(f.w<QLabel>("statusLabel")->text().contains("127.0.0.1:5568"));
         QVERIFY(f.w<QLabel>("errorLabel")->text().contains("Network is unreachable"));
+    }
+
+    void statusSaysWhatIsHappening_data()
+    {
+        QTest::addColumn<bool>("lookingUp");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<bool>("sendFailing");
+        QTest::addColumn<QString>("lastError");
+        QTest::addColumn<QString>("expected");
+        const QString to = "sACN universe 1 to 127.0.0.1:5568";
+        const QString refused = "Sending to 127.0.0.1:5568 failed: Network is unreachable";
+        QTest::newRow("looking up") << true << "" << false << "" << "Looking up wled.test: nothing is sent";
+        QTest::newRow("lookup failed, tried again")
+            << true << "" << false << "Could not find the host \"wled.test\"" << "Looking up wled.test: nothing is sent";
+        QTest::newRow("every send fails") << false << to << true << refused << "Cannot send: " + refused;
+        QTest::newRow("no socket") << false << "" << false << "Could not open a UDP socket: denied"
+                                   << "Cannot send: Could not open a UDP socket: denied";
+        QTest::newRow("sending, an old error") << false << to << false << refused
+                                               << "Sending " + to + ". Packets sent: 12.";
+    }
+    void statusSaysWhatIsHappening()
+    {
+        QFETCH(bool, lookingUp);
+        QFETCH(QString, destination);
+        QFETCH(bool, sendFailing);
+        QFETCH(QString, lastError);
+        QFETCH(QString, expected);
+        OutputStatus st;
+        st.configured = true;
+        st.lookingUp = lookingUp;
+        st.lookupHost = lookingUp ? "wled.test" : "";
+        st.destination = destination.toStdString();
+        st.sendFailing = sendFailing;
+        st.lastError = lastError.toStdString();
+        st.packetsSent = 12;
+        Fixture f(DefaultSettings(), st);
+        const QString status = f.w<QLabel>("statusLabel")->text();
+        QVERIFY2(status.startsWith(expected), qPrintable(status));
+    }
+
+    void aVeryLongHostKeepsTheDialogNarrow_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("inStatus");
+        QString label63(63, 'a');
+        const QString longName = QStringList(4, label63).join('.') + ".x"; // 254: too long to be a name
+        const QString validName = QStringList(3, label63).join('.') + ".nowhere.test";
+        QTest::newRow("2,000 characters typed") << QString(2000, 'h') << false;
+        QTest::newRow("a name too long") << longName << false;
+        QTest::newRow("a long name that is not found") << validName << false;
+        QTest::newRow("a long name looked up by the plugin") << QString(2000, 'h') << true;
+    }
+    void aVeryLongHostKeepsTheDialogNarrow()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, inStatus);
+        OutputStatus st;
+        st.configured = true;
+        if (inStatus) {
+            st.lookingUp = true;
+            st.lookupHost = host.toStdString();
+            st.lastError = "Could not find the host \"" + host.toStdString() + "\": unknown name";
+        }
+        Fixture f(DefaultSettings(), st);
+        if (!inStatus) {
+            f.enter(0, false, host, 1, 1);
+            f.dialog.accept();
+            QTRY_VERIFY(!f.dialog.message().isEmpty() && !f.dialog.message().startsWith("Looking up"));
+            QVERIFY2(f.dialog.message().contains(host.left(20)), qPrintable(f.dialog.message()));
+        }
+        f.dialog.adjustSize(); // it was 14,721 px wide for 2,000 characters
+        QVERIFY2(f.dialog.width() < 1000, qPrintable(QString::number(f.dialog.width())));
+    }
+
+    void longRunsAreShortened_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString run60 = QString(30, 'a') + QString(30, 'b');
+        QTest::newRow("short words stay") << "Could not find the host \"wled.test\"" << "Could not find the host \"wled.test\"";
+        QTest::newRow("48 stays") << QString(48, 'x') << QString(48, 'x');
+        QTest::newRow("60 in a sentence") << "Looking up " + run60 + " now."
+                                          << "Looking up " + QString(30, 'a') + QString(1, 'b') + QChar(0x2026) + QString(16, 'b') + " now.";
+    }
+    void longRunsAreShortened()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ShortenLongRuns(text), expected);
     }
 
     void artnetIsUnicastOnlyAndCountsFromZero()

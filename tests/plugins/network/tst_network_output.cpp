@@ -373,6 +373,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!out.status().lastError.empty(), 3000);
         QVERIFY(QString::fromStdString(out.status().lastError).contains("nowhere.test"));
         QVERIFY(out.status().lookingUp);
+        QCOMPARE(out.status().lookupHost, std::string("nowhere.test"));
+        QVERIFY(out.status().destination.empty());
         QCOMPARE(out.status().packetsSent, uint64_t(0));
     }
 
@@ -389,6 +391,7 @@ private slots:
         const OutputStatus st = out.status();
         QVERIFY(!st.lastError.empty());
         QCOMPARE(st.packetsSent, uint64_t(0));
+        QVERIFY(st.sendFailing);
         QVERIFY(st.configured);
     }
 

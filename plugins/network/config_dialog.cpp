@@ -1,6 +1,7 @@
 #include "config_dialog.h"
 
 #include "artnet_packet.h"
+#include "broadcast_check.h"
 #include "display_text.h"
 #include "sacn_packet.h"
 
@@ -37,20 +38,6 @@ QString statusText(const OutputStatus &s)
     return QStringLiteral("Sending %1. Packets sent: %2.")
         .arg(QString::fromStdString(s.destination))
         .arg(s.packetsSent);
-}
-
-// The kernel refuses broadcasts anyway (the socket never enables them); this
-// says why before anything is saved.
-bool isLocalBroadcast(const Endpoint &e)
-{
-    if (e.family() != AF_INET)
-        return false;
-    const QHostAddress address(reinterpret_cast<const sockaddr *>(&e.address));
-    for (const QNetworkInterface &nif : QNetworkInterface::allInterfaces())
-        for (const QNetworkAddressEntry &entry : nif.addressEntries())
-            if (!entry.broadcast().isNull() && entry.broadcast().isEqual(address))
-                return true;
-    return false;
 }
 
 } // namespace
@@ -267,9 +254,8 @@ void ConfigDialog::answered(const NetworkSettings &s, const Resolution &r)
     setBusy(false);
     if (!r.ok)
         showMessage(QString::fromStdString(r.error));
-    else if (isLocalBroadcast(r.endpoint))
-        showMessage(QStringLiteral("%1 is a broadcast address; enter the address of one "
-                                   "controller.").arg(s.host));
+    else if (IsLocalBroadcast(r.endpoint))
+        showMessage(QString::fromStdString(BroadcastRefusal(s.host.toStdString())));
     else
         finish(s, r.endpoint);
 }

@@ -20,9 +20,10 @@ bool sameStream(const auto &a, const auto &b)
 
 } // namespace
 
-NetworkOutput::NetworkOutput(Resolver resolver, std::shared_ptr<WorkerTimer> timer)
+NetworkOutput::NetworkOutput(Resolver resolver, std::shared_ptr<WorkerTimer> timer, BroadcastTest isBroadcast)
     : resolver_(std::move(resolver)),
       timer_(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
+      isBroadcast_(std::move(isBroadcast)),
       worker_([this] { run(); })
 {
 }
@@ -65,9 +66,11 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
         t.to = Ipv4Endpoint(sacn::MulticastGroup(t.universe), sacn::kPort);
         t.interfaceAddress = settings.multicastInterface.toStdString();
     } else if (resolved) {
+        t.host = settings.host.trimmed().toStdString();
         t.to = *resolved;
     } else {
         const std::string host = settings.host.trimmed().toStdString();
+        t.host = host;
         Resolution r = ResolveNumericHost(host, port);
         if (!r.ok) {
             endStreamLocked();
@@ -222,6 +225,10 @@ void NetworkOutput::wakeWorkerIfSoonerLocked()
 
 void NetworkOutput::installLocked(Target target)
 {
+    if (!target.to.isMulticast() && isBroadcast_ && isBroadcast_(target.to)) {
+        recordErrorLocked(BroadcastRefusal(target.host));
+        return;
+    }
     std::string error;
     if (!socket_.open(target.to, target.interfaceAddress, &error)) {
         recordErrorLocked(error);

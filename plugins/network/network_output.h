@@ -4,6 +4,7 @@
 // worker thread of its own. All shared state sits behind one mutex; sends
 // are non-blocking, so a caller never waits longer than one sendto. Host
 // names are looked up on detached threads that nobody waits for.
+#include "broadcast_check.h"
 #include "detached_lookup.h"
 #include "dmx_frame.h"
 #include "network_settings.h"
@@ -42,14 +43,18 @@ public:
     static constexpr std::chrono::seconds kLookupRetry{10};
     static constexpr const char *kSourceName = "Rivelta";
 
-    // timer: how the worker waits (none: the steady clock).
-    explicit NetworkOutput(Resolver resolver = ResolveHost, std::shared_ptr<WorkerTimer> timer = nullptr);
+    // timer: how the worker waits (none: the steady clock); isBroadcast:
+    // which unicast targets are refused as a network's broadcast address.
+    explicit NetworkOutput(Resolver resolver = ResolveHost, std::shared_ptr<WorkerTimer> timer = nullptr,
+                           BroadcastTest isBroadcast = IsLocalBroadcast);
     ~NetworkOutput(); // stop()
     NetworkOutput(const NetworkOutput &) = delete;
     NetworkOutput &operator=(const NetworkOutput &) = delete;
 
     // Takes new settings. A stream to a destination that changes is ended
-    // first as at stop(). `resolved` is the host as already looked up; without
+    // first as at stop(). A unicast target that is a broadcast address (the
+    // Configure dialog refuses it; a hand-edited file may hold it) gets
+    // nothing, and the status says why. `resolved` is the host as already looked up; without
     // it a literal address is used at once and a name is looked up by the
     // worker, so a playback tick never waits for a name server.
     void apply(const NetworkSettings &settings, std::optional<Endpoint> resolved = std::nullopt);
@@ -72,6 +77,7 @@ private:
         int startAddress = 1;
         ValueMode values = ValueMode::OnOff;
         std::string interfaceAddress;
+        std::string host; // as typed; empty for multicast
         Endpoint to;
         bool started = false; // something has gone out on it
     };
@@ -100,6 +106,7 @@ private:
 
     const Resolver resolver_;
     const std::shared_ptr<WorkerTimer> timer_;
+    const BroadcastTest isBroadcast_;
     ChannelFrame incoming_; // caller's thread only
 
     mutable std::mutex mutex_;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,27 @@ private slots:
         QCOMPARE(wire::artdmx(p->bytes).levels.left(2), QByteArray("\xff\x00", 2));
     }
 
+    void aBroadcastAddressInTheFileIsRefusedWithItsReason()
+    {
+        // The dialog refuses a network's broadcast address; a hand-edited
+        // file must meet the same check. Nothing is sent, so no receiver.
+        QString broadcast;
+        for (const QNetworkInterface &nif : QNetworkInterface::allInterfaces())
+            for (const QNetworkAddressEntry &e : nif.addressEntries())
+                if (broadcast.isEmpty() && !e.broadcast().isNull() && e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                    broadcast = e.broadcast().toString();
+        if (broadcast.isEmpty())
+            QSKIP("no network with a broadcast address here");
+        writeSettings(settingsText("artnet", broadcast, 0));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"9"});
+        rivelta::playbackTick(pattern);
+        const QString status = statusShownByConfigure();
+        QVERIFY2(status == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
+                 qPrintable(status));
+    }
+
     void unconfiguredSendsNothingAndSaysSo()
     {
         LoopbackReceiver sacnRx(5568), artRx(6454);
@@ -135,15 +157,7 @@ private slots:
         loadSteps(pattern, {"1", "0"});
         for (int i = 0; i < 4; ++i)
             rivelta::playbackTick(pattern);
-        QString status;
-        QTimer::singleShot(100, [&] {
-            QWidget *dialog = QApplication::activeModalWidget();
-            if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
-                status = label->text();
-            if (auto *d = qobject_cast<QDialog *>(dialog))
-                d->reject(); // Cancel: still nothing configured
-        });
-        rivelta::ShowPluginAbout(1);
+        const QString status = statusShownByConfigure(); // and Cancel: still nothing configured
         QVERIFY2(status.contains("Not configured"), qPrintable(status));
         rivelta::FreePlugins();
         QVERIFY(!sacnRx.receive(1000));
@@ -152,6 +166,20 @@ private slots:
     }
 
 private:
+    // Opens Configure as the menu does, reads the status line, cancels.
+    QString statusShownByConfigure()
+    {
+        QString status;
+        QTimer::singleShot(100, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
+                status = label->text();
+            if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+        });
+        rivelta::ShowPluginAbout(1);
+        return status;
+    }
     QString settingsPath() const { return m_config.filePath("Rivelta/BRX_Network.conf"); }
     void writeSettings(const QByteArray &text)
     {

@@ -359,6 +359,41 @@ private slots:
         QVERIFY(!rx.receive(300));
     }
 
+    void aBroadcastTargetGetsNothingAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("resolvedByDialog");
+        QTest::newRow("address from a hand-edited file") << "127.0.0.1" << false;
+        QTest::newRow("name looked up by the plugin") << "bcast.test" << false;
+        QTest::newRow("name looked up by the dialog") << "bcast.test" << true;
+    }
+    void aBroadcastTargetGetsNothingAndSaysWhy()
+    {
+        // Here 127.0.0.1 stands in for a network's broadcast address, so a
+        // packet that got through would be seen.
+        QFETCH(QString, host);
+        QFETCH(bool, resolvedByDialog);
+        LoopbackReceiver rx(sacn::kPort);
+        QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+        const Endpoint target = rx.endpoint();
+        NetworkOutput out([target](const std::string &, uint16_t) { return Resolution{true, target, {}}; },
+                          nullptr, [target](const Endpoint &e) { return e == target; });
+        NetworkSettings s = configured(Protocol::Sacn);
+        s.host = host;
+        if (resolvedByDialog)
+            out.apply(s, target);
+        else
+            out.apply(s);
+        tick(out, "1");
+        QTRY_VERIFY(!out.status().lookingUp && !out.status().lastError.empty());
+        QCOMPARE(out.status().lastError, host.toStdString() + " is a broadcast address; enter the address of one controller.");
+        QVERIFY(out.status().destination.empty());
+        QVERIFY(out.status().configured);
+        tick(out, "0");
+        out.stop();
+        QVERIFY(!rx.receive(300));
+    }
+
     void aFailedLookupSendsNothingAndIsShown()
     {
         NetworkOutput out([](const std::string &host, uint16_t) {

@@ -12,17 +12,19 @@
 #include <cstdlib>
 #include <memory>
 
-using namespace parport;
+using namespace brxparport;
 
 namespace {
 
 // Counts register operations and does nothing else: the plugin's own cost.
-struct CountingPort final : PortIo {
+struct CountingPort final : parport::Port {
     size_t ops = 0;
+    uint8_t data = 0;
     uint8_t control = 0x0F;
-    void writeData(uint8_t v) override { ++ops; benchmark::DoNotOptimize(v); }
-    uint8_t readControl() override { ++ops; return control; }
-    void writeControl(uint8_t v) override { ++ops; control = v; }
+    std::optional<uint8_t> readData() override { ++ops; return data; }
+    bool writeData(uint8_t v) override { ++ops; benchmark::DoNotOptimize(data = v); return true; }
+    std::optional<uint8_t> readControl() override { ++ops; return control; }
+    bool writeControl(uint8_t v) override { ++ops; control = v; return true; }
 };
 
 struct Bench {
@@ -39,11 +41,12 @@ struct Bench {
         PortBackends b;
         b.exists = [](const QString &) { return true; };
         b.openPpdev = [this](const QString &) {
-            struct Forward final : PortIo {
+            struct Forward final : parport::Port {
                 std::shared_ptr<CountingPort> p;
-                void writeData(uint8_t v) override { p->writeData(v); }
-                uint8_t readControl() override { return p->readControl(); }
-                void writeControl(uint8_t v) override { p->writeControl(v); }
+                std::optional<uint8_t> readData() override { return p->readData(); }
+                bool writeData(uint8_t v) override { return p->writeData(v); }
+                std::optional<uint8_t> readControl() override { return p->readControl(); }
+                bool writeControl(uint8_t v) override { return p->writeControl(v); }
             };
             auto f = std::make_unique<Forward>();
             f->p = port;

@@ -18,7 +18,7 @@
 #define BRX_PARPORT_VERSION "0"
 #endif
 
-namespace parport {
+namespace brxparport {
 namespace {
 
 QString statusText(const ParportPlugin &p)
@@ -121,4 +121,4 @@ void showAboutDialog(ParportPlugin &plugin)
     delete dialog; // QPointer: gone already if a parent was destroyed meanwhile
 }
 
-} // namespace parport
+} // namespace brxparport

@@ -4,7 +4,7 @@
 class QDialog;
 class QWidget;
 
-namespace parport {
+namespace brxparport {
 
 class ParportPlugin;
 
@@ -17,4 +17,4 @@ QDialog *createAboutDialog(ParportPlugin &plugin, QWidget *parent = nullptr);
 // the plugin between two applied settings, never half-way.
 void showAboutDialog(ParportPlugin &plugin);
 
-} // namespace parport
+} // namespace brxparport

@@ -7,10 +7,10 @@
 
 namespace {
 
-parport::ParportPlugin &plugin()
+brxparport::ParportPlugin &plugin()
 {
     // Lives until the library is unloaded; every load starts it afresh in BRX_init.
-    static parport::ParportPlugin instance(parport::PortBackends::system());
+    static brxparport::ParportPlugin instance(brxparport::PortBackends::system());
     return instance;
 }
 
@@ -18,7 +18,7 @@ parport::ParportPlugin &plugin()
 
 BRX_API uint8_t BRX_getnch(void)
 {
-    return parport::kChannels;
+    return brxparport::kChannels;
 }
 
 BRX_API const char *BRX_getname(void)
@@ -29,7 +29,7 @@ BRX_API const char *BRX_getname(void)
 BRX_API void BRX_init(void)
 {
     // Looked up at every load: the config folder follows the host's environment.
-    plugin().init(parport::defaultSettingsPath());
+    plugin().init(brxparport::defaultSettingsPath());
 }
 
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
@@ -39,7 +39,7 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 
 BRX_API void BRX_about(void)
 {
-    parport::showAboutDialog(plugin());
+    brxparport::showAboutDialog(plugin());
 }
 
 BRX_API void BRX_done(void)

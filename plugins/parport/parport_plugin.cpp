@@ -1,6 +1,6 @@
 #include "parport_plugin.h"
 
-namespace parport {
+namespace brxparport {
 
 ParportPlugin::ParportPlugin(PortBackends backends)
     : backends_(std::move(backends))
@@ -43,7 +43,7 @@ bool ParportPlugin::apply(const Settings &s, QString *error)
 
 void ParportPlugin::openPort()
 {
-    OpenResult r = parport::openPort(settings_.port, backends_);
+    OpenResult r = brxparport::openPort(settings_.port, backends_);
     port_ = std::move(r.port);
     status_ = r.status;
     if (port_)
@@ -60,4 +60,4 @@ void ParportPlugin::closePort()
     port_.reset();
 }
 
-} // namespace parport
+} // namespace brxparport

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace parport {
+namespace brxparport {
 
 class ParportPlugin {
 public:
@@ -47,8 +47,8 @@ private:
     PortBackends backends_;
     Settings settings_;
     RigFrame frame_;
-    std::unique_ptr<PortIo> port_;
+    std::unique_ptr<parport::Port> port_;
     QString status_ = QStringLiteral("Not started.");
 };
 
-} // namespace parport
+} // namespace brxparport

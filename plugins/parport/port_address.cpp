@@ -1,10 +1,8 @@
 #include "port_address.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
-namespace parport {
+namespace brxparport {
 
 PortAddress parsePortAddress(const QString &raw)
 {
@@ -35,41 +33,9 @@ PortAddress parsePortAddress(const QString &raw)
     return address;
 }
 
-bool isPlausibleDirectBase(uint16_t base)
-{
-    const unsigned last = unsigned(base) + 2;
-    const bool touchesPciConfig = base <= 0xCFF && last >= 0xCF8;
-    return base >= 0x100 && base % 4 == 0 && !touchesPciConfig;
-}
-
 QString formatBase(uint16_t base)
 {
     return QString::number(base, 16).toUpper() + QLatin1Char('h');
 }
 
-std::optional<int> findParportIndex(const QString &procRoot, uint16_t base)
-{
-    static const QRegularExpression name(QStringLiteral("^parport(\\d{1,3})$"));
-    std::optional<int> found;
-    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        const auto m = name.match(entry);
-        if (!m.hasMatch())
-            continue;
-        QFile file(procRoot + QLatin1Char('/') + entry + QStringLiteral("/base-addr"));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        // "888\t1912\n": the base, then the ECR base, both in decimal.
-        const QByteArray first = file.read(64).simplified().split(' ').value(0);
-        bool ok = false;
-        const uint value = first.toUInt(&ok);
-        if (!ok || value != base)
-            continue;
-        const int index = m.captured(1).toInt();
-        if (!found || index < *found)
-            found = index;
-    }
-    return found;
-}
-
-} // namespace parport
+} // namespace brxparport

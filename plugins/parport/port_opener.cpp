@@ -1,6 +1,8 @@
 #include "port_opener.h"
 
+#include "direct_io_rule.h"
 #include "direct_port.h"
+#include "kernel_ports.h"
 #include "port_address.h"
 #include "ppdev_port.h"
 
@@ -10,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace parport {
+namespace brxparport {
 namespace {
 
 QString errorText(int err)
@@ -43,11 +45,16 @@ QString ppdevAdvice(int err)
     }
 }
 
-QString ppdevFailure(const QString &device, const OpenAttempt &a)
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString ppdevFailure(const QString &device, const parport::Failure &f)
 {
     QString s = QStringLiteral("Could not open %1 (%2: %3).")
-                    .arg(device, QString::fromLatin1(a.step), errorText(a.err));
-    const QString advice = ppdevAdvice(a.err);
+                    .arg(device, QString::fromLatin1(f.step), errorText(f.err));
+    const QString advice = ppdevAdvice(f.err);
     if (!advice.isEmpty())
         s += QLatin1Char(' ') + advice;
     return s;
@@ -58,29 +65,27 @@ OpenResult openDevice(const QString &device, const PortBackends &b)
     OpenAttempt a = b.openPpdev(device);
     if (a.port)
         return {std::move(a.port), QStringLiteral("%1 is open (ppdev).").arg(device)};
-    return {nullptr, ppdevFailure(device, a)};
+    return {nullptr, ppdevFailure(device, a.failure)};
 }
 
 OpenResult openBase(uint16_t base, const PortBackends &b)
 {
     const QString where = formatBase(base);
-    QString why;
-    if (const auto index = findParportIndex(b.procRoot, base)) {
-        const QString device = b.devRoot + QStringLiteral("/parport") + QString::number(*index);
-        if (b.exists(device)) {
-            // The kernel drives this port: never go round its back with direct I/O.
-            OpenResult r = openDevice(device, b);
-            if (r.port)
-                r.status = QStringLiteral("%1 at %2 is open (ppdev).").arg(device, where);
-            return r;
-        }
-        why = QStringLiteral("The kernel knows a port at %1 but there is no %2: "
-                             "load the ppdev module (sudo modprobe ppdev).")
-                  .arg(where, device);
-    } else {
-        why = QStringLiteral("No ppdev device serves %1.").arg(where);
+    const std::vector<parport::KernelPort> kernelPorts = parport::listKernelPorts(toPath(b.procRoot));
+    if (const auto known = parport::findKernelPort(kernelPorts, base)) {
+        const QString device = b.devRoot + QStringLiteral("/parport") + QString::number(known->number);
+        if (!b.exists(device))
+            return {nullptr, QStringLiteral("The kernel knows a port at %1 but there is no %2: the "
+                                            "ppdev module must be loaded (sudo modprobe ppdev). "
+                                            "Direct I/O is never used on a port the kernel drives.")
+                                 .arg(where, device)};
+        OpenResult r = openDevice(device, b);
+        if (r.port)
+            r.status = QStringLiteral("%1 at %2 is open (ppdev).").arg(device, where);
+        return r;
     }
-    if (!isPlausibleDirectBase(base))
+    const QString why = QStringLiteral("No ppdev device serves %1.").arg(where);
+    if (parport::directIoRule(base, kernelPorts) != parport::DirectIo::Allowed)
         return {nullptr, why + QStringLiteral(" %1 is no parallel port address (ports start on a "
                                               "multiple of 4 from 100h up), so direct I/O was "
                                               "not tried.")
@@ -88,11 +93,12 @@ OpenResult openBase(uint16_t base, const PortBackends &b)
     OpenAttempt a = b.openDirect(base);
     if (a.port)
         return {std::move(a.port), QStringLiteral("%1 is open (direct I/O).").arg(where)};
-    QString s = why + QStringLiteral(" Direct I/O at %1 failed too (%2)").arg(where, errorText(a.err));
-    if (a.err == EPERM || a.err == EACCES)
+    const int err = a.failure.err;
+    QString s = why + QStringLiteral(" Direct I/O at %1 failed too (%2)").arg(where, errorText(err));
+    if (err == EPERM || err == EACCES)
         s += QStringLiteral(": it needs root. Prefer ppdev: load the module (sudo modprobe ppdev) "
                             "and join the lp group.");
-    else if (a.err == ENOSYS)
+    else if (err == ENOSYS)
         s += QStringLiteral(": this platform has none. Use a ppdev device.");
     else
         s += QLatin1Char('.');
@@ -106,12 +112,16 @@ PortBackends PortBackends::system()
     PortBackends b;
     b.openPpdev = [](const QString &device) {
         OpenAttempt a;
-        a.port = PpdevPort::open(QFile::encodeName(device).toStdString(), &a.err, &a.step);
+        auto port = parport::PpdevPort::open(toPath(device), parport::DataLines::Output, &a.failure);
+        if (port && !port->claim())
+            a.failure = port->failure();
+        else
+            a.port = std::move(port);
         return a;
     };
     b.openDirect = [](uint16_t base) {
         OpenAttempt a;
-        a.port = DirectPort::open(base, &a.err);
+        a.port = parport::DirectPort::open(base, parport::DataLines::Output, &a.failure);
         return a;
     };
     b.exists = [](const QString &path) { return QFileInfo::exists(path); };
@@ -134,4 +144,4 @@ OpenResult openPort(const QString &portText, const PortBackends &backends)
                          .arg(portText)};
 }
 
-} // namespace parport
+} // namespace brxparport

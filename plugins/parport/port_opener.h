@@ -1,8 +1,9 @@
 #pragma once
-// Turns the user's port text into an open port: ppdev first, direct I/O for a
-// base address no ppdev device serves. Whatever happens is put into words for
-// the Configure dialog, because a tick has nobody to tell.
-#include "port_io.h"
+// Turns the user's port text into an open port: ppdev for a device or a base
+// the kernel knows, direct I/O for a base it does not know. Whatever happens
+// is put into words for the Configure dialog, because a tick has nobody to tell.
+#include "kernel_ports.h"
+#include "port.h"
 
 #include <QString>
 
@@ -10,18 +11,17 @@
 #include <functional>
 #include <memory>
 
-namespace parport {
+namespace brxparport {
 
 struct OpenAttempt {
-    std::unique_ptr<PortIo> port;
-    int err = 0;          // errno when port is null
-    const char *step = ""; // ppdev: the call that failed
+    std::unique_ptr<parport::Port> port; // claimed, data lines driving; null on failure
+    parport::Failure failure;            // why, when port is null
 };
 
 // The seams to the system; tests put fakes here.
 struct PortBackends {
-    QString procRoot = QStringLiteral("/proc/sys/dev/parport");
-    QString devRoot = QStringLiteral("/dev");
+    QString procRoot = QString::fromLatin1(parport::defaultProcRoot);
+    QString devRoot = QString::fromLatin1(parport::defaultDevRoot);
     std::function<OpenAttempt(const QString &device)> openPpdev;
     std::function<OpenAttempt(uint16_t base)> openDirect;
     std::function<bool(const QString &path)> exists;
@@ -30,10 +30,10 @@ struct PortBackends {
 };
 
 struct OpenResult {
-    std::unique_ptr<PortIo> port; // null: nothing could be opened
-    QString status;               // one or more sentences for the user
+    std::unique_ptr<parport::Port> port; // null: nothing could be opened
+    QString status;                      // one or more sentences for the user
 };
 
 OpenResult openPort(const QString &portText, const PortBackends &backends);
 
-} // namespace parport
+} // namespace brxparport

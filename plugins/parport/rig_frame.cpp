@@ -2,7 +2,7 @@
 
 #include "busy_wait.h"
 
-namespace parport {
+namespace brxparport {
 
 RigFrame::RigFrame(RigMode mode, uint32_t pulseLoops)
     : mode_(mode), pulseLoops_(pulseLoops)
@@ -16,22 +16,38 @@ void RigFrame::setMode(RigMode mode)
     mode_ = mode;
 }
 
-void pulseControlBit(PortIo &port, int bit, uint32_t loops)
+namespace {
+
+// Every latch clock: control bits 0 to 3.
+constexpr uint8_t allClocks = 0x0F;
+
+uint8_t readControl(parport::Port &port)
 {
-    const uint8_t mask = uint8_t(1u << bit);
-    port.writeControl(uint8_t(port.readControl() & ~mask));
-    busyWait(loops);
-    port.writeControl(uint8_t(port.readControl() | mask));
+    return port.readControl().value_or(0);
 }
 
-void RigFrame::latch(PortIo &port, int bank, uint8_t value)
+} // namespace
+
+void pulseControlBits(parport::Port &port, uint8_t mask, uint32_t loops)
+{
+    port.writeControl(uint8_t(readControl(port) & ~mask));
+    parport::busyWait(loops);
+    port.writeControl(uint8_t(readControl(port) | mask));
+}
+
+void pulseControlBit(parport::Port &port, int bit, uint32_t loops)
+{
+    pulseControlBits(port, uint8_t(1u << bit), loops);
+}
+
+void RigFrame::latch(parport::Port &port, int bank, uint8_t value)
 {
     port.writeData(value);
     pulseControlBit(port, bank, pulseLoops_);
     written_[std::size_t(bank)] = value;
 }
 
-void RigFrame::flush(PortIo &port)
+void RigFrame::flush(parport::Port &port)
 {
     if (mode_ == RigMode::Triac) {
         if (fresh_ || banks_[0] != written_[0]) {
@@ -47,16 +63,19 @@ void RigFrame::flush(PortIo &port)
     fresh_ = false;
 }
 
-void RigFrame::prepare(PortIo &port)
+void RigFrame::prepare(parport::Port &port)
 {
     if (mode_ != RigMode::Marlex)
         return;
-    const uint8_t control = port.readControl();
-    if ((control & 0x0F) != 0x0F)
-        port.writeControl(uint8_t(control | 0x0F));
+    const uint8_t control = readControl(port);
+    if ((control & allClocks) != allClocks)
+        port.writeControl(uint8_t(control | allClocks));
+    port.writeData(0);
+    pulseControlBits(port, allClocks, pulseLoops_);
+    written_.fill(0);
 }
 
-void RigFrame::switchOff(PortIo &port)
+void RigFrame::switchOff(parport::Port &port)
 {
     banks_.fill(0);
     if (mode_ == RigMode::Triac) {
@@ -69,4 +88,4 @@ void RigFrame::switchOff(PortIo &port)
     fresh_ = false;
 }
 
-} // namespace parport
+} // namespace brxparport

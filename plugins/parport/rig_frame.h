@@ -1,13 +1,13 @@
 #pragma once
 // The frame logic: what a tick's channel values mean for each kind of rig and
 // which register operations put them on the port. No I/O of its own.
-#include "port_io.h"
+#include "port.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace parport {
+namespace brxparport {
 
 enum class RigMode : uint8_t {
     Triac,  // channels 1-8 switch data bits 0-7 directly
@@ -43,22 +43,26 @@ public:
 
     // Writes what changed since the last flush: the data register in TRIAC
     // mode, the changed banks in Marlex mode, nothing when nothing changed.
-    void flush(PortIo &port);
+    void flush(parport::Port &port);
     // The next flush writes everything, whatever the port is believed to hold.
     void invalidate() { fresh_ = true; }
-    // For a port just opened: in Marlex mode, puts the four latch clocks at
+    // For a port just opened, in Marlex mode: puts the four latch clocks at
     // rest (control bits 0-3 at 1, where every pulse leaves them), so even the
-    // first pulse of a bank has both its edges. The kernel claims a port with
-    // bits 0 and 1 at 0. Touches nothing in TRIAC mode or when already at rest.
-    void prepare(PortIo &port);
+    // first pulse of a bank has both its edges, then latches all-off into the
+    // four banks with one pulse. The kernel claims a port with bits 0 and 1 at
+    // 0, so the rest level raises pins 1 and 14 (or the kernel's claim did):
+    // banks 0 and 1 took whatever the data lines held, perhaps lamps left by
+    // a crash or by pinscope, and they must not stay lit until the first tick.
+    // Touches nothing in TRIAC mode.
+    void prepare(parport::Port &port);
     // Every output off: data 0 and, in Marlex mode, every bank latched at 0.
     // Forgets the kept channel values too.
-    void switchOff(PortIo &port);
+    void switchOff(parport::Port &port);
 
     uint8_t bank(int b) const { return banks_[std::size_t(b)]; }
 
 private:
-    void latch(PortIo &port, int bank, uint8_t value);
+    void latch(parport::Port &port, int bank, uint8_t value);
 
     RigMode mode_;
     uint32_t pulseLoops_;
@@ -69,6 +73,8 @@ private:
 
 // One latch pulse on control bit `bit`: clear it, wait, set it, reading the
 // register back before each write so the other control lines keep their state.
-void pulseControlBit(PortIo &port, int bit, uint32_t loops);
+void pulseControlBit(parport::Port &port, int bit, uint32_t loops);
+// The same pulse on every control bit set in `mask` at once.
+void pulseControlBits(parport::Port &port, uint8_t mask, uint32_t loops);
 
-} // namespace parport
+} // namespace brxparport

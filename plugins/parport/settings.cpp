@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace parport {
+namespace brxparport {
 namespace {
 
 constexpr qint64 kMaxFileSize = 4096; // a real file is under 100 bytes
@@ -109,4 +109,4 @@ bool saveSettings(const QString &path, const Settings &settings, QString *error)
     return true;
 }
 
-} // namespace parport
+} // namespace brxparport

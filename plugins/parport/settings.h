@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace parport {
+namespace brxparport {
 
 struct Settings {
     // A device path (/dev/parport0) or a base address in hex (378h, 0xD000).
@@ -32,4 +32,4 @@ bool saveSettings(const QString &path, const Settings &settings, QString *error)
 
 QString modeName(RigMode mode);
 
-} // namespace parport
+} // namespace brxparport

@@ -1,29 +1,30 @@
 #pragma once
 // Test backends for the whole plugin: every port they open records into one
-// RecordingPort the test keeps, and remembers being released.
+// parport::SimulatedPort the test keeps, and remembers being released.
 #include "port_opener.h"
-#include "recording_port.h"
+#include "simulated_port.h"
 
 #include <QStringList>
 
 #include <memory>
 
-namespace parport::test {
+namespace brxparport::test {
 
 struct Rig {
-    RecordingPort port;
+    parport::SimulatedPort port;
     QStringList opened; // the device or base asked for, in order
     int released = 0;
     bool refuse = false; // every open fails with EACCES
 };
 
-class SharedPort final : public PortIo {
+class SharedPort final : public parport::Port {
 public:
     explicit SharedPort(std::shared_ptr<Rig> rig) : rig_(std::move(rig)) {}
     ~SharedPort() override { ++rig_->released; }
-    void writeData(uint8_t v) override { rig_->port.writeData(v); }
-    uint8_t readControl() override { return rig_->port.readControl(); }
-    void writeControl(uint8_t v) override { rig_->port.writeControl(v); }
+    std::optional<uint8_t> readData() override { return rig_->port.readData(); }
+    bool writeData(uint8_t v) override { return rig_->port.writeData(v); }
+    std::optional<uint8_t> readControl() override { return rig_->port.readControl(); }
+    bool writeControl(uint8_t v) override { return rig_->port.writeControl(v); }
 
 private:
     std::shared_ptr<Rig> rig_;
@@ -39,10 +40,9 @@ inline PortBackends rigBackends(const std::shared_ptr<Rig> &rig, const QString &
         rig->opened << what;
         OpenAttempt a;
         if (rig->refuse)
-            a.err = EACCES;
+            a.failure = {EACCES, "open"};
         else
             a.port = std::make_unique<SharedPort>(rig);
-        a.step = "open";
         return a;
     };
     b.openPpdev = open;
@@ -50,4 +50,4 @@ inline PortBackends rigBackends(const std::shared_ptr<Rig> &rig, const QString &
     return b;
 }
 
-} // namespace parport::test
+} // namespace brxparport::test

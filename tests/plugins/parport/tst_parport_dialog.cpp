@@ -15,8 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
-using namespace parport;
-using namespace parport::test;
+using namespace brxparport;
+using namespace brxparport::test;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The frame logic of both rig modes against the simulated port.
-#include "recording_port.h"
+#include "simulated_port.h"
 #include "rig_frame.h"
 
 #include <QTest>
 
 #include <vector>
 
-using namespace parport;
-using Op = RecordingPort::Op;
-using Log = std::vector<RecordingPort::Entry>;
+using namespace brxparport;
+using Op = parport::SimulatedPort::Op;
+using Log = std::vector<parport::SimulatedPort::Entry>;
 
 Q_DECLARE_METATYPE(Log)
 
@@ -16,7 +16,7 @@ namespace {
 
 // One host tick: channels 1 to 32 twice, as the host sends them to a plugin
 // that declared 32 channels. values[i] is channel i + 1.
-void tick(RigFrame &frame, PortIo &port, const std::vector<uint8_t> &values)
+void tick(RigFrame &frame, parport::Port &port, const std::vector<uint8_t> &values)
 {
     for (int pass = 0; pass < 2; ++pass) {
         for (int32_t ch = 1; ch <= kChannels; ++ch) {
@@ -78,6 +78,8 @@ private slots:
     void modeChangeRewritesEverything();
     void prepareRestsTheLatchClocks_data();
     void prepareRestsTheLatchClocks();
+    void prepareLeavesEveryBankDark_data();
+    void prepareLeavesEveryBankDark();
 };
 
 void TestParportFrame::triacFrame_data()
@@ -98,7 +100,7 @@ void TestParportFrame::triacFrame()
     QFETCH(std::vector<uint8_t>, values);
     QFETCH(uint8_t, data);
     RigFrame frame(RigMode::Triac);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, values);
     // The first frame writes even an all-dark byte: the port may hold anything.
     QCOMPARE(port.log(), (Log{{Op::WriteData, data}}));
@@ -107,7 +109,7 @@ void TestParportFrame::triacFrame()
 void TestParportFrame::triacUnchangedFrameWritesNothing()
 {
     RigFrame frame(RigMode::Triac);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({3}));
     port.clearLog();
     tick(frame, port, lit({3}));
@@ -119,7 +121,7 @@ void TestParportFrame::triacUnchangedFrameWritesNothing()
 void TestParportFrame::triacIgnoresChannelsPastEight()
 {
     RigFrame frame(RigMode::Triac);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({1}));
     port.clearLog();
     // Channels 9 to 32 change, 1 to 8 do not: a TRIAC rig has nothing to write.
@@ -131,7 +133,7 @@ void TestParportFrame::triacIgnoresChannelsPastEight()
 void TestParportFrame::marlexFirstFrameLatchesEveryBankInOrder()
 {
     RigFrame frame(RigMode::Marlex);
-    RecordingPort port(0x0F);
+    parport::SimulatedPort port(0x0F);
     tick(frame, port, lit({1, 10, 19, 28, 32}));
     QCOMPARE(port.log(), concat({latchOps(0x01, 0, 0x0F), latchOps(0x02, 1, 0x0F),
                                  latchOps(0x04, 2, 0x0F), latchOps(0x88, 3, 0x0F)}));
@@ -160,7 +162,7 @@ void TestParportFrame::marlexWritesOnlyChangedBanks()
     QFETCH(std::vector<uint8_t>, next);
     QFETCH(Log, expected);
     RigFrame frame(RigMode::Marlex);
-    RecordingPort port(0x0F);
+    parport::SimulatedPort port(0x0F);
     tick(frame, port, lit({1, 9, 17, 25}));
     port.clearLog();
     tick(frame, port, next);
@@ -172,7 +174,7 @@ void TestParportFrame::marlexWritesOnlyChangedBanks()
 void TestParportFrame::marlexUnchangedFrameWritesNothing()
 {
     RigFrame frame(RigMode::Marlex);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({5, 30}));
     port.clearLog();
     // A different non-zero value is still "on": nothing changed for the rig.
@@ -200,7 +202,7 @@ void TestParportFrame::pulseKeepsOtherControlBits()
     QFETCH(int, bit);
     QFETCH(uint8_t, low);
     QFETCH(uint8_t, high);
-    RecordingPort port(control);
+    parport::SimulatedPort port(control);
     pulseControlBit(port, bit, 100);
     QCOMPARE(port.log(), (Log{{Op::ReadControl, control},
                               {Op::WriteControl, low},
@@ -211,7 +213,7 @@ void TestParportFrame::pulseKeepsOtherControlBits()
 void TestParportFrame::doublePassGivesOneHardwareFrame()
 {
     RigFrame frame(RigMode::Marlex);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({}));
     port.clearLog();
     // Only the first channel-32 boundary of the tick writes; the second pass
@@ -236,7 +238,7 @@ void TestParportFrame::doublePassGivesOneHardwareFrame()
 void TestParportFrame::channelsOutsideTheRigAreIgnored()
 {
     RigFrame frame(RigMode::Marlex);
-    RecordingPort port;
+    parport::SimulatedPort port;
     for (int32_t ch : {0, -1, 33, 255, INT32_MIN, INT32_MAX})
         QVERIFY(!frame.setChannel(ch, 1));
     for (int b = 0; b < kBanks; ++b)
@@ -260,7 +262,7 @@ void TestParportFrame::switchOffClearsEverything()
     QFETCH(RigMode, mode);
     QFETCH(Log, expected);
     RigFrame frame(mode);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({1, 2, 12, 23, 31}));
     port.clearLog();
     frame.switchOff(port);
@@ -279,7 +281,7 @@ void TestParportFrame::switchOffClearsEverything()
 void TestParportFrame::modeChangeRewritesEverything()
 {
     RigFrame frame(RigMode::Triac);
-    RecordingPort port;
+    parport::SimulatedPort port;
     tick(frame, port, lit({1, 9}));
     frame.setMode(RigMode::Marlex);
     port.clearLog();
@@ -288,16 +290,30 @@ void TestParportFrame::modeChangeRewritesEverything()
                                  latchOps(0, 2, 0x0F), latchOps(0, 3, 0x0F)}));
 }
 
+// Putting the clocks at rest, then one pulse of all four clocks with the data
+// lines at 0, reading `control` first.
+Log restAndAllOff(uint8_t control)
+{
+    Log log{{Op::ReadControl, control}};
+    if (control != 0x0F)
+        log.push_back({Op::WriteControl, 0x0F});
+    const Log allOff{{Op::WriteData, 0},
+                     {Op::ReadControl, 0x0F},
+                     {Op::WriteControl, 0x00},
+                     {Op::ReadControl, 0x00},
+                     {Op::WriteControl, 0x0F}};
+    log.insert(log.end(), allOff.begin(), allOff.end());
+    return log;
+}
+
 void TestParportFrame::prepareRestsTheLatchClocks_data()
 {
     QTest::addColumn<RigMode>("mode");
     QTest::addColumn<uint8_t>("control");
     QTest::addColumn<Log>("expected");
     QTest::newRow("as the kernel claims a port")
-        << RigMode::Marlex << uint8_t(0x0C)
-        << Log{{Op::ReadControl, 0x0C}, {Op::WriteControl, 0x0F}};
-    QTest::newRow("already at rest") << RigMode::Marlex << uint8_t(0x0F)
-                                     << Log{{Op::ReadControl, 0x0F}};
+        << RigMode::Marlex << uint8_t(0x0C) << restAndAllOff(0x0C);
+    QTest::newRow("already at rest") << RigMode::Marlex << uint8_t(0x0F) << restAndAllOff(0x0F);
     QTest::newRow("triac never touches control") << RigMode::Triac << uint8_t(0x00) << Log{};
 }
 
@@ -307,7 +323,7 @@ void TestParportFrame::prepareRestsTheLatchClocks()
     QFETCH(uint8_t, control);
     QFETCH(Log, expected);
     RigFrame frame(mode);
-    RecordingPort port(control);
+    parport::SimulatedPort port(control);
     frame.prepare(port);
     QCOMPARE(port.log(), expected);
     if (mode == RigMode::Marlex) {
@@ -316,6 +332,32 @@ void TestParportFrame::prepareRestsTheLatchClocks()
         tick(frame, port, lit({1}));
         QCOMPARE(Log(port.log().begin(), port.log().begin() + 5), latchOps(0x01, 0, 0x0F));
     }
+}
+
+// Lamps left lit by a crash, and data lines left set (by pinscope, say): the
+// rest level latches those data bits into banks 0 and 1 where the kernel's
+// claim left their clocks low. None of it may stay lit until the first tick.
+void TestParportFrame::prepareLeavesEveryBankDark_data()
+{
+    QTest::addColumn<uint8_t>("control");
+    QTest::newRow("as the kernel claims a port") << uint8_t(0x0C);
+    QTest::newRow("already at rest") << uint8_t(0x0F);
+    QTest::newRow("every clock low") << uint8_t(0x00);
+}
+
+void TestParportFrame::prepareLeavesEveryBankDark()
+{
+    QFETCH(uint8_t, control);
+    RigFrame frame(RigMode::Marlex);
+    parport::SimulatedPort port(control);
+    port.setData(0x5A);
+    for (int b = 0; b < kBanks; ++b)
+        port.setLatch(b, 0x81);
+    frame.prepare(port);
+    for (int b = 0; b < kBanks; ++b)
+        QCOMPARE(port.latch(b), uint8_t(0));
+    QCOMPARE(port.data(), uint8_t(0));
+    QCOMPARE(port.control() & 0x0F, 0x0F);
 }
 
 QTEST_GUILESS_MAIN(TestParportFrame)

@@ -3,8 +3,7 @@
 // direct I/O. No real device and no I/O permission is ever touched.
 #include "port_opener.h"
 #include "port_address.h"
-#include "ppdev_port.h"
-#include "recording_port.h"
+#include "simulated_port.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +12,7 @@
 
 #include <cerrno>
 
-using namespace parport;
+using namespace brxparport;
 
 Q_DECLARE_METATYPE(PortAddress::Kind)
 
@@ -48,10 +47,9 @@ struct FakeBackends {
             calls << QStringLiteral("ppdev ") + device;
             OpenAttempt a;
             if (ppdevErr) {
-                a.err = ppdevErr;
-                a.step = "open";
+                a.failure = {ppdevErr, "open"};
             } else {
-                a.port = std::make_unique<RecordingPort>();
+                a.port = std::make_unique<parport::SimulatedPort>();
             }
             return a;
         };
@@ -59,9 +57,9 @@ struct FakeBackends {
             calls << QStringLiteral("direct ") + QString::number(base, 16);
             OpenAttempt a;
             if (directErr)
-                a.err = directErr;
+                a.failure = {directErr, "ioperm"};
             else
-                a.port = std::make_unique<RecordingPort>();
+                a.port = std::make_unique<parport::SimulatedPort>();
             return a;
         };
         return b;
@@ -75,12 +73,8 @@ class TestParportOpen : public QObject {
 private slots:
     void parseAddress_data();
     void parseAddress();
-    void findIndex_data();
-    void findIndex();
     void choosesBackend_data();
     void choosesBackend();
-    void ppdevOnSomethingThatIsNoPort_data();
-    void ppdevOnSomethingThatIsNoPort();
 };
 
 void TestParportOpen::parseAddress_data()
@@ -118,37 +112,6 @@ void TestParportOpen::parseAddress()
     QCOMPARE(int(address.base), base);
 }
 
-void TestParportOpen::findIndex_data()
-{
-    QTest::addColumn<int>("base");
-    QTest::addColumn<int>("index"); // -1: none
-    QTest::newRow("first legacy port") << 0x378 << 0;
-    QTest::newRow("second") << 0x278 << 1;
-    QTest::newRow("PCIe card") << 0xD000 << 3;
-    QTest::newRow("absent") << 0x3BC << -1;
-    // parport7's file holds 700 in hex digits, not decimal: it must not match.
-    QTest::newRow("decimal only") << 0x700 << -1;
-    QTest::newRow("lowest N wins") << 0x2BC << 4;
-}
-
-void TestParportOpen::findIndex()
-{
-    QFETCH(int, base);
-    QFETCH(int, index);
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    makeProcTree(tmp.path(), {{0, "888\t1912\n"},
-                              {1, "632\t1656\n"},
-                              {3, "53248\t53256\n"},
-                              {5, "700\t-1\n"},
-                              {4, "700\t1724\n"},
-                              {7, "0x700\n"},
-                              {9, ""}});
-    QDir().mkpath(tmp.path() + QStringLiteral("/default")); // not a port
-    const auto found = findParportIndex(tmp.path(), uint16_t(base));
-    QCOMPARE(found.value_or(-1), index);
-}
-
 void TestParportOpen::choosesBackend_data()
 {
     QTest::addColumn<QString>("port");
@@ -166,12 +129,15 @@ void TestParportOpen::choosesBackend_data()
     QTest::newRow("ppdev refuses: lp group")
         << "378h" << true << EACCES << 0 << QStringList{"ppdev /fakedev/parport0"} << false
         << "usermod -aG lp";
-    QTest::newRow("ppdev module missing, direct works")
-        << "378h" << false << 0 << 0 << QStringList{"direct 378"} << true
-        << "378h is open (direct I/O)";
+    // Listed by the kernel but no device node: the ppdev module is not loaded.
+    // The kernel's driver still owns the port, so direct I/O is never tried,
+    // not even where it would work.
+    QTest::newRow("ppdev module missing, direct would work")
+        << "378h" << false << 0 << 0 << QStringList{} << false
+        << "the ppdev module must be loaded (sudo modprobe ppdev)";
     QTest::newRow("ppdev module missing, no root")
-        << "378h" << false << 0 << EPERM << QStringList{"direct 378"} << false
-        << "modprobe ppdev";
+        << "378h" << false << 0 << EPERM << QStringList{} << false
+        << "Direct I/O is never used on a port the kernel drives";
     QTest::newRow("card unknown to the kernel")
         << "D000h" << false << 0 << 0 << QStringList{"direct d000"} << true
         << "D000h is open (direct I/O)";
@@ -220,35 +186,6 @@ void TestParportOpen::choosesBackend()
     QCOMPARE(fake.calls, calls);
     QCOMPARE(r.port != nullptr, open);
     QVERIFY2(r.status.contains(says), qPrintable(r.status));
-}
-
-void TestParportOpen::ppdevOnSomethingThatIsNoPort_data()
-{
-    QTest::addColumn<bool>("create");
-    QTest::addColumn<int>("err");
-    QTest::addColumn<QString>("step");
-    QTest::newRow("missing") << false << ENOENT << "open";
-    // A plain file opens, but the first parport request is refused.
-    QTest::newRow("plain file") << true << ENOTTY << "PPEXCL";
-}
-
-void TestParportOpen::ppdevOnSomethingThatIsNoPort()
-{
-    QFETCH(bool, create);
-    QFETCH(int, err);
-    QFETCH(QString, step);
-    QTemporaryDir tmp;
-    QVERIFY(tmp.isValid());
-    const QString path = tmp.filePath(QStringLiteral("parport0"));
-    if (create) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    int gotErr = 0;
-    const char *gotStep = "";
-    QVERIFY(!PpdevPort::open(QFile::encodeName(path).toStdString(), &gotErr, &gotStep));
-    QCOMPARE(gotErr, err);
-    QCOMPARE(QString::fromLatin1(gotStep), step);
 }
 
 QTEST_GUILESS_MAIN(TestParportOpen)

@@ -9,9 +9,9 @@
 
 #include <cerrno>
 
-using namespace parport;
-using namespace parport::test;
-using Op = RecordingPort::Op;
+using namespace brxparport;
+using namespace brxparport::test;
+using Op = parport::SimulatedPort::Op;
 
 namespace {
 
@@ -23,7 +23,7 @@ void tick(ParportPlugin &p, std::initializer_list<int> lit)
     }
 }
 
-size_t count(const RecordingPort &port, Op op)
+size_t count(const parport::SimulatedPort &port, Op op)
 {
     return size_t(std::count_if(port.log().begin(), port.log().end(),
                                 [op](const auto &e) { return e.op == op; }));
@@ -71,13 +71,23 @@ void TestParportPlugin::init()
 
 void TestParportPlugin::initReadsSettingsAndFirstFrameWritesEverything()
 {
-    rig_->port = RecordingPort(0x0C); // the control register as the kernel claims it
+    rig_->port = parport::SimulatedPort(0x0C); // the control register as the kernel claims it
+    rig_->port.setData(0x24);                  // left set by pinscope
+    rig_->port.setLatch(3, 0xFF);              // lamps left lit by a crash
     auto p = make({QStringLiteral("/dev/parport2"), RigMode::Marlex, 10});
     QCOMPARE(rig_->opened, QStringList{"/dev/parport2"});
     QVERIFY(p->isOpen());
-    // Only the latch clocks are put at rest before the first tick.
-    QCOMPARE(rig_->port.log(), (std::vector<RecordingPort::Entry>{{Op::ReadControl, 0x0C},
-                                                                  {Op::WriteControl, 0x0F}}));
+    // Before the first tick the latch clocks are put at rest and all four
+    // banks latch all-off with one pulse: nothing stale stays lit.
+    QCOMPARE(rig_->port.log(), (std::vector<parport::SimulatedPort::Entry>{{Op::ReadControl, 0x0C},
+                                                                          {Op::WriteControl, 0x0F},
+                                                                          {Op::WriteData, 0x00},
+                                                                          {Op::ReadControl, 0x0F},
+                                                                          {Op::WriteControl, 0x00},
+                                                                          {Op::ReadControl, 0x00},
+                                                                          {Op::WriteControl, 0x0F}}));
+    for (int b = 0; b < kBanks; ++b)
+        QCOMPARE(rig_->port.latch(b), uint8_t(0));
     rig_->port.clearLog();
     tick(*p, {});
     // An all-dark first frame still latches every bank: the rig may hold anything.
@@ -158,7 +168,7 @@ void TestParportPlugin::applyNewModeSwitchesOffAndReopens()
     QCOMPARE(rig_->opened, (QStringList{"378", "278"}));
     rig_->port.clearLog();
     tick(*p, {}); // first frame on the new port: written although dark
-    QCOMPARE(rig_->port.log(), (std::vector<RecordingPort::Entry>{{Op::WriteData, 0}}));
+    QCOMPARE(rig_->port.log(), (std::vector<parport::SimulatedPort::Entry>{{Op::WriteData, 0}}));
 }
 
 void TestParportPlugin::applyRetriesAPortThatFailed()
@@ -182,7 +192,7 @@ void TestParportPlugin::reloadStartsAfresh()
     p->init(conf_);
     tick(*p, {2});
     // The same lamps as before the unload, yet written: a new load knows nothing.
-    QCOMPARE(rig_->port.log(), (std::vector<RecordingPort::Entry>{{Op::WriteData, 0x02}}));
+    QCOMPARE(rig_->port.log(), (std::vector<parport::SimulatedPort::Entry>{{Op::WriteData, 0x02}}));
 }
 
 void TestParportPlugin::aboutWithoutQApplicationDoesNothing()

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace parport;
+using namespace brxparport;
 
 Q_DECLARE_METATYPE(Settings)
 

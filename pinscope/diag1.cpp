@@ -17,7 +17,7 @@
 namespace {
 
 // The empty loop that sets the width of a control pulse.
-constexpr int pulseIterations = 100;
+constexpr uint32_t pulseIterations = 100;
 
 } // namespace
 
@@ -100,7 +100,7 @@ void TMainForm::PulseControlBit(int n)
         return;
     const quint16 address = PortRegisters::controlAddress(m_portBase);
     WritePortByte(address, ReadPortByte(address) & PortRegisters::clearMask(n));
-    busyWait(pulseIterations);
+    parport::busyWait(pulseIterations);
     // Read again: the other bits keep what the register holds after the low phase.
     WritePortByte(address, ReadPortByte(address) | PortRegisters::setMask(n));
 }

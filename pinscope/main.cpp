@@ -1,6 +1,6 @@
 #include "background_art.h"
-#include "default_backends.h"
 #include "diag1.h"
+#include "port_system.h"
 #include "prompter.h"
 #include "small_port.h"
 
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(BackgroundArt::applicationIcon());
 
     MessageBoxPrompter prompter;
-    TMainForm MainForm(std::make_unique<SmallPort>(defaultBackendOpeners()), prompter);
+    TMainForm MainForm(std::make_unique<SmallPort>(backendOpeners(PortSystem::real())), prompter);
     QObject::connect(&MainForm, &TMainForm::terminateRequested, &app, &QApplication::quit);
     MainForm.show();
     return app.exec();

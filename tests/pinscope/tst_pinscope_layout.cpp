@@ -3,7 +3,7 @@
 #include "click_label.h"
 #include "diag1.h"
 #include "recording_prompter.h"
-#include "simulated_port.h"
+#include "simulated_io_space.h"
 #include "small_port.h"
 #include "speed_button.h"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<TMainForm> makeForm(SimulatedPort &sim, Prompter &prompter)
+std::unique_ptr<TMainForm> makeForm(SimulatedIoSpace &sim, Prompter &prompter)
 {
     return std::make_unique<TMainForm>(
         std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{[&sim] { return sim.connect(); }}),
@@ -43,7 +43,7 @@ private slots:
     void closeMarkLiesUnderCloseSpot();
 
 private:
-    SimulatedPort m_sim;
+    SimulatedIoSpace m_sim;
     RecordingPrompter m_prompter;
     std::unique_ptr<TMainForm> m_form;
 };

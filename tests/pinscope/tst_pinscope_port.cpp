@@ -1,12 +1,12 @@
 // The port component: backend order at open, silent failure while not open,
 // and the address-to-register mapping the real backends share.
 #include "register_map.h"
-#include "simulated_port.h"
+#include "simulated_io_space.h"
 #include "small_port.h"
 
 #include <QTest>
 
-using Access = SimulatedPort::Access;
+using Access = SimulatedIoSpace::Access;
 Q_DECLARE_METATYPE(std::optional<RegisterMap::Hit>)
 
 class TestPinscopePort : public QObject
@@ -25,7 +25,7 @@ private slots:
 
 void TestPinscopePort::notOpenReadsZeroAndWritesNothing()
 {
-    SimulatedPort sim;
+    SimulatedIoSpace sim;
     sim.set(0x378, 90);
     SmallPort port({[&sim] { return sim.connect(); }});
     QVERIFY(!port.opened());
@@ -38,8 +38,8 @@ void TestPinscopePort::notOpenReadsZeroAndWritesNothing()
 
 void TestPinscopePort::openTakesFirstBackendThatOpens()
 {
-    SimulatedPort first;
-    SimulatedPort second;
+    SimulatedIoSpace first;
+    SimulatedIoSpace second;
     first.set(0x378, 11);
     second.set(0x378, 22);
     int tried = 0;
@@ -72,7 +72,7 @@ void TestPinscopePort::openFailsWhenNoBackendOpens()
 
 void TestPinscopePort::closeReleasesBackend()
 {
-    SimulatedPort sim;
+    SimulatedIoSpace sim;
     sim.set(0x378, 90);
     {
         SmallPort port({[&sim] { return sim.connect(); }});
@@ -91,7 +91,7 @@ void TestPinscopePort::closeReleasesBackend()
 
 void TestPinscopePort::writePassesTheByte()
 {
-    SimulatedPort sim;
+    SimulatedIoSpace sim;
     SmallPort port({[&sim] { return sim.connect(); }});
     QVERIFY(port.open());
     port.writeByte(0x2BE, 0xA5);

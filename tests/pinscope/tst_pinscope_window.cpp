@@ -135,12 +135,12 @@ void TestPinscopeWindow::controlPulse()
 // high phase must rest on this second read, not on the first.
 void TestPinscopeWindow::controlPulseKeepsBitsReadBackAfterLowPhase()
 {
-    SimulatedPort sim;
+    SimulatedIoSpace sim;
     RecordingPrompter prompter;
     class Drifting final : public PortBackend
     {
     public:
-        explicit Drifting(SimulatedPort &s) : m_inner(s.connect()), m_sim(s) {}
+        explicit Drifting(SimulatedIoSpace &s) : m_inner(s.connect()), m_sim(s) {}
         std::optional<quint8> read(quint16 a) override { return m_inner->read(a); }
         bool write(quint16 a, quint8 v) override
         {
@@ -152,7 +152,7 @@ void TestPinscopeWindow::controlPulseKeepsBitsReadBackAfterLowPhase()
 
     private:
         std::unique_ptr<PortBackend> m_inner;
-        SimulatedPort &m_sim;
+        SimulatedIoSpace &m_sim;
     };
     TMainForm form(std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{
                        [&sim] { return std::make_unique<Drifting>(sim); }}),

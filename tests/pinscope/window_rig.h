@@ -3,13 +3,13 @@
 // A window over a simulated port, for the window's tests.
 #include "diag1.h"
 #include "recording_prompter.h"
-#include "simulated_port.h"
+#include "simulated_io_space.h"
 #include "small_port.h"
 #include "speed_button.h"
 
 #include <QTest>
 
-using Access = SimulatedPort::Access;
+using Access = SimulatedIoSpace::Access;
 Q_DECLARE_METATYPE(std::vector<Access>)
 Q_DECLARE_METATYPE(std::vector<int>)
 
@@ -67,12 +67,12 @@ struct Rig
         return value;
     }
 
-    SimulatedPort sim;
+    SimulatedIoSpace sim;
     RecordingPrompter prompter;
     std::unique_ptr<TMainForm> form; // last: destroyed before the port it reaches
 };
 
-inline std::vector<quint8> writtenValues(const SimulatedPort &sim, quint16 address)
+inline std::vector<quint8> writtenValues(const SimulatedIoSpace &sim, quint16 address)
 {
     std::vector<quint8> values;
     for (const Access &a : sim.writes()) {

@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-// A register file standing in for the port hardware: every address holds a
-// byte (0 at first), and every read and write through a backend is recorded.
-class SimulatedPort
+// The whole I/O address space standing in for the port hardware, as the port
+// component sees it: every address holds a byte (0 at first), and every read
+// and write through a backend is recorded with its address.
+class SimulatedIoSpace
 {
 public:
     struct Access

@@ -1,12 +1,12 @@
-#include "simulated_port.h"
+#include "simulated_io_space.h"
 
 #include <algorithm>
 #include <iterator>
 
-class SimulatedPort::Connection final : public PortBackend
+class SimulatedIoSpace::Connection final : public PortBackend
 {
 public:
-    explicit Connection(SimulatedPort &port)
+    explicit Connection(SimulatedIoSpace &port)
         : m_port(port)
     {
         ++m_port.m_connections;
@@ -29,15 +29,15 @@ public:
     }
 
 private:
-    SimulatedPort &m_port;
+    SimulatedIoSpace &m_port;
 };
 
-std::unique_ptr<PortBackend> SimulatedPort::connect()
+std::unique_ptr<PortBackend> SimulatedIoSpace::connect()
 {
     return std::make_unique<Connection>(*this);
 }
 
-std::vector<SimulatedPort::Access> SimulatedPort::writes() const
+std::vector<SimulatedIoSpace::Access> SimulatedIoSpace::writes() const
 {
     std::vector<Access> result;
     std::copy_if(m_log.begin(), m_log.end(), std::back_inserter(result),

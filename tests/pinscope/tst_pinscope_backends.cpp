@@ -1,16 +1,13 @@
-// The ppdev backend against fake kernel parport trees in temporary folders:
-// which base reaches which /dev/parportN, and how the device is used.
-#include "parport_device.h"
-#include "parport_proc.h"
-#include "ppdev_backend.h"
+// The ways to the port against fake kernel parport trees in temporary
+// folders: which base reaches which /dev/parportN, how the device is used,
+// and where direct I/O may stand in for ppdev.
+#include "port_system.h"
 #include "small_port.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_DECLARE_METATYPE(std::optional<quint16>)
 
 namespace {
 
@@ -45,8 +42,13 @@ struct FakeTree
     QString dev;
 };
 
+std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
 // A device that records each request as "<node> <request>".
-class FakeDevice final : public ParportDevice
+class FakeDevice final : public parport::Port
 {
 public:
     FakeDevice(QString node, QStringList &log, bool claimWorks)
@@ -79,28 +81,40 @@ struct FakeDevices
                         QStringLiteral("parport3")};
     bool claimWorks = true;
 
-    ParportDeviceOpener opener()
+    QStringList directAsked; // bases in hex
+    bool directWorks = true;
+
+    // The fake tree's proc and dev folders with these devices and direct I/O.
+    PortSystem system(const FakeTree &tree)
     {
-        return [this](const QString &path) -> std::unique_ptr<ParportDevice> {
+        PortSystem s;
+        s.procRoot = toPath(tree.proc);
+        s.devRoot = toPath(tree.dev);
+        s.openPpdev = [this](const std::filesystem::path &device) -> std::unique_ptr<parport::Port> {
+            const QString path = QFile::decodeName(QByteArray::fromStdString(device.string()));
             const QString node = QFileInfo(path).fileName();
             if (!present.contains(node))
                 return nullptr;
             opened << path;
             return std::make_unique<FakeDevice>(node, log, claimWorks);
         };
+        s.openDirect = [this](quint16 base) -> std::unique_ptr<parport::Port> {
+            directAsked << QString::number(base, 16);
+            if (!directWorks)
+                return nullptr;
+            return std::make_unique<FakeDevice>(QString::number(base, 16), log, true);
+        };
+        return s;
     }
 };
 
 } // namespace
 
-class TestPinscopePpdev : public QObject
+class TestPinscopeBackends : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void parseBaseAddr_data();
-    void parseBaseAddr();
-    void listPortsSkipsWhatCannotBeRead();
     void addressReachesItsDevice_data();
     void addressReachesItsDevice();
     void claimsOnFirstUseOnly();
@@ -108,43 +122,11 @@ private slots:
     void onlyPortsWhoseNodeOpensAreMapped();
     void noUsablePortMeansNoBackend();
     void regularFileIsNoPort();
+    void directIoOnlyWhereTheKernelListsNoPort_data();
+    void directIoOnlyWhereTheKernelListsNoPort();
 };
 
-void TestPinscopePpdev::parseBaseAddr_data()
-{
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<std::optional<quint16>>("base");
-    QTest::newRow("378h with its ECR") << QByteArray("888\t1912\n") << std::optional<quint16>(888);
-    QTest::newRow("278h with its ECR") << QByteArray("632\t1656\n") << std::optional<quint16>(632);
-    QTest::newRow("no ECR") << QByteArray("956\n") << std::optional<quint16>(956);
-    QTest::newRow("largest base") << QByteArray("65535\t0\n") << std::optional<quint16>(65535);
-    QTest::newRow("empty") << QByteArray() << std::optional<quint16>();
-    QTest::newRow("garbage") << QByteArray("garbage\n") << std::optional<quint16>();
-    QTest::newRow("hexadecimal") << QByteArray("0x378\t0\n") << std::optional<quint16>();
-    QTest::newRow("beyond 16 bits") << QByteArray("70000\t0\n") << std::optional<quint16>();
-    QTest::newRow("negative") << QByteArray("-1\t0\n") << std::optional<quint16>();
-    QTest::newRow("cut after the tab") << QByteArray("888\t") << std::optional<quint16>(888);
-    QTest::newRow("trailing junk") << QByteArray("888\t1912 x\n") << std::optional<quint16>();
-}
-
-void TestPinscopePpdev::parseBaseAddr()
-{
-    QFETCH(QByteArray, contents);
-    QFETCH(std::optional<quint16>, base);
-    QCOMPARE(ParportProc::parseBaseAddr(contents), base);
-}
-
-void TestPinscopePpdev::listPortsSkipsWhatCannotBeRead()
-{
-    FakeTree tree;
-    writeFile(tree.proc + "/parport10/base-addr", "956\t1980\n");
-    const std::vector<ParportProc::Entry> expected{{0, 888}, {1, 632}, {10, 956}};
-    QCOMPARE(ParportProc::listPorts(tree.proc), expected);
-    QVERIFY(ParportProc::listPorts(tree.dir.filePath("missing")).empty());
-    QCOMPARE(ParportProc::devicePath(tree.dev, 10), tree.dev + "/parport10");
-}
-
-void TestPinscopePpdev::addressReachesItsDevice_data()
+void TestPinscopeBackends::addressReachesItsDevice_data()
 {
     QTest::addColumn<int>("address");
     QTest::addColumn<bool>("write");
@@ -166,7 +148,7 @@ void TestPinscopePpdev::addressReachesItsDevice_data()
     QTest::newRow("read 889: status untouched") << 889 << false << QStringList{} << 0;
 }
 
-void TestPinscopePpdev::addressReachesItsDevice()
+void TestPinscopeBackends::addressReachesItsDevice()
 {
     QFETCH(int, address);
     QFETCH(bool, write);
@@ -175,7 +157,7 @@ void TestPinscopePpdev::addressReachesItsDevice()
 
     FakeTree tree;
     FakeDevices devices;
-    SmallPort port({[&] { return PpdevBackend::open(tree.proc, tree.dev, devices.opener()); }});
+    SmallPort port({[&] { return openPpdevBackend(devices.system(tree)); }});
     QVERIFY(port.open());
     QCOMPARE(devices.opened, (QStringList{tree.dev + "/parport0", tree.dev + "/parport1"}));
     QVERIFY(devices.log.isEmpty()); // opening claims nothing
@@ -187,11 +169,11 @@ void TestPinscopePpdev::addressReachesItsDevice()
     QCOMPARE(devices.log, requests);
 }
 
-void TestPinscopePpdev::claimsOnFirstUseOnly()
+void TestPinscopeBackends::claimsOnFirstUseOnly()
 {
     FakeTree tree;
     FakeDevices devices;
-    auto backend = PpdevBackend::open(tree.proc, tree.dev, devices.opener());
+    auto backend = openPpdevBackend(devices.system(tree));
     QVERIFY(backend);
     backend->read(888);
     backend->write(888, 1);
@@ -201,12 +183,12 @@ void TestPinscopePpdev::claimsOnFirstUseOnly()
                                        "parport0 readControl", "parport1 claim", "parport1 readData"}));
 }
 
-void TestPinscopePpdev::failedClaimLeavesPortSilent()
+void TestPinscopeBackends::failedClaimLeavesPortSilent()
 {
     FakeTree tree;
     FakeDevices devices;
     devices.claimWorks = false; // e.g. the printer driver holds the port
-    auto backend = PpdevBackend::open(tree.proc, tree.dev, devices.opener());
+    auto backend = openPpdevBackend(devices.system(tree));
     QVERIFY(backend);
     QCOMPARE(backend->read(888), std::optional<quint8>());
     QVERIFY(!backend->write(888, 1));
@@ -214,37 +196,42 @@ void TestPinscopePpdev::failedClaimLeavesPortSilent()
     QCOMPARE(devices.log, QStringList{"parport0 claim"});
 }
 
-void TestPinscopePpdev::onlyPortsWhoseNodeOpensAreMapped()
+void TestPinscopeBackends::onlyPortsWhoseNodeOpensAreMapped()
 {
     FakeTree tree;
     FakeDevices devices;
     devices.present = QStringList{"parport1"}; // parport0's node refused
-    auto backend = PpdevBackend::open(tree.proc, tree.dev, devices.opener());
+    auto backend = openPpdevBackend(devices.system(tree));
     QVERIFY(backend);
     QCOMPARE(backend->read(888), std::optional<quint8>());
     QCOMPARE(backend->read(632), std::optional<quint8>(0x5A));
     QCOMPARE(devices.log, (QStringList{"parport1 claim", "parport1 readData"}));
 }
 
-void TestPinscopePpdev::noUsablePortMeansNoBackend()
+void TestPinscopeBackends::noUsablePortMeansNoBackend()
 {
     FakeTree tree;
     FakeDevices devices;
     devices.present.clear();
-    QVERIFY(!PpdevBackend::open(tree.proc, tree.dev, devices.opener()));
+    QVERIFY(!openPpdevBackend(devices.system(tree)));
 
     FakeDevices all;
-    QVERIFY(!PpdevBackend::open(tree.dir.filePath("no-proc"), tree.dev, all.opener()));
+    PortSystem noProc = all.system(tree);
+    noProc.procRoot = toPath(tree.dir.filePath("no-proc"));
+    QVERIFY(!openPpdevBackend(noProc));
     QVERIFY(all.opened.isEmpty());
 }
 
 // The real node opener over a plain file: it opens, but the file answers no
 // port request, so the port stays silent and the file is left as it was.
-void TestPinscopePpdev::regularFileIsNoPort()
+void TestPinscopeBackends::regularFileIsNoPort()
 {
     FakeTree tree;
     writeFile(tree.dev + "/parport0", "untouched");
-    auto backend = PpdevBackend::open(tree.proc, tree.dev, openPpdevDevice);
+    PortSystem real = PortSystem::real();
+    real.procRoot = toPath(tree.proc);
+    real.devRoot = toPath(tree.dev);
+    auto backend = openPpdevBackend(real);
     QVERIFY(backend);
     QCOMPARE(backend->read(888), std::optional<quint8>());
     QVERIFY(!backend->write(888, 0xFF));
@@ -255,5 +242,41 @@ void TestPinscopePpdev::regularFileIsNoPort()
     QCOMPARE(file.readAll(), QByteArray("untouched"));
 }
 
-QTEST_MAIN(TestPinscopePpdev)
-#include "tst_pinscope_ppdev.moc"
+void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort_data()
+{
+    QTest::addColumn<bool>("procTree");       // the kernel lists 378h and 278h
+    QTest::addColumn<QStringList>("present"); // ppdev nodes that open
+    QTest::addColumn<QStringList>("directAsked");
+    QTest::addColumn<QStringList>("reading378h"); // the requests a read of 888 makes
+
+    // No ppdev module: the kernel's driver still owns 378h and 278h.
+    QTest::newRow("ppdev nodes missing") << true << QStringList{} << QStringList{"3bc", "2bc"}
+                                         << QStringList{};
+    QTest::newRow("no port known to the kernel")
+        << false << QStringList{} << QStringList{"378", "278", "3bc", "2bc"}
+        << QStringList{"378 claim", "378 readData"};
+    QTest::newRow("ppdev serves a port") << true << QStringList{"parport1"} << QStringList{} << QStringList{};
+}
+
+void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort()
+{
+    QFETCH(bool, procTree);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, directAsked);
+    QFETCH(QStringList, reading378h);
+
+    FakeTree tree;
+    FakeDevices devices;
+    devices.present = present;
+    PortSystem system = devices.system(tree);
+    if (!procTree)
+        system.procRoot = toPath(tree.dir.filePath("no-proc"));
+    SmallPort port(backendOpeners(system));
+    QVERIFY(port.open());
+    QCOMPARE(devices.directAsked, directAsked);
+    port.readByte(888);
+    QCOMPARE(devices.log, reading378h);
+}
+
+QTEST_MAIN(TestPinscopeBackends)
+#include "tst_pinscope_backends.moc"

@@ -1,5 +1,6 @@
 // The kernel's port list read from fake /proc/sys/dev/parport trees in
 // temporary folders.
+#include "fake_kernel_tree.h"
 #include "kernel_ports.h"
 
 #include <QDir>
@@ -8,25 +9,10 @@
 #include <QTest>
 
 using namespace parport;
+using namespace parport::test;
 
 Q_DECLARE_METATYPE(std::optional<uint16_t>)
 
-namespace {
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-} // namespace
 
 class TestParportKernelPorts : public QObject
 {
@@ -107,11 +93,13 @@ void TestParportKernelPorts::findKernelPort()
     QFETCH(int, number);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
-    const QList<QPair<int, QByteArray>> ports{{0, "888\t1912\n"}, {1, "632\t1656\n"}, {3, "53248\t53256\n"},
-                                              {5, "700\t-1\n"},   {4, "700\t1724\n"}, {7, "0x700\n"},
-                                              {9, ""}};
-    for (const auto &[n, text] : ports)
-        writeFile(tmp.path() + QStringLiteral("/parport%1/base-addr").arg(n), text);
+    makeProcTree(tmp.path(), {{0, "888\t1912\n"},
+                              {1, "632\t1656\n"},
+                              {3, "53248\t53256\n"},
+                              {5, "700\t-1\n"},
+                              {4, "700\t1724\n"},
+                              {7, "0x700\n"},
+                              {9, ""}});
     QDir().mkpath(tmp.path() + QStringLiteral("/default")); // not a port
     const auto found = parport::findKernelPort(listKernelPorts(toPath(tmp.path())), uint16_t(base));
     QCOMPARE(found ? found->number : -1, number);

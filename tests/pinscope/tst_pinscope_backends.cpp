@@ -1,6 +1,7 @@
 // The ways to the port against fake kernel parport trees in temporary
 // folders: which base reaches which /dev/parportN, how the device is used,
 // and where direct I/O may stand in for ppdev.
+#include "fake_kernel_tree.h"
 #include "port_system.h"
 #include "small_port.h"
 
@@ -9,15 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+using parport::test::toPath;
+using parport::test::writeFile;
 
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
+namespace {
 
 // /proc/sys/dev/parport as the kernel lays it out, with two sound ports and
 // two that cannot be used.
@@ -41,11 +37,6 @@ struct FakeTree
     QString proc;
     QString dev;
 };
-
-std::filesystem::path toPath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 // A device that records each request as "<node> <request>".
 class FakeDevice final : public parport::Port

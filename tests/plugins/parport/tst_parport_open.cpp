@@ -1,6 +1,7 @@
 // Finding and opening the port: the user's port text, the kernel's parport
 // tree (a fake one in a temporary folder) and the choice between ppdev and
 // direct I/O. No real device and no I/O permission is ever touched.
+#include "fake_kernel_tree.h"
 #include "port_opener.h"
 #include "port_address.h"
 #include "simulated_port.h"
@@ -13,22 +14,11 @@
 #include <cerrno>
 
 using namespace brxparport;
+using parport::test::makeProcTree;
 
 Q_DECLARE_METATYPE(PortAddress::Kind)
 
 namespace {
-
-// A fake /proc/sys/dev/parport with the given ports: {N, base-addr text}.
-void makeProcTree(const QString &root, const QList<QPair<int, QByteArray>> &ports)
-{
-    for (const auto &[n, text] : ports) {
-        const QString dir = root + QStringLiteral("/parport%1").arg(n);
-        QVERIFY(QDir().mkpath(dir));
-        QFile f(dir + QStringLiteral("/base-addr"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-}
 
 // Backends that open nothing real and remember what was asked of them.
 struct FakeBackends {

@@ -1,0 +1,38 @@
+#pragma once
+// Fake /proc/sys/dev/parport trees in temporary folders, for the library's
+// tests and for the programs that read the kernel's port list through it.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTest>
+
+#include <filesystem>
+
+namespace parport::test {
+
+// Writes a file, making its folder first.
+inline void writeFile(const QString &path, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+// A parportN folder under root for each {N, base-addr text}.
+inline void makeProcTree(const QString &root, const QList<QPair<int, QByteArray>> &ports)
+{
+    for (const auto &[n, text] : ports)
+        writeFile(root + QStringLiteral("/parport%1/base-addr").arg(n), text);
+}
+
+inline std::filesystem::path toPath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace parport::test

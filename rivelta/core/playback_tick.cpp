@@ -24,6 +24,16 @@ void clampPlayRange(Pattern &pattern)
         pattern.setStopRow(lastPlayable);
 }
 
+// One step: a row on, the play range clamped, back to the start row once
+// past the stop row.
+void stepPlayPosition(Pattern &pattern)
+{
+    pattern.setPlayPosition(pattern.playPosition() + 1);
+    clampPlayRange(pattern);
+    if (pattern.stopRow() < pattern.playPosition())
+        pattern.setPlayPosition(pattern.startRow());
+}
+
 void outputChannels(const Pattern &pattern, int count)
 {
     for (int c = 1; c <= count; ++c)
@@ -48,12 +58,28 @@ uint8_t channelValue(const Pattern &pattern, int c)
     return (ch >= '0' && ch <= '9') ? static_cast<uint8_t>(ch - '0') : 0;
 }
 
-void playbackTick(Pattern &pattern)
+int playPositionAfter(int position, int startRow, int stopRow, int64_t steps)
 {
-    pattern.setPlayPosition(pattern.playPosition() + 1);
-    clampPlayRange(pattern);
-    if (pattern.stopRow() < pattern.playPosition())
-        pattern.setPlayPosition(pattern.startRow());
+    if (steps <= 0)
+        return position;
+    if (int64_t(position) + steps <= stopRow)
+        return int(position + steps);
+    // The first step past the stop row lands on the start row; from there
+    // the rows start..stop repeat, or the start row alone when it lies past
+    // the stop row.
+    const int64_t toStart = position < stopRow ? int64_t(stopRow) - position + 1 : 1;
+    if (startRow > stopRow)
+        return startRow;
+    const int64_t loop = int64_t(stopRow) - startRow + 1;
+    return int(startRow + (steps - toStart) % loop);
+}
+
+void playbackTick(Pattern &pattern, int64_t steps)
+{
+    // The first step clamps the range; later ones find it clamped.
+    stepPlayPosition(pattern);
+    pattern.setPlayPosition(
+        playPositionAfter(pattern.playPosition(), pattern.startRow(), pattern.stopRow(), steps - 1));
     if (PluginCount() >= 1)
         outputChannels(pattern, PluginChannelCount(kOutputSlot));
     outputChannels(pattern, kChannels);

@@ -17,8 +17,15 @@ uint32_t intervalForSpeed(int speed);
 // all send 0: a tick never fails on the pattern's contents.
 uint8_t channelValue(const Pattern &pattern, int c);
 
-// The tick without its strip repaint. An error raised by the plugin's
-// BRX_datain leaves it as rivelta::Error; the caller stops playback.
-void playbackTick(Pattern &pattern);
+// Where the play position is after the given number of further steps, each
+// moving one row on and going back to the start row past the stop row, once
+// the start and stop rows are inside the pattern.
+int playPositionAfter(int position, int startRow, int stopRow, int64_t steps);
+
+// The tick without its strip repaint: the play position moves the given
+// steps on (more than one only for a late tick that keeps time), then every
+// channel of the row it lands on is sent once. An error raised by the
+// plugin's BRX_datain leaves it as rivelta::Error; the caller stops playback.
+void playbackTick(Pattern &pattern, int64_t steps = 1);
 
 } // namespace rivelta

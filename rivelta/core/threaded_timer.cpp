@@ -1,5 +1,7 @@
 #include "threaded_timer.h"
 
+#include "keep_time_schedule.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -28,12 +30,20 @@ struct ThreadedTimer::State
     uint64_t run = 0;          // bumped at every start; a tick of an older run is stale
     Clock::time_point origin;  // where the current wait began
     bool tickPending = false;  // posted and not yet taken up
+    bool keepTime = false;
+    KeepTimeSchedule schedule; // the deadlines while keepTime is on
 
     bool running() const { return enabled && interval > 0; }
+    std::chrono::milliseconds period() const { return std::chrono::milliseconds(interval); }
     void restartWait()
     {
         ++epoch;
         origin = Clock::now();
+        schedule.start(origin, period());
+    }
+    Clock::time_point deadline() const
+    {
+        return keepTime ? schedule.nextDeadline() : origin + period();
     }
 };
 
@@ -89,8 +99,12 @@ void ThreadedTimer::setInterval(uint32_t ms)
         if (ms == m_state->interval)
             return;
         m_state->interval = ms;
-        if (m_state->enabled)
+        if (m_state->enabled && m_state->keepTime) {
+            ++m_state->epoch;
+            m_state->schedule.changeInterval(Clock::now(), m_state->period());
+        } else if (m_state->enabled) {
             m_state->restartWait();
+        }
     }
     m_state->wake.notify_all();
 }
@@ -115,6 +129,39 @@ void ThreadedTimer::setEnabled(bool on)
     m_state->wake.notify_all();
 }
 
+bool ThreadedTimer::keepTime() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->keepTime;
+}
+
+void ThreadedTimer::setKeepTime(bool on)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        State &s = *m_state;
+        if (on == s.keepTime)
+            return;
+        s.keepTime = on;
+        if (!s.enabled)
+            return;
+        ++s.epoch;
+        if (on)
+            s.schedule.restartFrom(s.origin, Clock::now(), s.period());
+        else
+            s.origin = s.schedule.currentStepDue();
+    }
+    m_state->wake.notify_all();
+}
+
+void ThreadedTimer::setOnTimer(std::function<void()> handler)
+{
+    if (handler)
+        m_onTimer = [handler = std::move(handler)](int64_t) { handler(); };
+    else
+        m_onTimer = nullptr;
+}
+
 bool ThreadedTimer::tickPending() const
 {
     std::lock_guard lock(m_state->mutex);
@@ -133,19 +180,22 @@ void ThreadedTimer::takeUp(uint64_t run)
 {
     const std::shared_ptr<State> state = m_state;
     bool fire;
+    int64_t steps = 1;
     {
         std::lock_guard lock(state->mutex);
         fire = state->enabled && state->run == run;
+        if (fire && state->keepTime)
+            steps = state->schedule.takeSteps(Clock::now());
     }
     if (fire && m_onTimer) {
-        const std::function<void()> handler = m_onTimer; // survives our destruction
-        handler();
+        const StepsHandler handler = m_onTimer; // survives our destruction
+        handler(steps);
     }
     // From here on only state is touched: the handler may have destroyed us.
     {
         std::lock_guard lock(state->mutex);
         state->tickPending = false;
-        if (fire)
+        if (fire && !state->keepTime)
             state->origin = Clock::now(); // the next wait begins after the tick
     }
     state->wake.notify_all();
@@ -161,8 +211,7 @@ void ThreadedTimer::run(std::shared_ptr<State> state)
             continue;
         }
         const uint64_t epoch = state->epoch;
-        const Clock::time_point deadline =
-            state->origin + std::chrono::milliseconds(state->interval);
+        const Clock::time_point deadline = state->deadline();
         const bool interrupted = state->wake.wait_until(lock, deadline, [&] {
             return state->quit || state->epoch != epoch;
         });

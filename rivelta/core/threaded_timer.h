@@ -13,6 +13,13 @@
 // - The worker lives from construction to destruction; no tick runs once the
 //   destructor has begun.
 //
+// Keep time (off by default) puts the ticks on absolute deadlines instead,
+// start + n x interval (see KeepTimeSchedule): the wait no longer begins
+// after the tick returned, a late tick carries every step that came due, and
+// a new interval restarts the schedule from the current step rather than
+// from the change. Play, stop and a tick taken up while stopped behave alike
+// in both modes.
+//
 // Every member function must be called from the owning (main) thread.
 #include <QObject>
 
@@ -36,11 +43,19 @@ public:
     void setInterval(uint32_t ms);
     bool enabled() const;
     void setEnabled(bool on);
+    bool keepTime() const;
+    // Switching while playing keeps the moment the next tick is due.
+    void setKeepTime(bool on);
     // A tick has been handed over and not yet taken up.
     bool tickPending() const;
 
     // The tick handler. It runs on the owning thread and must not throw.
-    void setOnTimer(std::function<void()> handler) { m_onTimer = std::move(handler); }
+    // Steps is 1 but for a late tick in keep-time mode: the steps that have
+    // come due since the last tick.
+    using StepsHandler = std::function<void(int64_t steps)>;
+    void setOnSteps(StepsHandler handler) { m_onTimer = std::move(handler); }
+    // A handler that moves one step a tick whatever came due.
+    void setOnTimer(std::function<void()> handler);
 
 protected:
     bool event(QEvent *e) override;
@@ -51,7 +66,7 @@ private:
     void takeUp(uint64_t run);
 
     std::shared_ptr<State> m_state;
-    std::function<void()> m_onTimer;
+    StepsHandler m_onTimer;
     std::thread m_worker;
 };
 

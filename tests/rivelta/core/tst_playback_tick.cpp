@@ -53,6 +53,8 @@ private slots:
     void pluginPassThenGridPass();
     void rowsPlayed_data();
     void rowsPlayed();
+    void stepsInOneTick_data();
+    void stepsInOneTick();
     void clamping_data();
     void clamping();
     void valuesSent_data();
@@ -176,6 +178,57 @@ void TestPlaybackTick::rowsPlayed()
         QCOMPARE(sends.size(), 32);
         QCOMPARE(sends.first(), qMakePair(1, row % 10));
     }
+}
+
+void TestPlaybackTick::stepsInOneTick_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("steps");
+
+    QTest::newRow("one step") << 10 << 2 << 4 << 1 << 1;
+    QTest::newRow("up to the stop row") << 10 << 2 << 6 << 1 << 5;
+    QTest::newRow("past the stop row") << 10 << 2 << 6 << 1 << 6;
+    QTest::newRow("many loops") << 10 << 2 << 6 << 3 << 99991;
+    QTest::newRow("below the start row") << 20 << 8 << 12 << 1 << 14;
+    QTest::newRow("start after stop") << 10 << 3 << 2 << 1 << 7;
+    QTest::newRow("single row loop") << 10 << 4 << 4 << 1 << 1000;
+    QTest::newRow("default pattern") << 2 << 1 << 1 << 1 << 17;
+    QTest::newRow("stop clamped by the first step") << 5 << 1 << 9 << 1 << 8;
+    QTest::newRow("after New") << 10 << 1 << 5 << 0 << 12;
+}
+
+// A tick carrying n steps lands where n single ticks land, with the same
+// clamping, and sends that row once.
+void TestPlaybackTick::stepsInOneTick()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, start);
+    QFETCH(int, stop);
+    QFETCH(int, position);
+    QFETCH(int, steps);
+
+    Pattern one, many;
+    for (Pattern *p : {&one, &many}) {
+        p->replaceRows(numberedRows(rowCount));
+        p->setStartRow(start);
+        p->setStopRow(stop);
+        p->setPlayPosition(position);
+    }
+    for (int i = 0; i < steps; ++i)
+        playbackTick(one);
+
+    loadRecorder(0);
+    playbackTick(many, steps);
+    QCOMPARE(many.playPosition(), one.playPosition());
+    QCOMPARE(many.startRow(), one.startRow());
+    QCOMPARE(many.stopRow(), one.stopRow());
+    QCOMPARE(many.modified(), one.modified());
+    const Sends sends = takeSends();
+    QCOMPARE(sends.size(), 32);
+    QCOMPARE(sends.first(), qMakePair(1, many.playPosition() % 10));
 }
 
 void TestPlaybackTick::clamping_data()

@@ -72,6 +72,10 @@ private slots:
     void zeroIntervalNeverTicks();
     void destroyWhileTickQueued();
     void destroyFromInsideTick();
+    void lateTickSteps_data();
+    void lateTickSteps();
+    void keepTimeNewIntervalFromCurrentStep();
+    void keepTimeSwitchKeepsNextMoment();
 };
 
 void TestThreadedTimer::createdStopped()
@@ -296,6 +300,99 @@ void TestThreadedTimer::destroyFromInsideTick()
     QTRY_VERIFY_WITH_TIMEOUT(timer == nullptr, 20000);
     QTest::qWait(100);
     QCOMPARE(ticks, 1);
+}
+
+void TestThreadedTimer::lateTickSteps_data()
+{
+    QTest::addColumn<bool>("keepTime");
+    QTest::newRow("designed") << false;
+    QTest::newRow("keep time") << true;
+}
+
+// Every third tick holds the thread for three intervals. The designed timer
+// waits a full interval after every tick, each tick one step. Keep time
+// carries the steps that came due in the late tick, so the steps played
+// always match the intervals passed since play, and no tick comes before
+// the deadline of the step after those: never a run of catch-up ticks.
+void TestThreadedTimer::lateTickSteps()
+{
+    QFETCH(bool, keepTime);
+    constexpr int kInterval = 20;
+    ThreadedTimer timer;
+    timer.setKeepTime(keepTime);
+    QCOMPARE(timer.keepTime(), keepTime);
+    struct Tick { Clock::time_point begin, end; int64_t steps; };
+    std::vector<Tick> ticks;
+    timer.setOnSteps([&](int64_t steps) {
+        const auto begin = Clock::now();
+        if (ticks.size() % 3 == 1)
+            std::this_thread::sleep_for(milliseconds(3 * kInterval));
+        ticks.push_back({begin, Clock::now(), steps});
+    });
+    timer.setInterval(kInterval);
+    const auto before = Clock::now();
+    timer.setEnabled(true);
+    const auto after = Clock::now();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 12, 20000);
+    timer.setEnabled(false);
+
+    int64_t played = 0;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const Tick &t = ticks[i];
+        if (!keepTime) {
+            QCOMPARE(t.steps, 1);
+            if (i > 0)
+                QVERIFY(t.begin - ticks[i - 1].end >= milliseconds(kInterval));
+            continue;
+        }
+        QVERIFY(t.steps >= 1);
+        played += t.steps;
+        // Not before the deadline of its last step...
+        QVERIFY(t.begin >= before + milliseconds(kInterval) * played);
+        // ...and taken up after the tick before it had returned, so every
+        // step due by then is in it.
+        if (i > 0)
+            QVERIFY(played >= (ticks[i - 1].end - after) / milliseconds(kInterval));
+    }
+    if (keepTime)
+        QVERIFY(played > int64_t(ticks.size())); // the late ticks carried steps
+}
+
+void TestThreadedTimer::keepTimeNewIntervalFromCurrentStep()
+{
+    // Keep time: the next tick falls one new interval after play (the
+    // current step), not one new interval after the change.
+    ThreadedTimer timer;
+    TickLog log(timer);
+    timer.setKeepTime(true);
+    timer.setInterval(4000);
+    const auto play = Clock::now();
+    timer.setEnabled(true);
+    QTest::qWait(1500);
+    QVERIFY(log.ticks.empty());
+    const auto change = Clock::now();
+    timer.setInterval(3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.ticks.empty(), 20000);
+    QVERIFY(log.msAfter(0, play) >= 3000);
+    QVERIFY2(log.msAfter(0, change) < 3000, "the change restarted the schedule from itself");
+}
+
+void TestThreadedTimer::keepTimeSwitchKeepsNextMoment()
+{
+    // Switching the mode while playing neither restarts nor ends the wait.
+    ThreadedTimer timer;
+    TickLog log(timer);
+    timer.setInterval(2500);
+    const auto play = Clock::now();
+    timer.setEnabled(true);
+    QTest::qWait(500);
+    timer.setKeepTime(true);
+    QTest::qWait(500);
+    const auto off = Clock::now();
+    timer.setKeepTime(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.ticks.empty(), 20000);
+    QVERIFY(log.msAfter(0, play) >= 2500);
+    QVERIFY2(log.msAfter(0, off) < 2500, "switching the mode restarted the wait");
 }
 
 QTEST_GUILESS_MAIN(TestThreadedTimer)

@@ -3,7 +3,7 @@
 // 32-channel plugin (channels 1 to 32, twice). Prints what one tick costs the
 // caller, how often the plugin's worker thread woke, and what went out.
 //
-//   network_paced [ticks] [changed|unchanged]
+//   network_paced [ticks] [changed|unchanged] [max frame rate, 0: standard]
 //
 // Wake-ups are the worker's voluntary context switches (Linux: read from
 // /proc), so the figure means the same for any version of the engine.
@@ -68,6 +68,7 @@ int main(int argc, char **argv)
 {
     const int ticks = argc > 1 ? std::atoi(argv[1]) : 3000;
     const bool changed = !(argc > 2 && std::strcmp(argv[2], "unchanged") == 0);
+    const int maxRate = argc > 3 ? std::atoi(argv[3]) : 0;
 
     DrainingReceiver rx;
     const std::set<int> before = threadIds();
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     NetworkSettings s = DefaultSettings();
     s.configured = true;
     s.host = "127.0.0.1";
+    s.maxFrameRate = maxRate;
     out.apply(s, rx.endpoint());
 
     std::vector<double> costUs;
@@ -101,8 +103,8 @@ int main(int argc, char **argv)
     double sum = 0;
     for (double c : costUs)
         sum += c;
-    std::printf("%d %s ticks: worker wake-ups %ld, packets %llu, tick cost us mean %.1f median %.1f p90 %.1f%s%s\n",
-                ticks, changed ? "changed" : "unchanged", wakeups, (unsigned long long)st.packetsSent,
+    std::printf("max rate %d: %d %s ticks: worker wake-ups %ld, packets %llu, tick cost us mean %.1f median %.1f p90 %.1f%s%s\n",
+                maxRate, ticks, changed ? "changed" : "unchanged", wakeups, (unsigned long long)st.packetsSent,
                 sum / double(costUs.size()), percentile(costUs, 0.5), percentile(costUs, 0.9),
                 st.lastError.empty() ? "" : ", last error: ", st.lastError.c_str());
     return 0;

@@ -3,6 +3,7 @@
 #include "artnet_packet.h"
 #include "broadcast_check.h"
 #include "display_text.h"
+#include "frame_gate.h"
 #include "sacn_packet.h"
 
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brxnet {
 namespace {
@@ -107,6 +109,19 @@ void ConfigDialog::buildForm()
     valuesBox_->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
     form->addRow(QStringLiteral("&Values:"), valuesBox_);
 
+    maxRateSpin_ = new QSpinBox(this);
+    maxRateSpin_->setObjectName("maxRateSpin");
+    maxRateSpin_->setRange(0, kMaxFrameRate);
+    maxRateSpin_->setSpecialValueText(QStringLiteral("Standard"));
+    maxRateSpin_->setSuffix(QStringLiteral(" frames/s"));
+    maxRateSpin_->setToolTip(QStringLiteral("Changes that come faster are merged: the latest state "
+                                            "goes out at the next allowed moment."));
+    form->addRow(QStringLiteral("Maximum frame &rate:"), maxRateSpin_);
+    rateNote_ = new QLabel(this);
+    rateNote_->setObjectName("rateNote");
+    rateNote_->setWordWrap(true);
+    form->addRow(QString(), rateNote_);
+
     interfaceBox_ = new QComboBox(this);
     interfaceBox_->setObjectName("interfaceBox");
     interfaceBox_->addItem(QStringLiteral("Chosen by the system"), QString());
@@ -140,6 +155,8 @@ void ConfigDialog::buildForm()
     layout->addWidget(buttons_);
 
     connect(protocolBox_, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
+    connect(startSpin_, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
+    connect(maxRateSpin_, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
     connect(multicastRadio_, &QRadioButton::toggled, this, [this] { updateEnabled(); });
 }
 
@@ -151,6 +168,7 @@ void ConfigDialog::showSettings(const NetworkSettings &s)
     universeSpin_->setValue(s.universe);
     startSpin_->setValue(s.startAddress);
     valuesBox_->setCurrentIndex(s.values == ValueMode::OnOff ? 0 : 1);
+    maxRateSpin_->setValue(s.maxFrameRate);
     int i = interfaceBox_->findData(s.multicastInterface);
     if (i < 0) { // saved interface is gone for now: keep it, say so
         interfaceBox_->addItem(QStringLiteral("%1 (not present now)").arg(s.multicastInterface),
@@ -159,6 +177,7 @@ void ConfigDialog::showSettings(const NetworkSettings &s)
     }
     interfaceBox_->setCurrentIndex(i);
     updateEnabled();
+    updateRateNote();
 }
 
 void ConfigDialog::updateEnabled()
@@ -176,6 +195,19 @@ void ConfigDialog::updateEnabled()
         QStringLiteral("sACN counts universes from 1, Art-Net counts Port-Addresses from 0: "
                        "a receiver's first universe is sACN universe 1 or Art-Net Port-Address 0 "
                        "(Net 0, Sub-Net 0, Universe 0). Check which one your node shows."));
+}
+
+void ConfigDialog::updateRateNote()
+{
+    const std::size_t slotCount = SlotCount(std::clamp(startSpin_->value(), kMinStartAddress, kMaxStartAddress));
+    const auto standard = std::chrono::seconds(1) / Dmx512FrameTime(slotCount);
+    if (maxRateSpin_->value() == 0)
+        rateNote_->setText(QStringLiteral("Standard: at most %1 frames a second, as fast as DMX512 "
+                                          "sends the %2 slots of each packet.").arg(standard).arg(slotCount));
+    else
+        rateNote_->setText(QStringLiteral("At most %1 frames a second; DMX512 sends %2 slots at most "
+                                          "%3 times a second.")
+                               .arg(maxRateSpin_->value()).arg(slotCount).arg(standard));
 }
 
 void ConfigDialog::refreshStatus()
@@ -206,6 +238,7 @@ NetworkSettings ConfigDialog::enteredSettings() const
     s.startAddress = startSpin_->value();
     s.values = valuesBox_->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
     s.multicastInterface = interfaceBox_->currentData().toString();
+    s.maxFrameRate = maxRateSpin_->value();
     if (s.cid.isNull())
         s.cid = QUuid::createUuid();
     return s;

@@ -44,6 +44,7 @@ private:
     void buildForm();
     void showSettings(const NetworkSettings &s);
     void updateEnabled();
+    void updateRateNote();
     void refreshStatus();
     void showMessage(const QString &text);
     void answered(const NetworkSettings &s, const Resolution &r);
@@ -68,6 +69,8 @@ private:
     QLabel *universeNote_ = nullptr;
     QSpinBox *startSpin_ = nullptr;
     QComboBox *valuesBox_ = nullptr;
+    QSpinBox *maxRateSpin_ = nullptr;
+    QLabel *rateNote_ = nullptr;
     QComboBox *interfaceBox_ = nullptr;
     QLabel *errorLabel_ = nullptr;
     QLabel *messageLabel_ = nullptr;

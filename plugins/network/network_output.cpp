@@ -56,6 +56,7 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
         return;
     }
 
+    gate_.setInterval(FrameInterval(settings.maxFrameRate, SlotCount(settings.startAddress)));
     Target t;
     t.protocol = settings.protocol;
     t.universe = uint16_t(settings.universe);
@@ -85,10 +86,8 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
         // Same receiver: keep the stream (no blackout flash), take the new layout.
         target_->startAddress = t.startAddress;
         target_->values = t.values;
-        if (haveFrame_) {
-            sendFrameLocked(timer_->now());
-            wakeWorkerIfSoonerLocked();
-        }
+        if (haveFrame_)
+            offerFrameLocked();
         return;
     }
     endStreamLocked();
@@ -106,9 +105,20 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
         return;
     SlotBuffer levels;
     const std::size_t n = frame_.toSlots(target_->startAddress, target_->values, levels);
-    if (target_->started && n == sentCount_ && std::equal(levels.begin(), levels.begin() + n, sentSlots_.begin()))
-        return; // unchanged: the worker keeps it alive
-    sendFrameLocked(timer_->now());
+    if (target_->started && n == sentCount_ && std::equal(levels.begin(), levels.begin() + n, sentSlots_.begin())) {
+        gate_.release(); // back to what is on the wire: a held change need not go
+        return;          // unchanged: the worker keeps it alive
+    }
+    offerFrameLocked();
+}
+
+void NetworkOutput::offerFrameLocked()
+{
+    const TimePoint now = timer_->now();
+    if (gate_.open(now))
+        sendFrameLocked(now);
+    else
+        gate_.hold(); // the worker sends the latest frame when the gate opens
     wakeWorkerIfSoonerLocked();
 }
 
@@ -171,8 +181,11 @@ void NetworkOutput::run()
             asleepUntil_ = due;
             timer_->wait(lock, due);
             asleep_ = false;
-        } else
+        } else if (gate_.heldDue()) {
+            sendFrameLocked(now);
+        } else {
             sendRefreshLocked(now);
+        }
     }
 }
 
@@ -208,7 +221,8 @@ void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &
 
 std::optional<NetworkOutput::TimePoint> NetworkOutput::nextMomentLocked() const
 {
-    std::optional<TimePoint> due = schedule_.nextDue();
+    // A held change goes out before any repeat of the older data.
+    std::optional<TimePoint> due = gate_.heldDue() ? gate_.heldDue() : schedule_.nextDue();
     if (lookup_ && !lookup_->inFlight)
         due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
     return due;
@@ -243,6 +257,7 @@ void NetworkOutput::installLocked(Target target)
 void NetworkOutput::endStreamLocked()
 {
     schedule_.stop();
+    gate_.reset();
     if (target_ && target_->started && socket_.isOpen()) {
         SlotBuffer blackout{};
         const std::size_t n = SlotCount(target_->startAddress);
@@ -268,6 +283,7 @@ void NetworkOutput::sendFrameLocked(TimePoint now)
     buildLocked({sentSlots_.data(), sentCount_}, 0);
     transmitLocked();
     target_->started = true;
+    gate_.sent(now);
     schedule_.dataSent(now);
 }
 

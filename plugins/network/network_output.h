@@ -7,6 +7,7 @@
 #include "broadcast_check.h"
 #include "detached_lookup.h"
 #include "dmx_frame.h"
+#include "frame_gate.h"
 #include "network_settings.h"
 #include "refresh_schedule.h"
 #include "udp_endpoint.h"
@@ -59,7 +60,9 @@ public:
     // worker, so a playback tick never waits for a name server.
     void apply(const NetworkSettings &settings, std::optional<Endpoint> resolved = std::nullopt);
 
-    // One BRX_datain call. Channel 32 ends the frame; a changed frame is sent.
+    // One BRX_datain call. Channel 32 ends the frame; a changed frame is sent
+    // at once, or, when it comes sooner than the maximum frame rate allows,
+    // by the worker at the next allowed moment (the latest frame by then).
     void channel(int32_t channel, uint8_t value);
 
     // Blackout, then the protocol's end of stream, then the worker is joined
@@ -97,6 +100,7 @@ private:
     void wakeWorkerIfSoonerLocked();
     void installLocked(Target target);
     void endStreamLocked();
+    void offerFrameLocked();
     void sendFrameLocked(TimePoint now);
     void sendRefreshLocked(TimePoint now);
     void buildLocked(std::span<const uint8_t> levels, uint8_t options);
@@ -128,6 +132,7 @@ private:
     std::size_t packetLength_ = 0;
     std::map<std::pair<Protocol, uint16_t>, uint8_t> sequences_;
     RefreshSchedule schedule_;
+    FrameGate gate_; // the maximum frame rate
     UdpSender socket_;
     uint64_t packetsSent_ = 0;
     bool sendFailing_ = false;

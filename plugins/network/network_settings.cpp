@@ -1,6 +1,7 @@
 #include "network_settings.h"
 
 #include "artnet_packet.h"
+#include "frame_gate.h"
 #include "sacn_packet.h"
 
 #include <QHostAddress>
@@ -90,6 +91,9 @@ QString ValidateSettings(const NetworkSettings &s)
         if (!a.setAddress(s.multicastInterface) || a.protocol() != QAbstractSocket::IPv4Protocol)
             return QStringLiteral("The network interface must be given by its IPv4 address.");
     }
+    if (s.maxFrameRate < 0 || s.maxFrameRate > kMaxFrameRate)
+        return QStringLiteral("The maximum frame rate must be from 1 to %1 frames a second, "
+                              "or the standard rate.").arg(kMaxFrameRate);
     if (s.cid.isNull())
         return QStringLiteral("The source id is missing.");
     return {};
@@ -108,6 +112,8 @@ QByteArray FormatSettings(const NetworkSettings &s)
     text += QStringLiteral("values=%1\n").arg(valuesKey(s.values));
     text += QStringLiteral("interface=%1\n").arg(s.multicastInterface);
     text += QStringLiteral("cid=%1\n").arg(s.cid.toString(QUuid::WithoutBraces));
+    text += QStringLiteral("maxrate=%1\n")
+                .arg(s.maxFrameRate ? QString::number(s.maxFrameRate) : QStringLiteral("standard"));
     return text.toUtf8();
 }
 
@@ -115,6 +121,8 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
 {
     static const QStringList keys = {"version", "protocol", "delivery", "host", "universe",
                                      "start", "values", "interface", "cid"};
+    // Files written before the frame rate was a setting lack it: the standard rate.
+    static const QStringList optionalKeys = {"maxrate"};
     QMap<QString, QString> fields;
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes) // not UTF-8
@@ -127,11 +135,14 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
         if (eq <= 0)
             return std::nullopt;
         const QString key = line.left(eq);
-        if (!keys.contains(key) || fields.contains(key))
+        if ((!keys.contains(key) && !optionalKeys.contains(key)) || fields.contains(key))
             return std::nullopt;
         fields.insert(key, line.mid(eq + 1));
     }
-    if (fields.size() != keys.size() || fields["version"] != QString::number(kFormatVersion))
+    qsizetype optionalFound = 0;
+    for (const QString &key : optionalKeys)
+        optionalFound += fields.contains(key) ? 1 : 0;
+    if (fields.size() - optionalFound != keys.size() || fields["version"] != QString::number(kFormatVersion))
         return std::nullopt;
 
     NetworkSettings s;
@@ -160,6 +171,12 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
         return std::nullopt;
     s.multicastInterface = fields["interface"];
     s.cid = QUuid::fromString(fields["cid"]);
+    if (fields.contains("maxrate") && fields["maxrate"] != "standard") {
+        const auto rate = toInt(fields["maxrate"]);
+        if (!rate || *rate < 1) // 0 is written "standard"
+            return std::nullopt;
+        s.maxFrameRate = *rate;
+    }
     if (!ValidateSettings(s).isEmpty())
         return std::nullopt;
     return s;

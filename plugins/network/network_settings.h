@@ -21,6 +21,7 @@ struct NetworkSettings {
     int startAddress = 1;         // slot of channel 1, 1..481
     ValueMode values = ValueMode::OnOff;
     QString multicastInterface;   // IPv4 address of the interface; empty: the system's choice
+    int maxFrameRate = 0;         // data frames a second, 1..1000; 0: the DMX512 rate for the slots sent
     QUuid cid;                    // sACN source id, kept for good once made
 
     bool operator==(const NetworkSettings &) const = default;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <limits>
+#include <thread>
 
 class ManualTimer : public brxnet::WorkerTimer {
 public:
@@ -45,6 +46,19 @@ public:
             m_asleep = false;
             m_wake.notify_all();
         }
+    }
+
+    // Waits (briefly, without sleeping) until the worker has looked at the
+    // time and gone back to sleep. False if it did not within 2 s.
+    bool settle() const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!m_asleep) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     int notifies() const { return m_notifies; }

@@ -251,6 +251,29 @@ private slots:
         QCOMPARE(QString::fromStdString(f.applied.endpoint->toString()), QString("127.0.0.1:%1").arg(port));
     }
 
+    void theFrameRateIsShownAndHandedOn()
+    {
+        NetworkSettings saved = DefaultSettings();
+        saved.maxFrameRate = 0;
+        Fixture f(saved);
+        auto *rate = f.w<QSpinBox>("maxRateSpin");
+        QCOMPARE(rate->text(), QString("Standard"));
+        QVERIFY2(f.w<QLabel>("rateNote")->text().contains("at most 642 frames a second"),
+                 qPrintable(f.w<QLabel>("rateNote")->text()));
+        f.enter(0, false, "127.0.0.1", 1, 481); // the last slot is 512: a full universe
+        QVERIFY2(f.w<QLabel>("rateNote")->text().contains("at most 44 frames a second"),
+                 qPrintable(f.w<QLabel>("rateNote")->text()));
+        rate->setValue(40);
+        QVERIFY(f.w<QLabel>("rateNote")->text().startsWith("At most 40 frames a second"));
+        f.dialog.accept();
+        QTRY_COMPARE(f.applied.calls, 1);
+        QCOMPARE(f.applied.settings.maxFrameRate, 40);
+
+        saved.maxFrameRate = 25;
+        Fixture again(saved);
+        QCOMPARE(again.w<QSpinBox>("maxRateSpin")->value(), 25);
+    }
+
     void multicastNeedsNoHost()
     {
         Fixture f;

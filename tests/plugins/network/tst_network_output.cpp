@@ -102,26 +102,25 @@ private slots:
         QVERIFY2(msBetween(*first, *next) >= 20, qPrintable(QString::number(msBetween(*first, *next))));
     }
 
-    void changedTicksSendEverySequenceOnceInOrder()
+    void changedTicksShareOneSequenceInOrder()
     {
-        // Data from this thread and refreshes from the worker share one counter.
+        // Data from this thread, held frames and refreshes from the worker
+        // share one counter; whatever merged, the last tick's look arrives.
         LoopbackReceiver rx;
         NetworkOutput out;
         out.apply(configured(Protocol::Sacn), rx.endpoint());
-        // 100 ticks and their repeats stay well inside the receiver's queue.
+        QByteArray last;
         for (int i = 0; i < 100; ++i) {
-            tick(out, QByteArray::number(i % 2) + QByteArray::number((i / 2) % 2));
+            last = QByteArray::number(i % 2) + QByteArray::number((i / 2) % 2) + QByteArray::number(i % 10);
+            tick(out, last);
             if (i % 20 == 0)
                 QThread::msleep(40); // let repeats interleave
         }
         const QList<ReceivedPacket> got = rx.receiveFor(400);
-        QVERIFY(got.size() >= 100);
-        int dataPackets = 1;
-        for (int i = 1; i < got.size(); ++i) {
+        QVERIFY(got.size() >= 10);
+        for (int i = 1; i < got.size(); ++i)
             QCOMPARE(wire::sacn(got[i].bytes).sequence, (wire::sacn(got[i - 1].bytes).sequence + 1) & 0xFF);
-            dataPackets += wire::sacn(got[i].bytes).levels != wire::sacn(got[i - 1].bytes).levels;
-        }
-        QCOMPARE(dataPackets, 100);
+        QCOMPARE(wire::sacn(got.last().bytes).levels.toHex(), levels(last, ValueMode::OnOff).toHex());
     }
 
     void changedFramesWakeTheWorkerOnlyWhenItsScheduleMoves()
@@ -131,18 +130,69 @@ private slots:
         auto timer = std::make_shared<ManualTimer>();
         LoopbackReceiver rx;
         NetworkOutput out(ResolveHost, timer);
-        out.apply(configured(Protocol::Sacn), rx.endpoint());
-        QTRY_VERIFY(timer->asleep());
+        NetworkSettings s = configured(Protocol::Sacn);
+        s.maxFrameRate = 1000; // every tick may go out at once
+        out.apply(s, rx.endpoint());
+        QVERIFY(timer->settle());
         const int notifiesBefore = timer->notifies(), waitsBefore = timer->waits();
         for (int i = 0; i < 100; ++i) {
             tick(out, QByteArray::number(i % 2));
             timer->advance(1ms);
-            QTRY_VERIFY(timer->asleep());
+            QVERIFY(timer->settle());
         }
         QCOMPARE(timer->notifies() - notifiesBefore, 1); // the first frame gave the idle worker a moment
         const int wakeups = timer->waits() - waitsBefore;
         QVERIFY2(wakeups <= 100 / 30 + 2, qPrintable(QString::number(wakeups)));
         QCOMPARE(out.status().packetsSent, uint64_t(100)); // every frame, no repeat yet
+    }
+
+    void fasterChangesMergeAndTheLatestGoesOut_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("burst"); // frames 1 ms apart after the first
+        QTest::addColumn<QByteArray>("expected");     // what goes out when the gate opens; empty: nothing
+        QTest::newRow("three changes") << QList<QByteArray>{"1", "2", "3", "4"} << QByteArray("4");
+        QTest::newRow("one change") << QList<QByteArray>{"1", "9"} << QByteArray("9");
+        QTest::newRow("back to what went out") << QList<QByteArray>{"1", "5", "1"} << QByteArray();
+    }
+    void fasterChangesMergeAndTheLatestGoesOut()
+    {
+        QFETCH(QList<QByteArray>, burst);
+        QFETCH(QByteArray, expected);
+        auto timer = std::make_shared<ManualTimer>();
+        LoopbackReceiver rx;
+        NetworkOutput out(ResolveHost, timer);
+        NetworkSettings s = configured(Protocol::Sacn);
+        s.values = ValueMode::Levels;
+        s.maxFrameRate = 40; // one frame per 25 ms
+        out.apply(s, rx.endpoint());
+        for (const QByteArray &frame : burst) {
+            tick(out, frame);
+            QVERIFY(timer->settle());
+            timer->advance(1ms);
+            QVERIFY(timer->settle());
+        }
+        const auto first = rx.receive(2000);
+        QVERIFY(first);
+        QCOMPARE(wire::sacn(first->bytes).levels.left(1).toHex(), levels(burst.first(), ValueMode::Levels).left(1).toHex());
+        timer->advance(25ms - 1ms * burst.size() - 1us);
+        QVERIFY(timer->settle());
+        QCOMPARE(out.status().packetsSent, uint64_t(1)); // not a moment early
+        timer->advance(1us);
+        QVERIFY(timer->settle());
+        if (expected.isEmpty()) {
+            QCOMPARE(out.status().packetsSent, uint64_t(1));
+            return;
+        }
+        QTRY_COMPARE(out.status().packetsSent, uint64_t(2));
+        const auto held = rx.receive(2000);
+        QVERIFY(held);
+        QCOMPARE(wire::sacn(held->bytes).levels.toHex(), levels(expected, ValueMode::Levels).toHex());
+        QCOMPARE(wire::sacn(held->bytes).sequence, (wire::sacn(first->bytes).sequence + 1) & 0xFF);
+        timer->advance(RefreshSchedule::kRepeatInterval); // repeats carry the latest too
+        QTRY_COMPARE(out.status().packetsSent, uint64_t(3));
+        const auto repeat = rx.receive(2000);
+        QVERIFY(repeat);
+        QCOMPARE(wire::sacn(repeat->bytes).levels, wire::sacn(held->bytes).levels);
     }
 
     void aChangeAfterAPauseWakesTheWorkerForItsRepeats()
@@ -155,14 +205,14 @@ private slots:
         out.apply(configured(Protocol::Sacn), rx.endpoint());
         tick(out, "1");
         for (int i = 0; i < RefreshSchedule::kRepeats; ++i) {
-            QTRY_VERIFY(timer->asleep());
+            QVERIFY(timer->settle());
             timer->advance(RefreshSchedule::kRepeatInterval);
         }
         QTRY_COMPARE(out.status().packetsSent, uint64_t(1 + RefreshSchedule::kRepeats));
-        QTRY_VERIFY(timer->asleep()); // now until the keep-alive
+        QVERIFY(timer->settle()); // now until the keep-alive
         rx.drain();
         tick(out, "0");
-        QTRY_VERIFY(timer->asleep());
+        QVERIFY(timer->settle());
         timer->advance(RefreshSchedule::kRepeatInterval);
         QTRY_COMPARE(out.status().packetsSent, uint64_t(1 + RefreshSchedule::kRepeats + 2));
         const auto data = rx.receive(2000), repeat = rx.receive(2000);

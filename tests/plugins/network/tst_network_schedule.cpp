@@ -1,4 +1,6 @@
-// When unchanged data goes out again: repeats after a change, then keep-alives.
+// When data goes out: repeats after a change, then keep-alives; and how fast
+// changed data may go out at all.
+#include "frame_gate.h"
 #include "refresh_schedule.h"
 
 #include <QtTest>
@@ -60,6 +62,84 @@ private slots:
         QCOMPARE(*s.nextDue(), t + RefreshSchedule::kKeepAliveInterval);
         s.dataSent(t += 10ms);
         QCOMPARE(*s.nextDue(), t + RefreshSchedule::kRepeatInterval);
+    }
+
+    void frameIntervalFollowsDmx512_data()
+    {
+        QTest::addColumn<int>("maxRate");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<qint64>("microseconds");
+        QTest::newRow("standard, full universe: 44 Hz") << 0 << 512 << qint64(22676);
+        QTest::newRow("standard, 32 slots") << 0 << 32 << qint64(1556);
+        QTest::newRow("standard, 10 slots: the shortest frame") << 0 << 10 << qint64(1204);
+        QTest::newRow("chosen 40 per second") << 40 << 32 << qint64(25000);
+        QTest::newRow("chosen 1000 per second") << 1000 << 512 << qint64(1000);
+    }
+    void frameIntervalFollowsDmx512()
+    {
+        QFETCH(int, maxRate);
+        QFETCH(int, slotCount);
+        QFETCH(qint64, microseconds);
+        QCOMPARE(qint64(std::chrono::duration_cast<std::chrono::microseconds>(FrameInterval(maxRate, std::size_t(slotCount))).count()),
+                 microseconds);
+    }
+
+    void aSecondOfChangesAtEveryTick_data()
+    {
+        QTest::addColumn<int>("maxRate");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("standard, full universe") << 0 << 512 << 45;
+        QTest::newRow("standard, 32 slots") << 0 << 32 << 643;
+        QTest::newRow("chosen 40") << 40 << 32 << 40;
+        QTest::newRow("chosen 1000: every tick") << 1000 << 32 << 1000;
+    }
+    void aSecondOfChangesAtEveryTick()
+    {
+        // A changed frame every 1 ms; the worker sends a held one when due.
+        QFETCH(int, maxRate);
+        QFETCH(int, slotCount);
+        QFETCH(int, frames);
+        FrameGate gate;
+        gate.setInterval(FrameInterval(maxRate, std::size_t(slotCount)));
+        const TP start = TP{} + 10s;
+        int sent = 0;
+        TP last = start;
+        for (int k = 0; k < 1000; ++k) {
+            const TP tick = start + k * 1ms;
+            if (const auto due = gate.heldDue(); due && *due <= tick) {
+                QVERIFY(*due - last >= gate.interval());
+                gate.sent(last = *due);
+                ++sent;
+            }
+            if (gate.open(tick)) {
+                QVERIFY(sent == 0 || tick - last >= gate.interval());
+                gate.sent(last = tick);
+                ++sent;
+            } else {
+                gate.hold();
+            }
+        }
+        QVERIFY(last == start + 999ms || gate.heldDue()); // the last change went out or is still to go
+        QCOMPARE(sent, frames);
+    }
+
+    void aHeldFrameIsDueOneIntervalAfterTheLastSent()
+    {
+        FrameGate gate;
+        gate.setInterval(25ms);
+        QVERIFY(gate.open(TP{} + 1s)); // nothing sent yet
+        gate.sent(TP{} + 1s);
+        QVERIFY(!gate.open(TP{} + 1s + 24ms));
+        QVERIFY(!gate.heldDue());
+        gate.hold();
+        QCOMPARE(*gate.heldDue(), TP{} + 1s + 25ms);
+        gate.release(); // back to the state on the wire
+        QVERIFY(!gate.heldDue());
+        gate.hold();
+        gate.reset(); // the stream ended
+        QVERIFY(!gate.heldDue());
+        QVERIFY(gate.open(TP{} + 1s + 1ms));
     }
 
     void stopEndsTheStream()

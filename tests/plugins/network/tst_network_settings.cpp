@@ -109,6 +109,7 @@ private slots:
         s.universe = 300;
         s.startAddress = 17;
         s.multicastInterface = multicast ? "127.0.0.1" : "";
+        s.maxFrameRate = multicast ? 0 : 40;
         const auto back = ParseSettings(FormatSettings(s));
         QVERIFY(back);
         QCOMPARE(*back, s);
@@ -130,11 +131,25 @@ private slots:
         QTest::newRow("line without =") << good + "garbage\n";
         QTest::newRow("not UTF-8") << good + "# \xff\xfe\n";
         QTest::newRow("binary") << QByteArray("\x00\x01\x02\x03", 4);
+        QTest::newRow("frame rate 0") << QByteArray(good).replace("maxrate=standard", "maxrate=0");
+        QTest::newRow("frame rate 1001") << QByteArray(good).replace("maxrate=standard", "maxrate=1001");
+        QTest::newRow("frame rate not a number") << QByteArray(good).replace("maxrate=standard", "maxrate=fast");
+        QTest::newRow("frame rate twice") << good + "maxrate=40\n";
     }
     void damagedText()
     {
         QFETCH(QByteArray, text);
         QVERIFY(!ParseSettings(text));
+    }
+
+    void aFileFromBeforeTheFrameRateUsesTheStandardRate()
+    {
+        QByteArray text = FormatSettings(valid());
+        QVERIFY(text.contains("maxrate=standard\n"));
+        text.replace("maxrate=standard\n", "");
+        const auto s = ParseSettings(text);
+        QVERIFY(s);
+        QCOMPARE(s->maxFrameRate, 0);
     }
 
     void crlfAndCommentsAreAccepted()

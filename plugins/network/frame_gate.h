@@ -1,0 +1,50 @@
+#pragma once
+// How fast a universe's data may change on the wire. A change that comes
+// sooner than the interval allows is held and goes out at the next allowed
+// moment; changes held meanwhile merge, so only the latest one goes out and
+// the last state is never lost. Pure: the caller supplies the time.
+#include <chrono>
+#include <cstddef>
+#include <optional>
+
+namespace brxnet {
+
+inline constexpr int kMaxFrameRate = 1000; // frames a second; 0 means the standard rate
+
+// How long DMX512 takes to send a frame of `slots` slots at its fastest:
+// break 92 us, mark after break 12 us, then the START code and every slot at
+// 44 us each, and never less than 1,204 us from break to break. E1.31 asks a
+// source not to send a universe faster than that unless the user chooses.
+std::chrono::microseconds Dmx512FrameTime(std::size_t slots);
+
+// The least time between two data frames: 1 s / maxFrameRate, or for 0 the
+// DMX512 frame time of the slots sent.
+std::chrono::nanoseconds FrameInterval(int maxFrameRate, std::size_t slots);
+
+class FrameGate {
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    void setInterval(std::chrono::nanoseconds interval) { interval_ = interval; }
+    std::chrono::nanoseconds interval() const { return interval_; }
+
+    // A changed frame may go out at now.
+    bool open(TimePoint now) const { return !lastSent_ || now >= *lastSent_ + interval_; }
+    // A data frame went out at now; nothing is held any more.
+    void sent(TimePoint now);
+    // A changed frame waits for the next allowed moment.
+    void hold() { held_ = true; }
+    // The frame now current is the one on the wire: nothing needs to go.
+    void release() { held_ = false; }
+    // When the held frame goes out; empty when none is held.
+    std::optional<TimePoint> heldDue() const;
+    // The stream ended: the next one starts afresh.
+    void reset();
+
+private:
+    std::chrono::nanoseconds interval_{0};
+    std::optional<TimePoint> lastSent_;
+    bool held_ = false;
+};
+
+} // namespace brxnet

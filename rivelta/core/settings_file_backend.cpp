@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace rivelta {
 
 SettingsFileBackend::SettingsFileBackend(QString filePath) : m_path(std::move(filePath)) {}
@@ -49,12 +52,17 @@ bool SettingsFileBackend::save(const SettingsDocument &doc) const
 }
 
 // A damaged file is about to be replaced: keep it for whoever wants to see
-// what went wrong. Best effort; the write goes on either way.
-void SettingsFileBackend::keepDamagedCopy() const
+// what went wrong. It is renamed, not copied, so keeping it needs no room on
+// a full disk, and an older kept file is replaced only in the same step that
+// puts this one in its place. False when it could not be kept: then it must
+// not be overwritten either.
+bool SettingsFileBackend::keepDamagedFile() const
 {
-    const QString copy = m_path + QStringLiteral(".damaged");
-    QFile::remove(copy);
-    QFile::copy(m_path, copy);
+    std::error_code failed;
+    std::filesystem::rename(std::filesystem::path(m_path.toStdU16String()),
+                            std::filesystem::path((m_path + QStringLiteral(".damaged")).toStdU16String()),
+                            failed);
+    return !failed;
 }
 
 bool SettingsFileBackend::openKey(const QString &path, bool createIfMissing)
@@ -109,7 +117,8 @@ bool SettingsFileBackend::write(const QString &name, const SettingsValue &value)
     case Load::Unreadable:
         return false;
     case Load::Damaged:
-        keepDamagedCopy();
+        if (!keepDamagedFile())
+            return false;
         break;
     case Load::NoFile:
     case Load::Ok:

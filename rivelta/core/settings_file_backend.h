@@ -28,7 +28,7 @@ private:
     enum class Load { Ok, NoFile, Damaged, Unreadable };
     Load load(SettingsDocument &doc) const;
     bool save(const SettingsDocument &doc) const;
-    void keepDamagedCopy() const;
+    bool keepDamagedFile() const;
 
     QString m_path;
     QString m_key;

@@ -75,6 +75,8 @@ private slots:
     void readsOfHandWrittenFile();
     void damagedFileFailsReadsAndIsReplacedByAWrite_data();
     void damagedFileFailsReadsAndIsReplacedByAWrite();
+    void damagedFileIsKeptOnAFullDisk();
+    void damagedFileThatCannotBeKeptIsNotOverwritten();
     void writeReplacesTheFileWhole();
     void fullDiskLeavesTheOldFileWhole();
     void twoStoresSeeEachOthersValues();
@@ -335,6 +337,38 @@ void TestSettingsStore::damagedFileFailsReadsAndIsReplacedByAWrite()
     QFile copy(path() + ".damaged");
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), file);
+}
+
+void TestSettingsStore::damagedFileIsKeptOnAFullDisk()
+{
+    const QByteArray damaged = "[Software\\Rivelta]\nLTPDir:text=" + QByteArray(8192, 'x') + "\n\x01";
+    writeRaw(damaged);
+    QFile older(path() + ".damaged");
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("an older damaged file");
+    older.close();
+    auto store = openStore();
+    {
+        // Room for the new small file, none for a copy of the damaged one.
+        const FileSizeLimit fullDisk(4096);
+        store->writeInteger("MainFormLeft", 7);
+    }
+    QFile kept(path() + ".damaged");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
+    QCOMPARE(store->readInteger("MainFormLeft"), 7);
+}
+
+void TestSettingsStore::damagedFileThatCannotBeKeptIsNotOverwritten()
+{
+    const QByteArray damaged = "[Software\\Rivelta]\nMainFormLeft:int=5px\n";
+    writeRaw(damaged);
+    // Something that is no file sits where the kept copy would go.
+    QVERIFY(QDir().mkpath(path() + ".damaged/inside"));
+    auto store = openStore();
+    QCOMPARE(errorOf([&] { store->writeInteger("MainFormLeft", 7); }),
+             "Failed to set data for 'MainFormLeft'");
+    QCOMPARE(readRaw(), damaged);
 }
 
 void TestSettingsStore::writeReplacesTheFileWhole()

@@ -61,9 +61,24 @@ void showMessage(const QString &text)
         qWarning().noquote() << text;
 }
 
+constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init",
+                                        "BRX_datain", "BRX_about", "BRX_done"};
+
+// A library that exports an entry point's name as data would crash the first
+// call to it, perhaps only at a playback tick long after the load.
+bool entryPointsAreFunctions(const Slot &slot)
+{
+    for (const char *name : kEntryPoints)
+        if (slot.library.exportsNonFunction(name))
+            return false;
+    return true;
+}
+
 // Runs the plugin's steps of a load; throws whatever an entry point throws.
 bool initialiseSlot(Slot &slot)
 {
+    if (!entryPointsAreFunctions(slot))
+        return false;
     void *getnch = slot.library.symbol("BRX_getnch");
     if (!getnch)
         return false;

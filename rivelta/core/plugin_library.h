@@ -13,11 +13,16 @@ class PluginLibrary
 {
 public:
     // Opens the library at the whole path (never shortened). False, and
-    // nothing held, when the loader refuses it; errorString() then says why.
+    // nothing held, when the path is no regular file or the loader refuses
+    // it; errorString() then says why.
     bool load(const QString &path);
     // The export of that exact name, or null when there is none or nothing
     // is loaded.
     void *symbol(const char *name) const;
+    // True when the library exports that name as something other than a
+    // function (data, say): calling it would crash, so such a library is no
+    // plugin. False when the name is a function or not exported at all.
+    bool exportsNonFunction(const char *name) const;
     // Closes the library; the loader's result is ignored. Afterwards nothing
     // is held.
     void unload();

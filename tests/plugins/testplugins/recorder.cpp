@@ -9,6 +9,9 @@
 //   REC_THROW_<ENTRY>      that entry point records its call, then throws
 //                          std::runtime_error("<entry> refused")
 //   REC_THROW_ODD          ...throws an int instead
+//   REC_DATA_GETNCH, REC_DATA_DATAIN
+//                          export that name as data, not as a function
+//   REC_CRASH_INIT         BRX_init records its call, then dies of SIGSEGV
 //
 // Environment, read when the library is loaded and again in BRX_getnch:
 //   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
@@ -18,14 +21,17 @@
 // Lines: load, getnch, getname, init, "datain <channel> <value>", about,
 // done, unload ("load" and "unload" come from the library's own start-up and
 // tear-down, so a test sees whether the library really went away).
-#ifdef REC_WIDE_GETNCH
+#if defined(REC_WIDE_GETNCH) || defined(REC_DATA_GETNCH)
 #  define BRX_getnch BRX_getnch_declared_narrow
 #endif
-#include <brx_plugin.h>
-#ifdef REC_WIDE_GETNCH
-#  undef BRX_getnch
+#ifdef REC_DATA_DATAIN
+#  define BRX_datain BRX_datain_declared_function
 #endif
+#include <brx_plugin.h>
+#undef BRX_getnch
+#undef BRX_datain
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +99,13 @@ LibraryLife g_life;
 
 } // namespace
 
-#ifdef REC_WIDE_GETNCH
+#if defined(REC_DATA_GETNCH)
+// Bytes where a function should be: calling them would crash.
+extern "C" {
+extern BRX_EXPORT const unsigned char BRX_getnch[16];
+const unsigned char BRX_getnch[16] = {0xff, 0xff, 0xff, 0xff};
+}
+#elif defined(REC_WIDE_GETNCH)
 extern "C" BRX_EXPORT int32_t BRX_getnch(void)
 {
     readSettings();
@@ -134,10 +146,17 @@ BRX_API void BRX_init(void)
 #  ifdef REC_THROW_INIT
     refuse("BRX_init");
 #  endif
+#  ifdef REC_CRASH_INIT
+    std::raise(SIGSEGV);
+#  endif
 }
 #endif
 
-#ifndef REC_NO_DATAIN
+#if defined(REC_DATA_DATAIN)
+extern "C" {
+BRX_EXPORT unsigned char BRX_datain[16] = {0xff, 0xff, 0xff, 0xff};
+}
+#elif !defined(REC_NO_DATAIN)
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 {
 #  ifdef REC_NO_FILE

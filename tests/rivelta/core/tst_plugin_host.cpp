@@ -14,6 +14,7 @@
 #  include <windows.h>
 #else
 #  include <dlfcn.h>
+#  include <sys/stat.h>
 #endif
 
 using namespace rivelta;
@@ -137,6 +138,9 @@ private slots:
             << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"};
         QTest::newRow("BRX_init throws")
             << "BRX_ThrowInit" << QStringList{"load", "getnch", "getname", "init", "unload"};
+        // Checked before any call: calling data would crash the host.
+        QTest::newRow("BRX_getnch is data") << "BRX_DataGetnch" << QStringList{"load", "unload"};
+        QTest::newRow("BRX_datain is data") << "BRX_DataDatain" << QStringList{"load", "unload"};
         QTest::newRow("not a library") << "BRX_Broken" << QStringList{};
         QTest::newRow("no such file") << "BRX_Missing" << QStringList{};
     }
@@ -162,6 +166,14 @@ private slots:
         // The failed one is not reached through the slot it did not take.
         SendChannel(2, 3, 1);
         QCOMPARE(log(), calls);
+    }
+
+    void namedPipeIsRefusedWithoutBlocking()
+    {
+        const QString pipe = m_dir.filePath(QStringLiteral("BRX_Pipe.so"));
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!LoadPlugin(pipe)); // the loader would wait for a writer for good
+        QCOMPARE(PluginCount(), 0);
     }
 
     void onlyLowEightBitsOfChannelCount_data()

@@ -1,6 +1,7 @@
 // Load and save of 1,000,000-row pattern files against raw reads and writes of
 // the same bytes, and a 10,000,000-row load to show the growth is linear.
 // Files go to $BENCH_LTP_DIR, else the system's temporary folder.
+#include "error.h"
 #include "ltp_file.h"
 #include "pattern.h"
 #include "random_rows.h"
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace rivelta;
 
@@ -146,6 +148,44 @@ void BM_Save(benchmark::State &state)
     setBytes(state, path);
 }
 
+// A target with a second hard link is written in place, its old bytes kept
+// in memory: beside BM_Save, the cost of that way.
+void BM_SaveInPlace(benchmark::State &state)
+{
+    const RowStore &rows = rowsOf(int(state.range(0)));
+    const QString path = workDir().filePath("linked.LTP");
+    saveLtpFile(path, rows, kSettings);
+    ::link(QFile::encodeName(path).constData(),
+           QFile::encodeName(workDir().filePath("linked-hard.LTP")).constData());
+    for (auto _ : state)
+        saveLtpFile(path, rows, kSettings);
+    setBytes(state, path);
+}
+
+// A 200 MB file of "0" lines (100,000,001 rows) is refused once the row past
+// the playable ones is met: time and peak memory of that refusal.
+void BM_RefuseHugeFile(benchmark::State &state)
+{
+    const QString path = workDir().filePath("huge.LTP");
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        const QByteArray piece = QByteArray("0\n").repeated(1 << 20);
+        for (int i = 0; i < 100; ++i)
+            f.write(piece);
+        f.write("0\n0\n");
+    }
+    for (auto _ : state) {
+        try {
+            readLtpFile(path);
+            state.SkipWithError("the huge file was loaded");
+        } catch (const Error &) {
+        }
+    }
+    state.counters["file_MB"] = double(QFile(path).size()) / (1 << 20);
+    state.counters["peak_rss_MB"] = peakRssMb();
+}
+
 // The reader's own work, from bytes already in memory.
 void BM_Parse(benchmark::State &state)
 {
@@ -177,10 +217,12 @@ BENCHMARK(BM_LoadIntoPattern)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWrite)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWriteReplacing)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveInPlace)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawReadPieces)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Load)->Arg(10 * kMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RefuseHugeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

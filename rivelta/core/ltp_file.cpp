@@ -1,11 +1,11 @@
 #include "ltp_file.h"
 
 #include "error.h"
+#include "file_save.h"
 #include "pattern.h"
+#include "regular_file.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace rivelta {
 namespace {
@@ -13,15 +13,16 @@ namespace {
 constexpr qsizetype kWriteChunk = 1 << 20;
 constexpr qsizetype kReadChunk = 1 << 20;
 
-// Reads in pieces, so that only the parsed rows are held whole.
+// Reads in pieces, so that only the parsed rows are held whole. Only a
+// regular file is opened: a named pipe would block, a device may never end.
 LtpContent parseFile(const QString &path)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!openRegularFileForReading(file, path))
         throw Error(QStringLiteral("Cannot open file %1").arg(path));
-    LtpParser parser;
+    LtpParser parser(path);
     QByteArray buf(kReadChunk, Qt::Uninitialized);
-    while (!parser.ended()) {
+    for (;;) {
         const qint64 got = file.read(buf.data(), buf.size());
         if (got < 0)
             throw Error(QStringLiteral("Cannot open file %1").arg(path));
@@ -36,14 +37,19 @@ LtpContent parseFile(const QString &path)
 
 LtpContent readLtpFile(const QString &path)
 {
-    LtpContent content = parseFile(path);
-    if (content.rows.isEmpty())
-        throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
-                        .arg(path));
-    // The rest of the program needs the mask row and at least one step row.
-    if (content.rows.size() == 1)
-        content.rows.appendZeros();
-    return content;
+    try {
+        LtpContent content = parseFile(path);
+        if (content.rows.isEmpty())
+            throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
+                            .arg(path));
+        // The rest of the program needs the mask row and at least one step row.
+        if (content.rows.size() == 1)
+            content.rows.appendZeros();
+        return content;
+    } catch (const std::bad_alloc &) {
+        // Nothing was applied yet: the pattern stays as it was.
+        throw Error(QStringLiteral("There is not enough memory to load the file %1").arg(path));
+    }
 }
 
 void applyLtpContent(Pattern &pattern, LtpContent content,
@@ -69,18 +75,20 @@ void applyLtpContent(Pattern &pattern, LtpContent content,
 
 void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings)
 {
-    const QFileInfo target(path);
-    // A read-only file is not to be replaced, even where its folder would allow it.
-    if (target.exists() && !target.isWritable())
-        throw Error(QStringLiteral("Cannot create file %1").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file %1").arg(path));
-    const bool written = writeLtpText(rows, settings, kWriteChunk, [&file](QByteArrayView piece) {
-        return file.write(piece.data(), piece.size()) == piece.size();
+    const SaveResult result = saveFile(path, [&](const ByteSink &sink) {
+        return writeLtpText(rows, settings, kWriteChunk, sink);
     });
-    if (!written || !file.commit())
-        throw Error(QStringLiteral("Stream write error"));
+    switch (result) {
+    case SaveResult::Saved:
+        return;
+    case SaveResult::NotRegularFile:
+        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(path));
+    case SaveResult::CannotCreate:
+        throw Error(QStringLiteral("Cannot create file %1").arg(path));
+    case SaveResult::WriteFailed:
+        break;
+    }
+    throw Error(QStringLiteral("Stream write error"));
 }
 
 } // namespace rivelta

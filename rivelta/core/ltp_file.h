@@ -12,8 +12,10 @@ namespace rivelta {
 
 class Pattern;
 
-// Reads and converts the whole file. Throws Error "Cannot open file <path>",
-// a value's conversion failure, or a refusal of a file without pattern lines.
+// Reads and converts the whole file. Throws Error "Cannot open file <path>"
+// (also for anything that is not a regular file, such as a named pipe), a
+// value's conversion failure, a refusal of a file without pattern lines, with
+// a zero byte or with too many pattern lines, or a lack of memory.
 // A file with a single pattern line gets one all-"0" step row added.
 LtpContent readLtpFile(const QString &path);
 
@@ -23,9 +25,10 @@ LtpContent readLtpFile(const QString &path);
 void applyLtpContent(Pattern &pattern, LtpContent content,
                      const std::function<void()> &speedHandling);
 
-// Writes a new file beside path and renames it over path only once all was
-// written; an existing file keeps its permissions. Throws Error "Cannot
-// create file <path>" or "Stream write error"; the old file stays whole.
+// Saves through saveFile (file_save.h): the old file stays whole on failure
+// and keeps its mode, owner, group and hard links. Throws Error "Cannot
+// create file <path>" (with the reason when a special file sits at path) or
+// "Stream write error".
 void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings);
 
 } // namespace rivelta

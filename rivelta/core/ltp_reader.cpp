@@ -1,5 +1,6 @@
 #include "ltp_reader.h"
 
+#include "error.h"
 #include "ltp_value.h"
 
 #include <optional>
@@ -20,6 +21,18 @@ std::optional<LtpSetting::Key> settingKey(QByteArrayView key)
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
+[[noreturn]] void refuseZeroByte(const QString &fileName)
+{
+    throw Error(QStringLiteral("The file %1 holds a zero byte: it is not a Lite Pattern file "
+                               "and was not loaded").arg(fileName));
+}
+
+[[noreturn]] void refuseTooManyRows(const QString &fileName)
+{
+    throw Error(QStringLiteral("The file %1 holds more than 10,000,001 pattern lines and was "
+                               "not loaded").arg(fileName));
+}
+
 } // namespace
 
 void LtpParser::feed(QByteArrayView bytes)
@@ -31,7 +44,7 @@ void LtpParser::feed(QByteArrayView bytes)
         if (*p == '\n')
             ++p;
     }
-    while (p < end && !m_ended) {
+    while (p < end) {
         const char *start = p;
         while (p < end && !isLineEnd(*p))
             ++p;
@@ -39,16 +52,14 @@ void LtpParser::feed(QByteArrayView bytes)
             m_partial.append(start, p - start);
             return;
         }
+        if (*p == '\0')
+            refuseZeroByte(m_fileName);
         if (m_partial.isEmpty()) {
             takeLine(QByteArrayView(start, p - start));
         } else {
             m_partial.append(start, p - start);
             takeLine(m_partial);
             m_partial.clear();
-        }
-        if (*p == '\0') {
-            m_ended = true;
-            return;
         }
         if (*p++ == '\r') {
             if (p == end)
@@ -61,10 +72,9 @@ void LtpParser::feed(QByteArrayView bytes)
 
 LtpContent LtpParser::finish()
 {
-    if (!m_ended && !m_partial.isEmpty())
+    if (!m_partial.isEmpty())
         takeLine(m_partial);   // the last line needs no end
     m_partial.clear();
-    m_ended = true;
     return std::move(m_out);
 }
 
@@ -73,11 +83,14 @@ void LtpParser::takeLine(QByteArrayView line)
     if (line.isEmpty())
         return;
     const char first = line.front();
-    if (first == '1' || first == '0')
+    if (first == '1' || first == '0') {
+        if (m_out.rows.size() == kMaxLtpRows)
+            refuseTooManyRows(m_fileName);
         // fromRawData borrows the bytes; the store copies what it keeps.
         m_out.rows.append(QByteArray::fromRawData(line.data(), line.size()));
-    else if (first == '*')
+    } else if (first == '*') {
         readSettingLine(line);
+    }
 }
 
 void LtpParser::readSettingLine(QByteArrayView line)
@@ -90,9 +103,9 @@ void LtpParser::readSettingLine(QByteArrayView line)
         m_out.settings.push_back({*key, ltpIntegerValue(t.sliced(eq + 1))});
 }
 
-LtpContent parseLtp(QByteArrayView bytes)
+LtpContent parseLtp(QByteArrayView bytes, const QString &fileName)
 {
-    LtpParser parser;
+    LtpParser parser(fileName);
     parser.feed(bytes);
     return parser.finish();
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <vector>
 
 namespace rivelta {
@@ -22,30 +23,36 @@ struct LtpContent
     std::vector<LtpSetting> settings;    // in file order; a later line wins
 };
 
+// The most pattern lines a file may hold: the mask row, 9,999,999 step rows
+// (the highest stop row) and the trailing row. Rows past those could never
+// be played, and a file of millions more would only exhaust the memory.
+inline constexpr int kMaxLtpRows = 10'000'001;
+
 // Splits bytes into lines (CR, LF or CR LF end a line; LF CR gives an empty
-// line between; a zero byte ends the text), keeps the lines that begin with
-// "1" or "0" as rows and converts the values of the "*Start=", "*Stop=" and
-// "*Speed=" lines. The bytes may come in pieces of any size, so that a large
-// file need not be held whole. Throws Error on the first value that is no
-// whole number.
+// line between), keeps the lines that begin with "1" or "0" as rows and
+// converts the values of the "*Start=", "*Stop=" and "*Speed=" lines. The
+// bytes may come in pieces of any size, so that a large file need not be
+// held whole. Throws Error on the first value that is no whole number, on a
+// zero byte (text with one is a binary or UTF-16 file, not a pattern) and on
+// the pattern line past kMaxLtpRows, as soon as it is met.
 class LtpParser
 {
 public:
+    // fileName goes into the refusals' messages.
+    explicit LtpParser(QString fileName = QString()) : m_fileName(std::move(fileName)) {}
     void feed(QByteArrayView bytes);
-    // True once a zero byte ended the text: further bytes are not read.
-    bool ended() const { return m_ended; }
     LtpContent finish();
 
 private:
     void takeLine(QByteArrayView line);
     void readSettingLine(QByteArrayView line);
 
+    QString m_fileName;
     LtpContent m_out;
     QByteArray m_partial;        // the start of a line cut by a piece's end
     bool m_skipLf = false;       // the last line ended at CR: one LF may follow
-    bool m_ended = false;
 };
 
-LtpContent parseLtp(QByteArrayView bytes);
+LtpContent parseLtp(QByteArrayView bytes, const QString &fileName = QString());
 
 } // namespace rivelta

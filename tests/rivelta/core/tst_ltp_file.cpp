@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include "file_size_limit.h"
+
 #include <sys/resource.h>
 
 using namespace rivelta;
@@ -63,32 +64,6 @@ QString errorOf(const std::function<void()> &f)
     return QString();
 }
 
-// A soft limit on the size of files this process writes, so that a write
-// fails as on a full disk. SIGXFSZ is ignored so the write returns EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &lim) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-
 } // namespace
 
 class TestLtpFile : public QObject
@@ -124,9 +99,6 @@ private slots:
         QTest::newRow("CR then a line cut early")
             << QByteArray("1\r0101\r\n1") << Rows{padded("1"), padded("0101"), padded("1")};
         QTest::newRow("last line without end") << QByteArray("1\r\n0") << two;
-        QTest::newRow("zero byte ends the text") << QByteArray("1\r\n0\0\r\n1\r\n", 10) << two;
-        QTest::newRow("zero byte mid-line") << QByteArray("1\r\n01\0" "11\r\n1", 11) << Rows{padded("1"), padded("01")};
-        QTest::newRow("zero byte first") << QByteArray("\0" "1\r\n", 4) << Rows{};
         QTest::newRow("empty file") << QByteArray() << Rows{};
         QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r") << Rows{};
         QTest::newRow("single line") << QByteArray("1") << one;
@@ -422,7 +394,6 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message");   // %1: the path
         QTest::newRow("full disk") << "full" << "Stream write error";
-        QTest::newRow("read-only folder") << "folder" << "Cannot create file %1";
         QTest::newRow("read-only file") << "file" << "Cannot create file %1";
     }
     void failedSaveLeavesOldFileWhole()
@@ -444,15 +415,10 @@ private slots:
                 QSKIP("cannot limit the size of written files here");
             msg = errorOf([&] { saveLtpFile(path, big, {1, 1, 700}); });
         } else {
-            const QString locked = how == "folder" ? dir.path() : path;
-            const auto before = QFile::permissions(locked);
-            QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-            if (QFileInfo(locked).isWritable()) {
-                QFile::setPermissions(locked, before);
+            QFile::setPermissions(path, QFile::ReadOwner);
+            if (QFileInfo(path).isWritable())
                 QSKIP("this user may write where permissions say no (root?)");
-            }
             msg = errorOf([&] { saveLtpFile(path, big, {1, 1, 700}); });
-            QFile::setPermissions(locked, before);
         }
         QCOMPARE(msg, message.contains("%1") ? message.arg(path) : message);
         QCOMPARE(readBytes(path), old);

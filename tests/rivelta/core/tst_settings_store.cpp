@@ -6,7 +6,8 @@
 
 #include <QtTest>
 
-#include <csignal>
+#include "file_size_limit.h"
+
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -27,29 +28,6 @@ QString errorOf(const std::function<void()> &f)
     }
     return QStringLiteral("no error");
 }
-
-// Lets files grow to at most `bytes` while it lives, as a full disk would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 

@@ -1,0 +1,36 @@
+#pragma once
+// Saving a file so that a failed save never leaves it damaged, and a save
+// changes nothing of the file but its contents.
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+namespace rivelta {
+
+// Takes one piece of the contents; false when it could not be written.
+using ByteSink = std::function<bool(QByteArrayView)>;
+// Hands the whole contents to the sink, piece by piece; false as soon as the
+// sink refused a piece.
+using ContentWriter = std::function<bool(const ByteSink &)>;
+
+enum class SaveResult {
+    Saved,
+    NotRegularFile,   // a named pipe, a device or another special file: left alone
+    CannotCreate,     // neither a new file beside it nor the file itself may be written
+    WriteFailed,      // the contents could not be written (a full disk); the old file is whole
+};
+
+// Writes the contents to path.
+// - Where the folder takes a new file, the contents go to a new file beside
+//   the target, which then replaces it in one rename: a crash at any moment
+//   leaves either the old file or the new one. The new file gets the old
+//   one's mode, and its owner and group where this user may give them.
+// - Where the folder takes no new file but the file itself may be written,
+//   and for a file with several hard links (a new file would break them),
+//   the contents are written into the file itself; its old bytes are kept in
+//   memory and written back when the write fails.
+// A symbolic link is followed and stays a link. A file that is not writable
+// is not replaced, even where its folder would allow it.
+SaveResult saveFile(const QString &path, const ContentWriter &writeContents);
+
+} // namespace rivelta

@@ -1,6 +1,6 @@
 // Build-time tool: md_to_html <guide.md> <page.html>. Turns one of our
 // Markdown guides into a page a browser shows well.
-#include "markdown.h"
+#include "guide_page.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "md_to_html: cannot read %s\n", argv[1]);
         return 1;
     }
-    const QString html = mdhtml::pageHtml(QString::fromUtf8(in.readAll()), QFileInfo(inPath).baseName());
+    const QString html = guide::pageHtml(in.readAll(), QFileInfo(inPath).baseName());
     QSaveFile out(QString::fromLocal8Bit(argv[2]));
     const QByteArray bytes = html.toUtf8();
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {

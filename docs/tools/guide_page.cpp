@@ -1,8 +1,10 @@
-#include "markdown.h"
+#include "guide_page.h"
 
 #include <QRegularExpression>
 
-namespace mdhtml {
+#include <md4c-html.h>
+
+namespace guide {
 
 namespace {
 
@@ -15,6 +17,7 @@ h1, h2, h3, h4 { line-height: 1.25; margin: 1.6em 0 .6em; }
 h1 { margin-top: 0; font-size: 2em; border-bottom: 1px solid #d8dee4; padding-bottom: .3em; }
 h2 { font-size: 1.5em; border-bottom: 1px solid #d8dee4; padding-bottom: .3em; }
 a { color: #0969da; }
+img { max-width: 100%; }
 code, pre { font-family: ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace; font-size: .875em; }
 code { background: #eff1f3; padding: .15em .35em; border-radius: 4px; }
 pre { background: #f6f8fa; padding: 1em; overflow-x: auto; border-radius: 6px; line-height: 1.45; }
@@ -36,32 +39,47 @@ hr { border: 0; border-top: 1px solid #d8dee4; margin: 2em 0; }
 }
 )";
 
-// The first top-level heading, without its inline markup.
-QString titleOf(const QString &markdown)
+void appendOutput(const MD_CHAR *text, MD_SIZE size, void *userdata)
 {
-    static const QRegularExpression heading(QStringLiteral("^# +(.+?)\\s*#*\\s*$"),
-                                             QRegularExpression::MultilineOption);
-    QString title = heading.match(markdown).captured(1);
-    static const QRegularExpression markup(QStringLiteral("[`*_]|\\[|\\]\\([^)]*\\)"));
-    return title.remove(markup).trimmed();
+    static_cast<QByteArray *>(userdata)->append(text, size);
+}
+
+// href="name.md" or href="name.md#part", with no scheme: another guide.
+QString linkGuidePages(QString html)
+{
+    static const QRegularExpression guideLink(
+        QStringLiteral("href=\"([^\":#?]+)\\.md(#[^\"]*)?\""));
+    return html.replace(guideLink, QStringLiteral("href=\"\\1.html\\2\""));
 }
 
 } // namespace
 
-QString pageHtml(const QString &markdown, const QString &fallbackTitle)
+QString titleOf(const QString &markdown, const QString &fallback)
 {
-    QString text = markdown;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\t', QStringLiteral("    "));
-    QString title = titleOf(text);
-    if (title.isEmpty())
-        title = fallbackTitle;
+    static const QRegularExpression heading(QStringLiteral("^ {0,3}# +(.+?)\\s*#*\\s*$"),
+                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression markup(QStringLiteral("[`*_]|\\[|\\]\\([^)]*\\)"));
+    const QString title = heading.match(markdown).captured(1).remove(markup).trimmed();
+    return title.isEmpty() ? fallback : title;
+}
+
+QString bodyHtml(const QByteArray &markdown)
+{
+    QByteArray html;
+    md_html(markdown.constData(), MD_SIZE(markdown.size()), appendOutput, &html,
+            MD_DIALECT_GITHUB, MD_HTML_FLAG_SKIP_UTF8_BOM);
+    return linkGuidePages(QString::fromUtf8(html));
+}
+
+QString pageHtml(const QByteArray &markdown, const QString &fallbackTitle)
+{
+    const QString title = titleOf(QString::fromUtf8(markdown), fallbackTitle);
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                           "<title>")
-        + escape(title) + QStringLiteral("</title>\n<style>") + QString::fromLatin1(kStyle)
-        + QStringLiteral("</style>\n</head>\n<body>\n<main>\n") + blocksHtml(text.split(u'\n'))
+        + title.toHtmlEscaped() + QStringLiteral("</title>\n<style>") + QString::fromLatin1(kStyle)
+        + QStringLiteral("</style>\n</head>\n<body>\n<main>\n") + bodyHtml(markdown)
         + QStringLiteral("</main>\n</body>\n</html>\n");
 }
 
-} // namespace mdhtml
+} // namespace guide

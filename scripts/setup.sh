@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-test}
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-qpa-plugins libgl-dev fonts-dejavu-core)
+          qt6-qpa-plugins libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev)
 test_pkgs=(libbenchmark-dev clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark)
 
 pkgs=("${run_pkgs[@]}")

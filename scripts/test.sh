@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/setup.sh test
+bash scripts/setup.sh test
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
 

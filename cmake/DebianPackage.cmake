@@ -1,0 +1,27 @@
+# `cpack -G DEB` in the build folder makes a Debian package of everything
+# `cmake --install` installs, under /usr, with its library dependencies found
+# by dpkg-shlibdeps. The package's triggers update the menus, the icon cache
+# and the file types; nothing needs a script of ours.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME rivelta)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Rivelta developers")
+set(RIVELTA_MAINTAINER "The Rivelta developers <rivelta@example.org>" CACHE STRING
+    "Maintainer named in the Debian package")
+set(CPACK_PACKAGE_CONTACT ${RIVELTA_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light pattern editor and player for home-built lighting rigs")
+set(CPACK_PACKAGE_DESCRIPTION "Rivelta draws light patterns on a grid of 32 channels and plays them
+in a loop through output plugins: BRX_Parport for rigs on a PC parallel
+port, BRX_Network for sACN (E1.31) and Art-Net.
+
+Pinscope, the rig diagnostic tool, drives a parallel port by hand.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${RIVELTA_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its window-system plugins at run time; dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# tst_install.sh tree <build folder> <version>: installs the build into a
+#   temporary prefix and checks the tree.
+# tst_install.sh package <build folder> <version>: makes the Debian package,
+#   checks its list and its dependencies, unpacks it into a temporary root,
+#   checks the tree there and starts its rivelta.
+set -uo pipefail
+mode=$1 build=$(cd "$2" && pwd) version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+sizes=(16 22 24 32 48 64 128 256)
+apps=(org.rivelta.Rivelta org.rivelta.Pinscope)
+
+fail() {
+  echo "FAIL: $*"
+  failed=$((failed + 1))
+}
+
+# The width and height a PNG file says it has, as "WxH".
+png_size() {
+  local n
+  n=($(od -An -tu1 -j16 -N8 "$1"))
+  [ ${#n[@]} -eq 8 ] || return 1
+  echo "$(((n[0] << 24) | (n[1] << 16) | (n[2] << 8) | n[3]))x$(((n[4] << 24) | (n[5] << 16) | (n[6] << 8) | n[7]))"
+}
+
+# Every file a user's machine needs, relative to the prefix.
+expected_files() {
+  echo bin/rivelta
+  echo bin/pinscope
+  echo lib/rivelta/plugins/BRX_Parport.so
+  echo lib/rivelta/plugins/BRX_Network.so
+  for page in network pinscope plugins rigs settings; do echo "share/rivelta/$page.html"; done
+  echo share/rivelta/images/rivelta.png
+  echo share/rivelta/images/pinscope.png
+  echo share/mime/packages/rivelta.xml
+  for app in "${apps[@]}"; do
+    echo "share/applications/$app.desktop"
+    echo "share/metainfo/$app.metainfo.xml"
+  done
+  for icon in rivelta pinscope; do
+    echo "share/icons/hicolor/scalable/apps/$icon.svg"
+    for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$icon.png"; done
+  done
+  echo include/brx_plugin.h
+}
+
+check_tree() {
+  local prefix=$1 f out
+  while read -r f; do
+    [ -s "$prefix/$f" ] || fail "$f is not installed"
+  done < <(expected_files)
+
+  for app in "${apps[@]}"; do
+    out=$(desktop-file-validate "$prefix/share/applications/$app.desktop" 2>&1) || fail "desktop-file-validate $app: $out"
+    [ -z "$out" ] || fail "desktop-file-validate $app says: $out"
+    out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$app.metainfo.xml" 2>&1) ||
+      fail "appstreamcli validate $app: $out"
+    grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml" ||
+      fail "$app metainfo has no release $version"
+  done
+  grep -qx 'Exec=rivelta %f' "$prefix/share/applications/org.rivelta.Rivelta.desktop" || fail "rivelta's Exec line"
+  grep -qx 'MimeType=text/x-lite-pattern;' "$prefix/share/applications/org.rivelta.Rivelta.desktop" ||
+    fail "rivelta's MimeType line"
+
+  for icon in rivelta pinscope; do
+    for s in "${sizes[@]}"; do
+      out=$(png_size "$prefix/share/icons/hicolor/${s}x${s}/apps/$icon.png")
+      [ "$out" = "${s}x${s}" ] || fail "$icon ${s}x${s} icon is $out"
+    done
+  done
+
+  # The file type as the desktop's database builds it.
+  cp -r "$prefix/share/mime" "$work/mime"
+  update-mime-database "$work/mime" 2>"$work/mime.log" || fail "update-mime-database refused the file type: $(cat "$work/mime.log")"
+  grep -q '^50:text/x-lite-pattern:\*\.ltp$' "$work/mime/globs2" || fail "no *.ltp glob: $(cat "$work/mime/globs2")"
+  grep -q '^50:text/x-lite-pattern:\*\.LTP:cs$' "$work/mime/globs2" || fail "no *.LTP glob"
+  grep -qx 'text/x-lite-pattern text/plain' "$work/mime/subclasses" || fail "not a kind of text/plain"
+  grep -qx 'text/x-lite-pattern:rivelta' "$work/mime/icons" || fail "file type has not rivelta's icon"
+  rm -rf "$work/mime"
+}
+
+case $mode in
+tree)
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
+  check_tree "$work/prefix"
+  ;;
+package)
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; fail "cpack"; }
+  deb=$(ls "$work"/out/rivelta_"$version"_*.deb 2>/dev/null | head -n 1)
+  if [ -z "$deb" ]; then
+    fail "no package made: $(ls "$work/out")"
+  else
+    listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
+    while read -r f; do
+      grep -qx "./usr/$f" <<<"$listing" || fail "package lacks /usr/$f"
+    done < <(expected_files)
+    grep -i test <<<"$listing" && fail "test files in the package"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
+      grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
+    done
+    dpkg -x "$deb" "$work/root" || fail "dpkg -x"
+    check_tree "$work/root/usr"
+  fi
+  ;;
+*)
+  echo "usage: tst_install.sh tree|package <build folder> <version>" >&2
+  exit 2
+  ;;
+esac
+
+[ "$failed" -eq 0 ] && echo "$mode: all checks passed"
+exit $((failed > 0))

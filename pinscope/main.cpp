@@ -5,6 +5,7 @@
 #include "small_port.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +16,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pinscope"));
     QApplication::setApplicationVersion(QStringLiteral("0.99.0.0"));
     QApplication::setWindowIcon(BackgroundArt::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.rivelta.Pinscope"));
+
+    // --help and --version print and end here; anything else unknown is refused.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Drive a PC parallel port by hand to check a rig's wiring."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.process(app);
 
     MessageBoxPrompter prompter;
     TMainForm MainForm(std::make_unique<SmallPort>(backendOpeners(PortSystem::real())), prompter);

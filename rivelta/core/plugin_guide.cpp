@@ -1,7 +1,8 @@
 #include "plugin_guide.h"
 
+#include "shipped_path.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace rivelta {
@@ -12,16 +13,13 @@ const QString kPage = QStringLiteral("plugins.html");
 
 QString pluginGuidePath(const QString &applicationDir)
 {
-    const QString installed =
-        QDir::cleanPath(applicationDir + QStringLiteral("/../share/rivelta/") + kPage);
-    if (QFileInfo(installed).isFile())
-        return installed;
 #ifdef RIVELTA_BUILD_DOCS_DIR
     const QString built = QDir::cleanPath(QStringLiteral(RIVELTA_BUILD_DOCS_DIR "/") + kPage);
-    if (QFileInfo(built).isFile())
-        return built;
+#else
+    const QString built;
 #endif
-    return installed;
+    return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/../share/rivelta/") + kPage),
+                            built);
 }
 
 QString pluginGuideUrl(const QString &applicationDir)

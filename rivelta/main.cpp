@@ -1,5 +1,5 @@
 #include "glyphs.h"
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <memory>
@@ -11,9 +11,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Rivelta"));
     QApplication::setWindowIcon(rivelta::glyphs::programIcon());
 
-    auto form = std::make_unique<TMainForm>();
-    form->show();
+    auto window = std::make_unique<MainWindow>();
+    window->show();
     const int rc = app.exec();
-    form.reset(); // FormDestroy runs here, with every component still alive
+    window.reset(); // shutDown runs here, while every widget still exists
     return rc;
 }

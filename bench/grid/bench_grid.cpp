@@ -5,7 +5,7 @@
 #include "draw_grid.h"
 #include "pattern.h"
 #include "prompter.h"
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QImage>
@@ -96,18 +96,18 @@ void PaintView(benchmark::State &state)
 {
     const int n = int(state.range(0));
     SilentPrompter prompter;
-    TMainForm form(&prompter);
+    MainWindow form(&prompter);
     form.show();
     QCoreApplication::processEvents();
     form.pattern().replaceRows(rowsOf(n));
-    form.TheGrid->setTopRow(state.range(1) ? n / 2 : 0);
-    QWidget *view = form.TheGrid->viewport();
+    form.m_grid->setTopRow(state.range(1) ? n / 2 : 0);
+    QWidget *view = form.m_grid->viewport();
     QImage image(view->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         view->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["rows_in_view"] = std::min(n - form.TheGrid->topRow(), form.TheGrid->visibleRowCount() + 1);
+    state.counters["rows_in_view"] = std::min(n - form.m_grid->topRow(), form.m_grid->visibleRowCount() + 1);
 }
 // Second argument: 0 views the top (the header and the first rows), 1 the middle.
 // {18, 0} fills the view as {1000000, 0} does: the pair that differs in n only.
@@ -123,12 +123,12 @@ void PaintTwoRows(benchmark::State &state)
 {
     const int n = int(state.range(0));
     SilentPrompter prompter;
-    TMainForm form(&prompter);
+    MainWindow form(&prompter);
     form.show();
     QCoreApplication::processEvents();
     form.pattern().replaceRows(rowsOf(n));
-    form.TheGrid->setTopRow(n - 2);
-    QWidget *view = form.TheGrid->viewport();
+    form.m_grid->setTopRow(n - 2);
+    QWidget *view = form.m_grid->viewport();
     QImage image(view->width(), 2 * DrawGrid::kPitch, QImage::Format_RGB32);
     for (auto _ : state) {
         view->render(&image, QPoint(), QRegion(0, 0, view->width(), 2 * DrawGrid::kPitch));

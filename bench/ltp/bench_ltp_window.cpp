@@ -1,4 +1,4 @@
-// The window with a very large pattern file: how long LoadPatternFile takes
+// The window with a very large pattern file: how long loadPatternFile takes
 // for 1,000,000 and 10,000,000 rows beside a raw read of the same bytes, how
 // long the grid's first paint takes, and the time per scroll step (the grid
 // moved and repainted) across the whole 10,000,000 rows. A timing harness,
@@ -7,7 +7,7 @@
 #include "random_rows.h"
 #include "draw_grid.h"
 #include "prompter.h"
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,11 +50,11 @@ double rawReadMs(const QString &path)
     return t.nsecsElapsed() / 1e6 + 0 * bytes.size();
 }
 
-double loadMs(TMainForm &form, const QString &path)
+double loadMs(MainWindow &form, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    form.LoadPatternFile(path);
+    form.loadPatternFile(path);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QTemporaryDir dir(qEnvironmentVariable("BENCH_LTP_DIR", QDir::tempPath()) + "/bench_ltp_window-XXXXXX");
     SilentPrompter prompter;
-    TMainForm form(&prompter);
+    MainWindow form(&prompter);
     form.show();
 
     for (int n : {1000000, 10000000}) {
@@ -87,11 +87,11 @@ int main(int argc, char *argv[])
             raw = std::min(raw, rawReadMs(path));
             load = std::min(load, loadMs(form, path));
         }
-        std::printf("%8d rows: raw read %7.1f ms, LoadPatternFile %7.1f ms (%.2fx), grid rows %d\n", n, raw,
-                    load, load / raw, form.TheGrid->rowCount());
+        std::printf("%8d rows: raw read %7.1f ms, loadPatternFile %7.1f ms (%.2fx), grid rows %d\n", n, raw,
+                    load, load / raw, form.m_grid->rowCount());
     }
 
-    DrawGrid *grid = form.TheGrid;
+    DrawGrid *grid = form.m_grid;
     std::printf("first paint of the grid: %.2f ms\n", paintMs(grid));
     const int steps = 200;
     double total = 0, worst = 0;

@@ -40,7 +40,7 @@ void BM_StripRepaint(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state)
-        g_window->form->PaintBox->repaint();
+        g_window->form->m_outputStrip->repaint();
 }
 BENCHMARK(BM_StripRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -48,9 +48,9 @@ void BM_StripIntoImage(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    TMainForm &form = *g_window->form;
-    QImage image(form.PaintBox->size(), QImage::Format_RGB32);
-    const rivelta::OutputStrip strip(form.pattern(), [&](int x) { return form.TheGrid->columnAtX(x); });
+    MainWindow &form = *g_window->form;
+    QImage image(form.m_outputStrip->size(), QImage::Format_RGB32);
+    const rivelta::OutputStrip strip(form.pattern(), [&](int x) { return form.m_grid->columnAtX(x); });
     for (auto _ : state) {
         QPainter painter(&image);
         strip.paintFull(painter, image.width(), image.height());
@@ -64,7 +64,7 @@ void BM_WholeTick(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state)
-        g_window->form->DXTimer1Timer();
+        g_window->form->onTick();
 }
 BENCHMARK(BM_WholeTick)->Unit(benchmark::kMicrosecond);
 

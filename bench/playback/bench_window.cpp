@@ -1,6 +1,6 @@
 #include "bench_window.h"
 
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "pattern.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ bool waitExposed(QWidget &w)
 
 } // namespace
 
-BenchWindow::BenchWindow() : form(std::make_unique<TMainForm>())
+BenchWindow::BenchWindow() : form(std::make_unique<MainWindow>())
 {
     form->show();
     if (!waitExposed(*form) || !rivelta::LoadPlugin(QStringLiteral(BENCH_RECORDER)))
@@ -57,7 +57,7 @@ BenchWindow::BenchWindow() : form(std::make_unique<TMainForm>())
 
 BenchWindow::~BenchWindow()
 {
-    form.reset(); // FormDestroy stops the timer and frees the plugin
+    form.reset(); // shutDown stops the timer and frees the plugin
 }
 
 } // namespace bench

@@ -2,7 +2,7 @@
 // The real main window, shown (on the offscreen platform unless another is
 // asked for), with the memory-only recorder loaded at 255 channels and a
 // pattern whose rows light about half of the strip.
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -20,7 +20,7 @@ struct BenchWindow
     BenchWindow();
     ~BenchWindow();
     bool ready = false;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace bench

@@ -39,25 +39,25 @@ struct Samples
     std::vector<double> costs; // ms
 };
 
-Samples play(TMainForm &form, int speed, int seconds)
+Samples play(MainWindow &form, int speed, int seconds)
 {
     Samples s;
     s.starts.reserve(size_t(seconds) * 2000);
     s.costs.reserve(size_t(seconds) * 2000);
     // The window's own wiring of the tick, with a stopwatch around it.
-    form.DXTimer1->setOnTimer([&] {
+    form.m_playbackTimer->setOnTimer([&] {
         const auto t0 = Clock::now();
-        form.guarded([&] { form.DXTimer1Timer(); });
+        form.guarded([&] { form.onTick(); });
         s.costs.push_back(ms(Clock::now() - t0));
         s.starts.push_back(t0);
     });
-    form.SpeedTrack->setValue(speed);
-    form.SpeedTrackChange();
+    form.m_speedTrack->setValue(speed);
+    form.onSpeedChanged();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    form.SpeedButton1->click();
+    form.m_playButton->click();
     loop.exec();
-    form.SpeedButton2->click();
+    form.m_stopButton->click();
     return s;
 }
 

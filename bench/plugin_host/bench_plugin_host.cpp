@@ -1,7 +1,7 @@
 // The host's share of a playback tick: SendChannel into a plugin that only
 // stores the value, with the entry point looked up by name at every call.
 // The worst tick is a plugin of 255 channels: 255 + 32 calls.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "plugin_library.h"
 
 #include <brx_plugin.h>

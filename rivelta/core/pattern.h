@@ -18,7 +18,7 @@ inline constexpr int kRowMin = 1;
 inline constexpr int kRowMax = 9999999;
 inline constexpr int kSpeedMin = 0;
 inline constexpr int kSpeedMax = 800;
-inline constexpr int kDesignedSpeed = 700;
+inline constexpr int kDefaultSpeed = 700;
 
 class Pattern : public QObject
 {
@@ -26,7 +26,7 @@ class Pattern : public QObject
 public:
     explicit Pattern(QObject *parent = nullptr);
 
-    // Asked whenever the stop row changes: does StopSpin hold the input focus?
+    // Asked whenever the stop row changes: does m_stopSpin hold the input focus?
     void setStopFocusQuery(std::function<bool()> query) { m_stopHasFocus = std::move(query); }
 
     // --- readers
@@ -89,7 +89,7 @@ private:
     RowStore m_rows;
     int m_startRow = 1;
     int m_stopRow = 1;
-    int m_speed = kDesignedSpeed;
+    int m_speed = kDefaultSpeed;
     int m_playPosition = 1;
     bool m_modified = false;
     bool m_stopPinned = false;

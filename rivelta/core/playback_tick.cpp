@@ -1,6 +1,6 @@
 #include "playback_tick.h"
 
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "pattern.h"
 
 namespace rivelta {

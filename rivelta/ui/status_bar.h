@@ -14,7 +14,7 @@ class StatusBar : public QWidget
     Q_OBJECT
 public:
     static constexpr int kPanels = 2;
-    static constexpr int kDesignedPanelWidth = 50;
+    static constexpr int kDefaultPanelWidth = 50;
     static constexpr int kHeight = 19;
 
     explicit StatusBar(QWidget *parent = nullptr);
@@ -35,7 +35,7 @@ protected:
 private:
     struct Panel
     {
-        int width = kDesignedPanelWidth;
+        int width = kDefaultPanelWidth;
         QString text;
     };
     std::array<Panel, kPanels> m_panels;

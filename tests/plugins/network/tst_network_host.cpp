@@ -1,6 +1,6 @@
 // The built BRX_Network loaded through the real plugin host, driven by the
 // real playback tick, on 127.0.0.1 only.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "loopback_receiver.h"
 #include "pattern.h"
 #include "playback_tick.h"

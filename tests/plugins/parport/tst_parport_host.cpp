@@ -1,7 +1,7 @@
 // The built BRX_Parport library through the real plugin host, with settings
 // naming a port that does not exist: it loads, opens nothing, stays silent
 // through ticks, says why in its Configure dialog, and frees cleanly.
-#include "dPlugin.h"
+#include "plugin_host.h"
 
 #include <QApplication>
 #include <QDialog>

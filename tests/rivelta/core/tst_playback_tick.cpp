@@ -1,6 +1,6 @@
 // The playback tick, called directly, with the recording test plugin loaded
 // through the real plugin host: what moves, what is clamped, what is sent.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "error.h"
 #include "pattern.h"
 #include "playback_tick.h"

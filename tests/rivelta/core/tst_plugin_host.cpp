@@ -2,7 +2,7 @@
 // through the real loader. Each recording plugin appends one line per call to
 // the file named by RIVELTA_RECORDER_LOG, plus "load" and "unload" from its
 // own start-up and tear-down.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "error.h"
 
 #include <QDir>

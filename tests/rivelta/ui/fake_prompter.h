@@ -5,7 +5,7 @@
 //   FakePrompter fp;
 //   fp.answers << Prompter::Answer::No;            // the next confirm()
 //   fp.files << "/tmp/x.LTP";                      // the next chooseFile(); "" cancels
-//   TMainForm form(&fp);
+//   MainWindow form(&fp);
 //   ...
 //   QCOMPARE(fp.messages.size(), 1);
 //   QCOMPARE(fp.messages[0].text, "Error.");

@@ -4,7 +4,7 @@
 #include "draw_grid.h"
 #include "fake_prompter.h"
 #include "status_bar.h"
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,14 +18,14 @@ struct MainWindowFixture
     {
         // Saved settings of a real user, or of an earlier test, stay out of it.
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        form = std::make_unique<TMainForm>(&prompter);
+        form = std::make_unique<MainWindow>(&prompter);
         form->show();
         if (!QTest::qWaitForWindowActive(form.get()))
             qWarning("main window not active");
     }
 
-    DrawGrid *grid() const { return form->TheGrid; }
-    QWidget *viewport() const { return form->TheGrid->viewport(); }
+    DrawGrid *grid() const { return form->m_grid; }
+    QWidget *viewport() const { return form->m_grid->viewport(); }
     Pattern &pattern() const { return form->pattern(); }
 
     // The middle of cell (col, row) in viewport coordinates.
@@ -44,11 +44,11 @@ struct MainWindowFixture
         while (pattern().rowCount() < n)
             pattern().selectCell(pattern().rowCount() - 1, 31);
     }
-    QString readout() const { return form->StatusBar1->panelText(1); }
+    QString readout() const { return form->m_statusBar->panelText(1); }
 
     QTemporaryDir config;
     FakePrompter prompter;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 } // namespace rivelta

@@ -38,7 +38,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-QByteArray textOf(const TMainForm &m)
+QByteArray textOf(const MainWindow &m)
 {
     return ltpText(m.pattern().rows(), {m.pattern().startRow(), m.pattern().stopRow(), m.pattern().speed()});
 }
@@ -53,12 +53,12 @@ struct Snapshot
     QString currentFile;
     int spinStart, spinStop, track;
 
-    static Snapshot of(const TMainForm &m)
+    static Snapshot of(const MainWindow &m)
     {
         const Pattern &p = m.pattern();
         Snapshot s{{}, p.startRow(), p.stopRow(), p.speed(), p.playPosition(), p.modified(), p.stopPinned(),
-                   m.DXTimer1->interval(), m.CurrentFileName, m.StartSpin->value(), m.StopSpin->value(),
-                   m.SpeedTrack->value()};
+                   m.m_playbackTimer->interval(), m.m_currentFileName, m.m_startSpin->value(), m.m_stopSpin->value(),
+                   m.m_speedTrack->value()};
         for (int r = 0; r < p.rowCount(); ++r)
             s.rows << p.row(r);
         return s;
@@ -126,12 +126,12 @@ void TestFileCommands::saveQuestion()
     QFETCH(bool, error);
 
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP"), c = dir.filePath("C.LTP");
     writeBytes(a, kOldA);
     writeBytes(c, kFileC);
-    m.CurrentFileName = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
+    m.m_currentFileName = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
     f.pattern().selectCell(1, 4);   // three rows now
     f.pattern().setModified(modified);
     const QByteArray edited = textOf(m);
@@ -146,9 +146,9 @@ void TestFileCommands::saveQuestion()
 
     bool closed = false;
     if (command == "new")
-        m.New1->trigger();
+        m.m_newAction->trigger();
     else if (command == "open")
-        m.Open1->trigger();
+        m.m_openAction->trigger();
     else
         closed = m.close();
 
@@ -167,7 +167,7 @@ void TestFileCommands::saveQuestion()
     } else {
         QCOMPARE(f.pattern().row(1) == "0110" + QByteArray(28, '0'), goesOn);
         QCOMPARE(f.pattern().speed(), goesOn ? 123 : 700);
-        QCOMPARE(m.CurrentFileName == c, goesOn);
+        QCOMPARE(m.m_currentFileName == c, goesOn);
     }
     if (!goesOn)   // the pattern is as it was, with its flag
         QCOMPARE(textOf(m), edited);
@@ -176,18 +176,18 @@ void TestFileCommands::saveQuestion()
 void TestFileCommands::saveAsMakesTheSavedFileCurrent()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a << b;
-    m.Open1->trigger();
-    QCOMPARE(m.CurrentFileName, a);
-    m.SaveAs1->trigger();
-    QCOMPARE(m.CurrentFileName, b);
+    m.m_openAction->trigger();
+    QCOMPARE(m.m_currentFileName, a);
+    m.m_saveAsAction->trigger();
+    QCOMPARE(m.m_currentFileName, b);
 
     f.pattern().selectCell(2, 7);
-    m.N1->trigger();
+    m.m_saveAction->trigger();
     QCOMPARE(readBytes(b), textOf(m));
     QCOMPARE(readBytes(a), kFileC);
     QVERIFY(!f.pattern().modified());
@@ -197,18 +197,18 @@ void TestFileCommands::saveAsMakesTheSavedFileCurrent()
 void TestFileCommands::newForgetsTheFileName()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.Open1->trigger();
-    m.New1->trigger();
-    QVERIFY(m.CurrentFileName.isEmpty());
+    m.m_openAction->trigger();
+    m.m_newAction->trigger();
+    QVERIFY(m.m_currentFileName.isEmpty());
     QCOMPARE(f.pattern().speed(), 123);   // New keeps the speed
 
     f.pattern().selectCell(1, 0);
-    m.N1->trigger();                      // Save asks where, and is cancelled
+    m.m_saveAction->trigger();                      // Save asks where, and is cancelled
     QCOMPARE(f.prompter.dialogs.size(), 2);
     QCOMPARE(f.prompter.dialogs[1].state.title, QString("Save Lite Pattern file"));
     QCOMPARE(readBytes(a), kFileC);
@@ -221,7 +221,7 @@ void TestFileCommands::saveOfNewWindowWrites99Bytes()
     QTemporaryDir dir;
     const QString b = dir.filePath("new.LTP");
     f.prompter.files << b;
-    f.form->N1->trigger();
+    f.form->m_saveAction->trigger();
     const QByteArray bytes = readBytes(b);
     QCOMPARE(bytes.size(), 99);
     QVERIFY(bytes.endsWith("\r\n*Start=1\r\n*Stop=1\r\n*Speed=700\r\n"));
@@ -230,14 +230,14 @@ void TestFileCommands::saveOfNewWindowWrites99Bytes()
 void TestFileCommands::failedSaveKeepsTheFlag()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString bad = dir.filePath("missing/x.LTP");
     f.pattern().selectCell(1, 0);
     f.prompter.files << bad;
-    m.SaveAs1->trigger();
+    m.m_saveAsAction->trigger();
     QVERIFY(f.pattern().modified());
-    QVERIFY(m.CurrentFileName.isEmpty());
+    QVERIFY(m.m_currentFileName.isEmpty());
     QCOMPARE(f.prompter.messages.size(), 1);
     QCOMPARE(f.prompter.messages[0].caption, QString("Rivelta"));
     QCOMPARE(f.prompter.messages[0].text, QString("Cannot create file %1.").arg(bad));
@@ -247,16 +247,16 @@ void TestFileCommands::failedSaveKeepsTheFlag()
 void TestFileCommands::openAppliesSettingsWithTheirHandling()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP");
     // The speed is 700 already: its handling runs all the same.
     writeBytes(a, "1\r\n*Speed=700\r\n0\r\n*Start=4\r\n*Stop=50\r\n");
     f.prompter.files << a;
-    m.Open1->trigger();
-    QCOMPARE(m.DXTimer1->interval(), intervalForSpeed(700));
-    QCOMPARE(m.StartSpin->value(), 4);
-    QCOMPARE(m.StopSpin->value(), 50);
+    m.m_openAction->trigger();
+    QCOMPARE(m.m_playbackTimer->interval(), intervalForSpeed(700));
+    QCOMPARE(m.m_startSpin->value(), 4);
+    QCOMPARE(m.m_stopSpin->value(), 50);
     QCOMPARE(f.pattern().rowCount(), 2);
     QCOMPARE(f.grid()->rowCount(), 2);
     QVERIFY(!f.pattern().modified());
@@ -271,8 +271,8 @@ void TestFileCommands::openFromTheToolbar()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    QTest::mouseClick(f.form->SpeedButton3, Qt::LeftButton);
-    QCOMPARE(f.form->CurrentFileName, a);
+    QTest::mouseClick(f.form->m_openButton, Qt::LeftButton);
+    QCOMPARE(f.form->m_currentFileName, a);
     QCOMPARE(f.pattern().rowCount(), 3);
 }
 
@@ -292,18 +292,18 @@ void TestFileCommands::badFileChangesNothing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP"), bad = dir.filePath("bad.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.Open1->trigger();
+    m.m_openAction->trigger();
     // A state unlike the file's and a new window's: pinned, modified, other speed.
-    m.StopSpin->setFocus();
+    m.m_stopSpin->setFocus();
     f.pattern().setStopRow(3);
-    m.TheGrid->setFocus();
-    m.SpeedTrack->setValue(400);
-    m.SpeedTrackChange();
+    m.m_grid->setFocus();
+    m.m_speedTrack->setValue(400);
+    m.onSpeedChanged();
     f.pattern().selectCell(1, 9);
     const Snapshot before = Snapshot::of(m);
     QVERIFY(before.stopPinned && before.modified);
@@ -312,7 +312,7 @@ void TestFileCommands::badFileChangesNothing()
         writeBytes(bad, bytes);
     f.prompter.answers << Answer::No;
     f.prompter.files << bad;
-    m.Open1->trigger();
+    m.m_openAction->trigger();
     QCOMPARE(f.prompter.messageTexts(), message.isEmpty()                ? QStringList{}
                                           : message.contains("%1") ? QStringList{message.arg(bad)}
                                                                    : QStringList{message});
@@ -324,7 +324,7 @@ void TestFileCommands::exitAsksToo()
     MainWindowFixture f;
     f.pattern().selectCell(1, 0);
     f.prompter.answers << Answer::Cancel;
-    f.form->Exit2->trigger();
+    f.form->m_exitAction->trigger();
     QCOMPARE(f.prompter.questions, QStringList{kQuestion});
     QVERIFY(f.form->isVisible());
     QVERIFY(f.pattern().modified());
@@ -333,14 +333,14 @@ void TestFileCommands::exitAsksToo()
 void TestFileCommands::saveItemFollowsTheFlag()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     QTemporaryDir dir;
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     auto saveEnabledWhenShown = [&] {
-        m.File1->popup(m.mapToGlobal(QPoint(0, 0)));
-        const bool enabled = m.N1->isEnabled();
-        m.File1->hide();
+        m.m_fileMenu->popup(m.mapToGlobal(QPoint(0, 0)));
+        const bool enabled = m.m_saveAction->isEnabled();
+        m.m_fileMenu->hide();
         return enabled;
     };
     QVERIFY(!saveEnabledWhenShown());
@@ -348,13 +348,13 @@ void TestFileCommands::saveItemFollowsTheFlag()
     QVERIFY(saveEnabledWhenShown());
     f.prompter.answers << Answer::No;
     f.prompter.files << a;
-    m.Open1->trigger();
+    m.m_openAction->trigger();
     QVERIFY(!saveEnabledWhenShown());
     f.pattern().openChannelPopup(3);   // sets the flag without changing a row
     QVERIFY(saveEnabledWhenShown());
-    m.N1->trigger();
+    m.m_saveAction->trigger();
     QVERIFY(!saveEnabledWhenShown());
-    QVERIFY(m.SaveAs1->isEnabled());
+    QVERIFY(m.m_saveAsAction->isEnabled());
 }
 
 QTEST_MAIN(TestFileCommands)

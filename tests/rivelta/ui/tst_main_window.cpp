@@ -45,7 +45,7 @@ private slots:
 void TestMainWindow::windowBoundsAndCaption()
 {
     MainWindowFixture f;
-    QCOMPARE(f.form->objectName(), QString("MainForm"));
+    QCOMPARE(f.form->objectName(), QString("mainWindow"));
     QCOMPARE(f.form->windowTitle(), QString("Rivelta"));
     // Bounds and the minimum size count the frame.
     QCOMPARE(f.form->outerBounds(), QRect(200, 110, 514, 370));
@@ -60,14 +60,14 @@ void TestMainWindow::toolbarPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("SpeedButton1") << "SpeedButton1" << QRect(5, 4, 25, 25);
-    QTest::newRow("SpeedButton2") << "SpeedButton2" << QRect(35, 4, 25, 25);
-    QTest::newRow("SpeedButton3") << "SpeedButton3" << QRect(65, 4, 25, 25);
-    QTest::newRow("SpeedTrack") << "SpeedTrack" << QRect(96, 4, 225, 22);
-    QTest::newRow("Label1") << "Label1" << QRect(324, 10, 22, 13);
-    QTest::newRow("StartSpin") << "StartSpin" << QRect(349, 6, 44, 22);
-    QTest::newRow("Label2") << "Label2" << QRect(396, 10, 22, 13);
-    QTest::newRow("StopSpin") << "StopSpin" << QRect(421, 6, 44, 22);
+    QTest::newRow("playButton") << "playButton" << QRect(5, 4, 25, 25);
+    QTest::newRow("stopButton") << "stopButton" << QRect(35, 4, 25, 25);
+    QTest::newRow("openButton") << "openButton" << QRect(65, 4, 25, 25);
+    QTest::newRow("speedTrack") << "speedTrack" << QRect(96, 4, 225, 22);
+    QTest::newRow("startLabel") << "startLabel" << QRect(324, 10, 22, 13);
+    QTest::newRow("startSpin") << "startSpin" << QRect(349, 6, 44, 22);
+    QTest::newRow("stopLabel") << "stopLabel" << QRect(396, 10, 22, 13);
+    QTest::newRow("stopSpin") << "stopSpin" << QRect(421, 6, 44, 22);
 }
 
 void TestMainWindow::toolbarPlaces()
@@ -75,32 +75,32 @@ void TestMainWindow::toolbarPlaces()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     MainWindowFixture f;
-    auto *w = f.form->Panel1->findChild<QWidget *>(name);
+    auto *w = f.form->m_toolbar->findChild<QWidget *>(name);
     QVERIFY(w);
-    QCOMPARE(w->parentWidget(), f.form->Panel1);
+    QCOMPARE(w->parentWidget(), f.form->m_toolbar);
     QCOMPARE(w->geometry(), geometry);
 }
 
 void TestMainWindow::wideningKeepsTheToolbarInPlace()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QCOMPARE(m.Panel1->height(), 41);
-    QCOMPARE(m.StatusBar1->height(), 19);
-    QCOMPARE(m.TheGrid->geometry().top(), m.Panel1->geometry().bottom() + 1);
-    QCOMPARE(m.TheGrid->geometry().bottom() + 1, m.StatusBar1->geometry().top());
-    const int gridWidth = m.TheGrid->width();
+    MainWindow &m = *f.form;
+    QCOMPARE(m.m_toolbar->height(), 41);
+    QCOMPARE(m.m_statusBar->height(), 19);
+    QCOMPARE(m.m_grid->geometry().top(), m.m_toolbar->geometry().bottom() + 1);
+    QCOMPARE(m.m_grid->geometry().bottom() + 1, m.m_statusBar->geometry().top());
+    const int gridWidth = m.m_grid->width();
     m.resize(m.width() + 200, m.height() + 50);
-    QCOMPARE(m.TheGrid->width(), gridWidth + 200);
-    QCOMPARE(m.Panel1->width(), m.width());
-    for (QWidget *full : {static_cast<QWidget *>(m.Bevel1), static_cast<QWidget *>(m.Bevel2),
-                          static_cast<QWidget *>(m.PaintBox)})
-        QCOMPARE(full->width(), m.Panel1->width());
-    QCOMPARE(m.Bevel1->geometry(), QRect(0, 0, m.width(), 2));
-    QCOMPARE(m.Bevel2->geometry(), QRect(0, 30, m.width(), 2));
-    QCOMPARE(m.PaintBox->geometry(), QRect(0, 32, m.width(), 9));
-    QCOMPARE(m.SpeedTrack->geometry(), QRect(96, 4, 225, 22));
-    QCOMPARE(m.StopSpin->geometry(), QRect(421, 6, 44, 22));
+    QCOMPARE(m.m_grid->width(), gridWidth + 200);
+    QCOMPARE(m.m_toolbar->width(), m.width());
+    for (QWidget *full : {static_cast<QWidget *>(m.m_topLine), static_cast<QWidget *>(m.m_stripLine),
+                          static_cast<QWidget *>(m.m_outputStrip)})
+        QCOMPARE(full->width(), m.m_toolbar->width());
+    QCOMPARE(m.m_topLine->geometry(), QRect(0, 0, m.width(), 2));
+    QCOMPARE(m.m_stripLine->geometry(), QRect(0, 30, m.width(), 2));
+    QCOMPARE(m.m_outputStrip->geometry(), QRect(0, 32, m.width(), 9));
+    QCOMPARE(m.m_speedTrack->geometry(), QRect(96, 4, 225, 22));
+    QCOMPARE(m.m_stopSpin->geometry(), QRect(421, 6, 44, 22));
 }
 
 void TestMainWindow::statusBarLayout_data()
@@ -116,7 +116,7 @@ void TestMainWindow::statusBarLayout()
     QFETCH(int, width);
     MainWindowFixture f;
     f.form->resize(width, f.form->height());
-    const StatusBar *bar = f.form->StatusBar1;
+    const StatusBar *bar = f.form->m_statusBar;
     QCOMPARE(bar->width(), width);
     QCOMPARE(bar->panelWidth(0), width - 50 - 40);
     QCOMPARE(bar->panelWidth(1), 50);
@@ -129,16 +129,16 @@ void TestMainWindow::hintsOnlyWhereDesigned()
 {
     MainWindowFixture f;
     const QMap<QString, QString> hints{
-        {"SpeedButton1", "Output the pattern to your sparkets"},
-        {"SpeedButton2", "Stop"},
-        {"SpeedButton3", "Open Lite Pattern..."},
-        {"SpeedTrack", "Set the speed of the animation"},
-        {"StartSpin", "Set the starting row for the animation"},
-        {"StopSpin", "Set the ending row for the animation"},
+        {"playButton", "Output the pattern to your sparkets"},
+        {"stopButton", "Stop"},
+        {"openButton", "Open Lite Pattern..."},
+        {"speedTrack", "Set the speed of the animation"},
+        {"startSpin", "Set the starting row for the animation"},
+        {"stopSpin", "Set the ending row for the animation"},
     };
     QMap<QString, QString> found;
     if (!f.form->toolTip().isEmpty())
-        found.insert("MainForm", f.form->toolTip());
+        found.insert("mainWindow", f.form->toolTip());
     for (QWidget *w : f.form->findChildren<QWidget *>())
         if (!w->toolTip().isEmpty())
             found.insert(w->objectName(), w->toolTip());
@@ -148,21 +148,21 @@ void TestMainWindow::hintsOnlyWhereDesigned()
 void TestMainWindow::tabOrderAndFocus()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QCOMPARE(QApplication::focusWidget(), m.TheGrid);
-    QCOMPARE(m.TheGrid->currentCell(), QPoint(0, 0));
-    for (QWidget *w : {static_cast<QWidget *>(m.SpeedButton1), static_cast<QWidget *>(m.SpeedButton2),
-                       static_cast<QWidget *>(m.SpeedButton3), static_cast<QWidget *>(m.Label1),
-                       static_cast<QWidget *>(m.Label2), static_cast<QWidget *>(m.PaintBox),
-                       static_cast<QWidget *>(m.Bevel1), static_cast<QWidget *>(m.Bevel2)})
+    MainWindow &m = *f.form;
+    QCOMPARE(QApplication::focusWidget(), m.m_grid);
+    QCOMPARE(m.m_grid->currentCell(), QPoint(0, 0));
+    for (QWidget *w : {static_cast<QWidget *>(m.m_playButton), static_cast<QWidget *>(m.m_stopButton),
+                       static_cast<QWidget *>(m.m_openButton), static_cast<QWidget *>(m.m_startLabel),
+                       static_cast<QWidget *>(m.m_stopLabel), static_cast<QWidget *>(m.m_outputStrip),
+                       static_cast<QWidget *>(m.m_topLine), static_cast<QWidget *>(m.m_stripLine)})
         QCOMPARE(w->focusPolicy(), Qt::NoFocus);
-    QTest::keyClick(m.TheGrid, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m.SpeedTrack);
-    QTest::keyClick(m.SpeedTrack, Qt::Key_Tab);
-    QVERIFY(m.StartSpin->hasFocus());
+    QTest::keyClick(m.m_grid, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m.m_speedTrack);
+    QTest::keyClick(m.m_speedTrack, Qt::Key_Tab);
+    QVERIFY(m.m_startSpin->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(m.StopSpin->hasFocus());
-    QCOMPARE(m.TheGrid->currentCell(), QPoint(0, 0)); // Tab selected nothing
+    QVERIFY(m.m_stopSpin->hasFocus());
+    QCOMPARE(m.m_grid->currentCell(), QPoint(0, 0)); // Tab selected nothing
     QVERIFY(!m.pattern().modified());
 }
 
@@ -172,11 +172,11 @@ void TestMainWindow::mainMenu_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QList<bool>>("enabled");
-    QTest::newRow("File") << "File1" << QStringList{"New1", "Open1", "N1", "SaveAs1", "Exit1", "Exit2"}
+    QTest::newRow("File") << "fileMenu" << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
                           << QStringList{"&New", "&Open...", "&Save", "Save &As...", "", "E&xit"}
                           << QList<bool>{true, true, true, true, true, true};
-    QTest::newRow("Hardware Output") << "BRXP2"
-                                     << QStringList{"Load1", "Configure1", "Unload1", "N2", "GetBRXPs1"}
+    QTest::newRow("Hardware Output") << "outputMenu"
+                                     << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction", "", "getPluginsAction"}
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",
                                                     "> Get &BRXPs >"}
                                      << QList<bool>{true, false, false, true, true};
@@ -189,12 +189,12 @@ void TestMainWindow::mainMenu()
     QFETCH(QStringList, captions);
     QFETCH(QList<bool>, enabled);
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QCOMPARE(m.menuBar(), m.TheMenu);
-    QCOMPARE(m.TheMenu->actions().size(), 2);
-    QCOMPARE(m.TheMenu->actions().at(0)->text(), QString("&File"));
-    QCOMPARE(m.TheMenu->actions().at(1)->text(), QString("&Hardware Output"));
-    auto *sub = m.TheMenu->findChild<QMenu *>(menu);
+    MainWindow &m = *f.form;
+    QCOMPARE(m.menuBar(), m.m_menuBar);
+    QCOMPARE(m.m_menuBar->actions().size(), 2);
+    QCOMPARE(m.m_menuBar->actions().at(0)->text(), QString("&File"));
+    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Hardware Output"));
+    auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();
     QCOMPARE(items.size(), names.size());
@@ -209,41 +209,41 @@ void TestMainWindow::mainMenu()
 void TestMainWindow::popupMenus()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QList<QAction *> items = m.ChPopup->actions();
+    MainWindow &m = *f.form;
+    QList<QAction *> items = m.m_channelMenu->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0], m.Enabled1);
-    QCOMPARE(m.Enabled1->text(), QString("Enabled"));
-    QVERIFY(m.Enabled1->isCheckable());
-    QCOMPARE(items[1], m.BRXP1);
-    QCOMPARE(m.BRXP1->text(), QString("BRXP"));
-    QVERIFY(!m.BRXP1->isVisible());
-    QCOMPARE(m.BRXP1->menu()->actions().size(), 1);
-    QCOMPARE(items[2], m.Channel1);
-    QVERIFY(!m.Channel1->isVisible());
-    const QList<QAction *> channels = m.Channel1->menu()->actions();
+    QCOMPARE(items[0], m.m_channelEnabledAction);
+    QCOMPARE(m.m_channelEnabledAction->text(), QString("Enabled"));
+    QVERIFY(m.m_channelEnabledAction->isCheckable());
+    QCOMPARE(items[1], m.m_hiddenPluginItem);
+    QCOMPARE(m.m_hiddenPluginItem->text(), QString("BRXP"));
+    QVERIFY(!m.m_hiddenPluginItem->isVisible());
+    QCOMPARE(m.m_hiddenPluginItem->menu()->actions().size(), 1);
+    QCOMPARE(items[2], m.m_hiddenChannelItem);
+    QVERIFY(!m.m_hiddenChannelItem->isVisible());
+    const QList<QAction *> channels = m.m_hiddenChannelItem->menu()->actions();
     QCOMPARE(channels.size(), 33);
     for (int k = 1; k <= 32; ++k) {
         QCOMPARE(channels[k - 1]->text(), QString::number(k));
-        QCOMPARE(channels[k - 1]->objectName(), QString("N%11").arg(k));
+        QCOMPARE(channels[k - 1]->objectName(), QString("channel%1Action").arg(k));
         QCOMPARE(channels[k - 1]->property("columnBreak").toBool(), k == 9 || k == 17 || k == 25);
     }
-    QCOMPARE(channels[32], m.Other1);
-    QCOMPARE(m.Other1->text(), QString("&Other..."));
-    QVERIFY(m.Other1->property("columnBreak").toBool());
+    QCOMPARE(channels[32], m.m_otherChannelAction);
+    QCOMPARE(m.m_otherChannelAction->text(), QString("&Other..."));
+    QVERIFY(m.m_otherChannelAction->property("columnBreak").toBool());
 
-    QCOMPARE(m.RowPopup->actions(), (QList<QAction *>{m.SetStart1, m.SetStop1}));
-    QCOMPARE(m.SetStart1->text(), QString("Set as &Start"));
-    QCOMPARE(m.SetStop1->text(), QString("Set as S&top"));
+    QCOMPARE(m.m_rowMenu->actions(), (QList<QAction *>{m.m_setStartAction, m.m_setStopAction}));
+    QCOMPARE(m.m_setStartAction->text(), QString("Set as &Start"));
+    QCOMPARE(m.m_setStopAction->text(), QString("Set as S&top"));
 }
 
 void TestMainWindow::fileDialogs()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
+    MainWindow &m = *f.form;
     using Mode = FileDialogState::Mode;
-    QCOMPARE(m.OpenBRXPDlg.mode, Mode::Open);
-    QCOMPARE(m.OpenBRXPDlg.title, QString("Open BRXP"));
+    QCOMPARE(m.m_openPluginDialog.mode, Mode::Open);
+    QCOMPARE(m.m_openPluginDialog.title, QString("Open BRXP"));
 #if defined(Q_OS_WIN)
     const QString plugins = "Brillox Output Plugins (BRX_*.dll)";
 #elif defined(Q_OS_MACOS)
@@ -251,33 +251,33 @@ void TestMainWindow::fileDialogs()
 #else
     const QString plugins = "Brillox Output Plugins (BRX_*.so)";
 #endif
-    QCOMPARE(m.OpenBRXPDlg.nameFilters, (QStringList{plugins, "All Files (*)"}));
-    QVERIFY(!m.OpenBRXPDlg.defaultSuffix.isEmpty());
-    QCOMPARE(m.OpenLTPDlg.mode, Mode::Open);
-    QCOMPARE(m.OpenLTPDlg.title, QString("Open Lite Pattern file"));
-    QVERIFY(m.OpenLTPDlg.nameFilters.at(0).startsWith("Lite Pattern Files (*.LTP"));
-    QCOMPARE(m.OpenLTPDlg.nameFilters.at(1), QString("All Files (*)"));
-    QCOMPARE(m.OpenLTPDlg.defaultSuffix, QString("LTP"));
-    QCOMPARE(m.SaveLTPDlg.mode, Mode::Save);
-    QCOMPARE(m.SaveLTPDlg.title, QString("Save Lite Pattern file"));
-    QVERIFY(m.SaveLTPDlg.nameFilters.at(0).startsWith("Lite Pattern files (*.LTP"));
-    QCOMPARE(m.SaveLTPDlg.defaultSuffix, QString("LTP"));
-    QVERIFY(m.CurrentFileName.isEmpty());
+    QCOMPARE(m.m_openPluginDialog.nameFilters, (QStringList{plugins, "All Files (*)"}));
+    QVERIFY(!m.m_openPluginDialog.defaultSuffix.isEmpty());
+    QCOMPARE(m.m_openPatternDialog.mode, Mode::Open);
+    QCOMPARE(m.m_openPatternDialog.title, QString("Open Lite Pattern file"));
+    QVERIFY(m.m_openPatternDialog.nameFilters.at(0).startsWith("Lite Pattern Files (*.LTP"));
+    QCOMPARE(m.m_openPatternDialog.nameFilters.at(1), QString("All Files (*)"));
+    QCOMPARE(m.m_openPatternDialog.defaultSuffix, QString("LTP"));
+    QCOMPARE(m.m_savePatternDialog.mode, Mode::Save);
+    QCOMPARE(m.m_savePatternDialog.title, QString("Save Lite Pattern file"));
+    QVERIFY(m.m_savePatternDialog.nameFilters.at(0).startsWith("Lite Pattern files (*.LTP"));
+    QCOMPARE(m.m_savePatternDialog.defaultSuffix, QString("LTP"));
+    QVERIFY(m.m_currentFileName.isEmpty());
 }
 
 void TestMainWindow::newWindowState()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QCOMPARE(m.TheGrid->rowCount(), 2);
+    MainWindow &m = *f.form;
+    QCOMPARE(m.m_grid->rowCount(), 2);
     QCOMPARE(m.pattern().rowCount(), 2);
-    QCOMPARE(m.StartSpin->value(), 1);
-    QCOMPARE(m.StopSpin->value(), 1);
-    QCOMPARE(m.SpeedTrack->value(), 700);
+    QCOMPARE(m.m_startSpin->value(), 1);
+    QCOMPARE(m.m_stopSpin->value(), 1);
+    QCOMPARE(m.m_speedTrack->value(), 700);
     QCOMPARE(m.pattern().speed(), 700);
     QVERIFY(!m.pattern().modified());
     QCOMPARE(f.readout(), QString());
-    QCOMPARE(m.StatusBar1->panelText(0), QString());
+    QCOMPARE(m.m_statusBar->panelText(0), QString());
     QCOMPARE(m.rememberedRow(), 0);
     QCOMPARE(m.rememberedChannel(), 0);
     QVERIFY(f.prompter.messages.isEmpty());
@@ -316,7 +316,7 @@ void TestMainWindow::exitClosesWithoutAsking()
 {
     MainWindowFixture f;
     QVERIFY(!f.pattern().modified());
-    f.form->Exit2->trigger();
+    f.form->m_exitAction->trigger();
     QVERIFY(!f.form->isVisible());
     QVERIFY(f.prompter.questions.isEmpty());
 }
@@ -324,22 +324,22 @@ void TestMainWindow::exitClosesWithoutAsking()
 void TestMainWindow::patternDrivesTheToolbar()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    QSignalSpy trackChanged(m.SpeedTrack, &TrackBar::changed);
+    MainWindow &m = *f.form;
+    QSignalSpy trackChanged(m.m_speedTrack, &TrackBar::changed);
     f.pattern().setStartRow(0);
-    QCOMPARE(m.StartSpin->value(), 1);
+    QCOMPARE(m.m_startSpin->value(), 1);
     f.pattern().setStartRow(12);
-    QCOMPARE(m.StartSpin->value(), 12);
+    QCOMPARE(m.m_startSpin->value(), 12);
     f.pattern().setStopRow(20000000);
-    QCOMPARE(m.StopSpin->value(), 9999999);
+    QCOMPARE(m.m_stopSpin->value(), 9999999);
     f.pattern().setModified(false);
     f.pattern().setSpeed(950);
-    QCOMPARE(m.SpeedTrack->value(), 800);
+    QCOMPARE(m.m_speedTrack->value(), 800);
     QCOMPARE(trackChanged.count(), 0); // set by the program: no change handling
     QVERIFY(!f.pattern().modified());
     // A user move of the track bar is the pattern's speed at once.
-    m.SpeedTrack->setFocus();
-    QTest::keyClick(m.SpeedTrack, Qt::Key_Left);
+    m.m_speedTrack->setFocus();
+    QTest::keyClick(m.m_speedTrack, Qt::Key_Left);
     QCOMPARE(f.pattern().speed(), 799);
     QCOMPARE(trackChanged.count(), 1);
 }
@@ -347,11 +347,11 @@ void TestMainWindow::patternDrivesTheToolbar()
 void TestMainWindow::typingIntoStopSpinPinsTheStopRow()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    m.StopSpin->setFocus();
-    QVERIFY(m.StopSpin->hasFocus());
-    m.StopSpin->selectAll();
-    QTest::keyClicks(m.StopSpin, "4");
+    MainWindow &m = *f.form;
+    m.m_stopSpin->setFocus();
+    QVERIFY(m.m_stopSpin->hasFocus());
+    m.m_stopSpin->selectAll();
+    QTest::keyClicks(m.m_stopSpin, "4");
     QCOMPARE(f.pattern().stopRow(), 4);
     QVERIFY(f.pattern().stopPinned());
     QVERIFY(f.pattern().modified());
@@ -360,28 +360,28 @@ void TestMainWindow::typingIntoStopSpinPinsTheStopRow()
     f.click(0, 1);
     QCOMPARE(f.pattern().rowCount(), 3);
     QCOMPARE(f.pattern().stopRow(), 4);
-    QCOMPARE(m.StopSpin->value(), 4);
+    QCOMPARE(m.m_stopSpin->value(), 4);
 }
 
 void TestMainWindow::focusLossClampsTheStartRow()
 {
     MainWindowFixture f;
-    TMainForm &m = *f.form;
-    m.StartSpin->setFocus();
-    m.StartSpin->selectAll();
-    QTest::keyClicks(m.StartSpin, "0");
+    MainWindow &m = *f.form;
+    m.m_startSpin->setFocus();
+    m.m_startSpin->selectAll();
+    QTest::keyClicks(m.m_startSpin, "0");
     QCOMPARE(f.pattern().startRow(), 0); // while typing
-    QCOMPARE(m.StartSpin->text(), QString("0"));
-    m.TheGrid->setFocus();
+    QCOMPARE(m.m_startSpin->text(), QString("0"));
+    m.m_grid->setFocus();
     QCOMPARE(f.pattern().startRow(), 1);
-    QCOMPARE(m.StartSpin->text(), QString("1"));
+    QCOMPARE(m.m_startSpin->text(), QString("1"));
 }
 
 void TestMainWindow::destructionFreesThePattern()
 {
     MainWindowFixture f;
     QVERIFY(f.form->hasPattern());
-    f.form->FormDestroy();
+    f.form->shutDown();
     QVERIFY(!f.form->hasPattern());
     // The grid draws nothing once the pattern is gone.
     QImage image(f.viewport()->size(), QImage::Format_RGB32);

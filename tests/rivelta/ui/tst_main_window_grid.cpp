@@ -37,10 +37,10 @@ void moveOver(QWidget *viewport, QPoint pos)
     QCoreApplication::sendEvent(viewport, &move);
 }
 
-void closePopups(TMainForm &m)
+void closePopups(MainWindow &m)
 {
-    m.ChPopup->hide();
-    m.RowPopup->hide();
+    m.m_channelMenu->hide();
+    m.m_rowMenu->hide();
 }
 
 } // namespace
@@ -207,10 +207,10 @@ void TestMainWindowGrid::rightClick_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<bool>("itemsEnabled");
     QTest::addColumn<int>("remembered");
-    QTest::newRow("step row") << QPoint(4, 3) << "RowPopup" << true << 3;
-    QTest::newRow("trailing row") << QPoint(4, 5) << "RowPopup" << false << 5;
-    QTest::newRow("header") << QPoint(4, 0) << "ChPopup" << false << 0;
-    QTest::newRow("right of the last column, step row 4") << QPoint(-2, 4) << "RowPopup" << true << 4;
+    QTest::newRow("step row") << QPoint(4, 3) << "rowMenu" << true << 3;
+    QTest::newRow("trailing row") << QPoint(4, 5) << "rowMenu" << false << 5;
+    QTest::newRow("header") << QPoint(4, 0) << "channelMenu" << false << 0;
+    QTest::newRow("right of the last column, step row 4") << QPoint(-2, 4) << "rowMenu" << true << 4;
     QTest::newRow("header band right of the last column") << QPoint(-2, 0) << "" << false << 0;
     QTest::newRow("below the last row") << QPoint(4, 7) << "" << false << -1;
 }
@@ -230,13 +230,13 @@ void TestMainWindowGrid::rightClick()
                                     : f.cell(at.x(), at.y());
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, pos);
 
-    QCOMPARE(f.form->RowPopup->isVisible(), menu == "RowPopup");
-    QCOMPARE(f.form->ChPopup->isVisible(), menu == "ChPopup");
-    QCOMPARE(f.form->SetStart1->isEnabled(), itemsEnabled);
-    QCOMPARE(f.form->SetStop1->isEnabled(), itemsEnabled);
+    QCOMPARE(f.form->m_rowMenu->isVisible(), menu == "rowMenu");
+    QCOMPARE(f.form->m_channelMenu->isVisible(), menu == "channelMenu");
+    QCOMPARE(f.form->m_setStartAction->isEnabled(), itemsEnabled);
+    QCOMPARE(f.form->m_setStopAction->isEnabled(), itemsEnabled);
     QCOMPARE(f.form->rememberedRow(), remembered);
     QCOMPARE(f.grid()->currentCell(), QPoint(2, 2)); // the right button never selects
-    QCOMPARE(f.pattern().modified(), menu == "ChPopup"); // opening the channel menu sets it
+    QCOMPARE(f.pattern().modified(), menu == "channelMenu"); // opening the channel menu sets it
     QVERIFY(f.grid()->hasFocus());
     closePopups(*f.form);
 }
@@ -248,17 +248,17 @@ void TestMainWindowGrid::channelMenuConcernsTheClickedHeader()
     f.pattern().toggleChannel(12); // disable 12
     f.grid()->setCurrentCell(2, 1);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(11, 0));
-    QVERIFY(f.form->ChPopup->isVisible());
+    QVERIFY(f.form->m_channelMenu->isVisible());
     QCOMPARE(f.form->rememberedChannel(), 12);
-    QVERIFY(!f.form->Enabled1->isChecked());
-    f.form->Enabled1->trigger();
+    QVERIFY(!f.form->m_channelEnabledAction->isChecked());
+    f.form->m_channelEnabledAction->trigger();
     closePopups(*f.form);
     QVERIFY(f.pattern().channelEnabled(12));
     QVERIFY(f.pattern().channelEnabled(3));
     // Closing without a choice leaves the modified flag set.
     f.pattern().setModified(false);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(2, 0));
-    QVERIFY(f.form->Enabled1->isChecked());
+    QVERIFY(f.form->m_channelEnabledAction->isChecked());
     closePopups(*f.form);
     QVERIFY(f.pattern().modified());
     QVERIFY(f.pattern().channelEnabled(3));
@@ -272,16 +272,16 @@ void TestMainWindowGrid::setAsStartAndStop()
     const int stopBefore = f.pattern().stopRow();
     QCOMPARE(stopBefore, 6);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, QPoint(32 * DrawGrid::kPitch + 20, f.cell(0, 4).y()));
-    f.form->SetStart1->trigger();
+    f.form->m_setStartAction->trigger();
     closePopups(*f.form);
     QCOMPARE(f.pattern().startRow(), 4);
-    QCOMPARE(f.form->StartSpin->value(), 4);
+    QCOMPARE(f.form->m_startSpin->value(), 4);
 
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(3, 5));
-    f.form->SetStop1->trigger();
+    f.form->m_setStopAction->trigger();
     closePopups(*f.form);
     QCOMPARE(f.pattern().stopRow(), 5);
-    QCOMPARE(f.form->StopSpin->value(), 5);
+    QCOMPARE(f.form->m_stopSpin->value(), 5);
     QVERIFY(!f.pattern().stopPinned());
     // Not pinned: selecting the trailing row moves the stop row again.
     f.click(0, 7);
@@ -334,13 +334,13 @@ void TestMainWindowGrid::disablingAChannelTurnsItsSquaresSilver()
     f.click(5, 2); // back to 0
     QCOMPARE(squareFill(f, renderGrid(f), 5, 1), kBlue);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(5, 0));
-    f.form->Enabled1->trigger();
+    f.form->m_channelEnabledAction->trigger();
     closePopups(*f.form);
     QImage image = renderGrid(f);
     QCOMPARE(squareFill(f, image, 5, 1), kSilver);
     QCOMPARE(squareFill(f, image, 5, 2), kWhite);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(5, 0));
-    f.form->Enabled1->trigger();
+    f.form->m_channelEnabledAction->trigger();
     closePopups(*f.form);
     QCOMPARE(squareFill(f, renderGrid(f), 5, 1), kBlue);
 }

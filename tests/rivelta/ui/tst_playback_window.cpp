@@ -3,7 +3,7 @@
 // inside a modal dialog, and a plugin that throws stops playback with one box.
 #include "main_window_fixture.h"
 
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "error.h"
 #include "output_strip.h"
 #include "paint_box.h"
@@ -70,7 +70,7 @@ private slots:
 
 private:
     QString recorderLog() const;
-    void loadPlugin(const char *file);
+    void usePlugin(const char *file);
 
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindowFixture> m_f;
@@ -101,18 +101,18 @@ QString TestPlaybackWindow::recorderLog() const
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 
-void TestPlaybackWindow::loadPlugin(const char *file)
+void TestPlaybackWindow::usePlugin(const char *file)
 {
     m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file;
-    m_f->form->Load1Click();
+    m_f->form->onPluginLoadTriggered();
     QCOMPARE(PluginCount(), 1);
 }
 
 void TestPlaybackWindow::designedIntervalUntilSpeedChanges()
 {
-    QCOMPARE(m_f->form->DXTimer1->interval(), 100u);
-    QVERIFY(!m_f->form->DXTimer1->enabled());
-    QCOMPARE(m_f->form->SpeedTrack->value(), 700);
+    QCOMPARE(m_f->form->m_playbackTimer->interval(), 100u);
+    QVERIFY(!m_f->form->m_playbackTimer->enabled());
+    QCOMPARE(m_f->form->m_speedTrack->value(), 700);
 }
 
 void TestPlaybackWindow::speedSetsInterval_data()
@@ -127,26 +127,26 @@ void TestPlaybackWindow::speedSetsInterval()
 {
     QFETCH(int, key);
     QFETCH(uint, interval);
-    TMainForm &form = *m_f->form;
+    MainWindow &form = *m_f->form;
     form.pattern().setModified(false);
-    QTest::keyClick(form.SpeedTrack, Qt::Key(key));
-    QCOMPARE(form.DXTimer1->interval(), interval);
+    QTest::keyClick(form.m_speedTrack, Qt::Key(key));
+    QCOMPARE(form.m_playbackTimer->interval(), interval);
     QVERIFY(form.pattern().modified());
 }
 
 void TestPlaybackWindow::playAndStop()
 {
-    TMainForm &form = *m_f->form;
-    loadPlugin("BRX_Recorder.so");
+    MainWindow &form = *m_f->form;
+    usePlugin("BRX_Recorder.so");
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
     form.pattern().setStopRow(4);
 
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
-    QVERIFY(form.DXTimer1->enabled());
+    QTest::mouseClick(form.m_playButton, Qt::LeftButton);
+    QVERIFY(form.m_playbackTimer->enabled());
     QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 2, 20000);
 
-    QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
-    QVERIFY(!form.DXTimer1->enabled());
+    QTest::mouseClick(form.m_stopButton, Qt::LeftButton);
+    QVERIFY(!form.m_playbackTimer->enabled());
     const QString log = recorderLog();
     const int position = form.pattern().playPosition();
     QTest::qWait(300); // three designed intervals
@@ -157,25 +157,25 @@ void TestPlaybackWindow::playAndStop()
 
 void TestPlaybackWindow::tickRepaintsStripAtOnce()
 {
-    TMainForm &form = *m_f->form;
+    MainWindow &form = *m_f->form;
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
     form.pattern().setStopRow(4);
     QCOMPARE(form.pattern().playPosition(), 1);
-    QCOMPARE(form.PaintBox->grab().toImage().pixel(5, 4), kStripSilver);
+    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripSilver);
 
-    PaintCounter paints(form.PaintBox);
-    form.DXTimer1Timer(); // plays row 2
+    PaintCounter paints(form.m_outputStrip);
+    form.onTick(); // plays row 2
     QCOMPARE(paints.count, 1); // painted before the tick returned, not later
-    QCOMPARE(form.PaintBox->grab().toImage().pixel(5, 4), kStripRed);
+    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripRed);
 }
 
 void TestPlaybackWindow::ticksGoOnInsideModalDialog()
 {
-    TMainForm &form = *m_f->form;
+    MainWindow &form = *m_f->form;
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
     form.pattern().setStopRow(4);
-    QTest::keyClick(form.SpeedTrack, Qt::Key_End); // 1 ms
-    PaintCounter paints(form.PaintBox);
+    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms
+    PaintCounter paints(form.m_outputStrip);
     int seenInDialog = 0;
 
     QTimer::singleShot(0, &form, [&] {
@@ -191,19 +191,19 @@ void TestPlaybackWindow::ticksGoOnInsideModalDialog()
         QTimer::singleShot(20000, &dialog, &QDialog::reject);
         dialog.exec();
     });
-    form.SpeedButton1Click();
+    form.onPlayClicked();
     QTRY_VERIFY_WITH_TIMEOUT(seenInDialog >= 20, 30000);
-    form.SpeedButton2Click();
+    form.onStopClicked();
 }
 
 void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
 {
-    TMainForm &form = *m_f->form;
-    loadPlugin("BRX_ThrowDatain.so");
-    QTest::keyClick(form.SpeedTrack, Qt::Key_End); // 1 ms: many ticks would follow
-    form.SpeedButton1Click();
+    MainWindow &form = *m_f->form;
+    usePlugin("BRX_ThrowDatain.so");
+    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms: many ticks would follow
+    form.onPlayClicked();
     QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
-    QVERIFY(!form.DXTimer1->enabled());
+    QVERIFY(!form.m_playbackTimer->enabled());
     QTest::qWait(100);
     QCOMPARE(m_f->prompter.messages.size(), 1);
     const FakePrompter::Message &box = m_f->prompter.messages.first();
@@ -216,10 +216,10 @@ void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
 
 void TestPlaybackWindow::destroyWhilePlaying()
 {
-    TMainForm &form = *m_f->form;
-    loadPlugin("BRX_Recorder.so");
-    QTest::keyClick(form.SpeedTrack, Qt::Key_End);
-    form.SpeedButton1Click();
+    MainWindow &form = *m_f->form;
+    usePlugin("BRX_Recorder.so");
+    QTest::keyClick(form.m_speedTrack, Qt::Key_End);
+    form.onPlayClicked();
     QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 3, 20000);
     m_f.reset();
     QTest::qWait(50);

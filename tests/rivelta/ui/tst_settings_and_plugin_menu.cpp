@@ -1,11 +1,11 @@
 // The saved settings and the Hardware Output menu in the real window: the
 // reads at creation, the writes at destruction, Load, Configure, Unload and
 // Get plugins with the recording test plugins, and the plugin reload.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "fake_prompter.h"
 #include "settings_names.h"
 #include "settings_store.h"
-#include "uMainform.h"
+#include "main_window.h"
 
 #include <QAction>
 #include <QScreen>
@@ -18,8 +18,8 @@ namespace names = rivelta::settings;
 
 namespace {
 
-const QRect kDesigned(TMainForm::kDesignedLeft, TMainForm::kDesignedTop, TMainForm::kDesignedWidth,
-                      TMainForm::kDesignedHeight);
+const QRect kDefault(MainWindow::kDefaultLeft, MainWindow::kDefaultTop, MainWindow::kDefaultWidth,
+                      MainWindow::kDefaultHeight);
 const QString kLoadFailed = QStringLiteral(
     "An error occurred while loading the BRXP.\rThe file is damaged or not a valid BRX plugin.");
 
@@ -35,7 +35,7 @@ QRect screenBounds()
 
 } // namespace
 
-class TestSettingsAndPluginMenu : public QObject
+class TestSettingsPluginMenu : public QObject
 {
     Q_OBJECT
 private slots:
@@ -65,7 +65,7 @@ private slots:
     void getPluginsOpensTheShippedGuide();
 
 private:
-    std::unique_ptr<TMainForm> openWindow() { return std::make_unique<TMainForm>(m_prompter.get()); }
+    std::unique_ptr<MainWindow> openWindow() { return std::make_unique<MainWindow>(m_prompter.get()); }
     // A store of the test's own on the window's settings file.
     std::unique_ptr<SettingsStore> store();
     void saveAll(const QRect &bounds, const QString &brxpDir, const QString &ltpDir,
@@ -73,16 +73,16 @@ private:
     QStringList recorderLog() const;
     QString settingsFile() const { return m_dir->path() + QStringLiteral("/config/Rivelta/settings.conf"); }
     QByteArray settingsBytes() const;
-    static bool pluginItemsEnabled(const TMainForm &w, bool enabled)
+    static bool pluginItemsEnabled(const MainWindow &w, bool enabled)
     {
-        return w.Configure1->isEnabled() == enabled && w.Unload1->isEnabled() == enabled;
+        return w.m_pluginConfigureAction->isEnabled() == enabled && w.m_pluginUnloadAction->isEnabled() == enabled;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FakePrompter> m_prompter;
 };
 
-void TestSettingsAndPluginMenu::init()
+void TestSettingsPluginMenu::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -92,21 +92,21 @@ void TestSettingsAndPluginMenu::init()
     m_prompter = std::make_unique<FakePrompter>();
 }
 
-void TestSettingsAndPluginMenu::cleanup()
+void TestSettingsPluginMenu::cleanup()
 {
     QCOMPARE(rivelta::PluginCount(), 0); // every window unloads at its end
     m_prompter.reset();
     m_dir.reset();
 }
 
-std::unique_ptr<SettingsStore> TestSettingsAndPluginMenu::store()
+std::unique_ptr<SettingsStore> TestSettingsPluginMenu::store()
 {
     auto s = std::make_unique<SettingsStore>();
     s->openKey(names::kKeyPath, true);
     return s;
 }
 
-void TestSettingsAndPluginMenu::saveAll(const QRect &bounds, const QString &brxpDir,
+void TestSettingsPluginMenu::saveAll(const QRect &bounds, const QString &brxpDir,
                                         const QString &ltpDir, const QString &pluginPath)
 {
     auto s = store();
@@ -119,7 +119,7 @@ void TestSettingsAndPluginMenu::saveAll(const QRect &bounds, const QString &brxp
     s->writeText(names::kBRXPFilename, pluginPath);
 }
 
-QStringList TestSettingsAndPluginMenu::recorderLog() const
+QStringList TestSettingsPluginMenu::recorderLog() const
 {
     QFile f(m_dir->path() + "/recorder.log");
     if (!f.open(QIODevice::ReadOnly))
@@ -127,7 +127,7 @@ QStringList TestSettingsAndPluginMenu::recorderLog() const
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QByteArray TestSettingsAndPluginMenu::settingsBytes() const
+QByteArray TestSettingsPluginMenu::settingsBytes() const
 {
     QFile f(settingsFile());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -135,29 +135,29 @@ QByteArray TestSettingsAndPluginMenu::settingsBytes() const
 
 // --- reading and writing the settings
 
-void TestSettingsAndPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
+void TestSettingsPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
 {
     {
         auto w = openWindow();
         QVERIFY(QFile::exists(settingsFile())); // the key was created
-        QCOMPARE(w->outerBounds(), kDesigned);
-        QCOMPARE(w->OpenBRXPDlg.initialDir, QString());
-        QCOMPARE(w->OpenLTPDlg.initialDir, QString());
+        QCOMPARE(w->outerBounds(), kDefault);
+        QCOMPARE(w->m_openPluginDialog.initialDir, QString());
+        QCOMPARE(w->m_openPatternDialog.initialDir, QString());
         QCOMPARE(rivelta::PluginCount(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
     }
     auto s = store();
-    QCOMPARE(s->readInteger(names::kMainFormLeft), kDesigned.left());
-    QCOMPARE(s->readInteger(names::kMainFormTop), kDesigned.top());
-    QCOMPARE(s->readInteger(names::kMainFormWidth), kDesigned.width());
-    QCOMPARE(s->readInteger(names::kMainFormHeight), kDesigned.height());
+    QCOMPARE(s->readInteger(names::kMainFormLeft), kDefault.left());
+    QCOMPARE(s->readInteger(names::kMainFormTop), kDefault.top());
+    QCOMPARE(s->readInteger(names::kMainFormWidth), kDefault.width());
+    QCOMPARE(s->readInteger(names::kMainFormHeight), kDefault.height());
     // Neither dialog was used, so neither folder was written.
     QVERIFY(!settingsBytes().contains("BRXPDir"));
     QVERIFY(!settingsBytes().contains("LTPDir"));
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-void TestSettingsAndPluginMenu::secondRunOpensWhereTheFirstEnded()
+void TestSettingsPluginMenu::secondRunOpensWhereTheFirstEnded()
 {
     const QRect moved(30, 40, 600, 420);
     {
@@ -165,19 +165,19 @@ void TestSettingsAndPluginMenu::secondRunOpensWhereTheFirstEnded()
         w->setOuterBounds(moved);
         // A plugin picked in the dialog counts even when it cannot be loaded.
         m_prompter->files << m_dir->path() + "/rigs/BRX_Gone.so";
-        w->Load1->trigger();
-        w->OpenLTPDlg.fileName = "/shows/a=b/chase.LTP"; // as a pick in the open dialog leaves it
-        w->SaveLTPDlg.fileName = "/elsewhere/saved.LTP"; // never saved
+        w->m_pluginLoadAction->trigger();
+        w->m_openPatternDialog.fileName = "/shows/a=b/chase.LTP"; // as a pick in the open dialog leaves it
+        w->m_savePatternDialog.fileName = "/elsewhere/saved.LTP"; // never saved
     }
     auto w = openWindow();
     QCOMPARE(w->outerBounds(), moved);
-    QCOMPARE(w->OpenBRXPDlg.initialDir, m_dir->path() + "/rigs");
-    QCOMPARE(w->OpenLTPDlg.initialDir, "/shows/a=b");
-    QCOMPARE(w->SaveLTPDlg.initialDir, "/shows/a=b");
+    QCOMPARE(w->m_openPluginDialog.initialDir, m_dir->path() + "/rigs");
+    QCOMPARE(w->m_openPatternDialog.initialDir, "/shows/a=b");
+    QCOMPARE(w->m_savePatternDialog.initialDir, "/shows/a=b");
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure_data()
+void TestSettingsPluginMenu::readsStopAtTheFirstFailure_data()
 {
     QTest::addColumn<QString>("broken");  // the value that is missing or of the wrong type
     QTest::addColumn<bool>("missing");    // else it holds the other type
@@ -198,7 +198,7 @@ void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure_data()
     QTest::newRow("integer under BRXPFilename") << names::kBRXPFilename << false << 4 << true << true << false;
 }
 
-void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure()
+void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
 {
     QFETCH(QString, broken);
     QFETCH(bool, missing);
@@ -233,21 +233,21 @@ void TestSettingsAndPluginMenu::readsStopAtTheFirstFailure()
     }
 
     auto w = openWindow();
-    const QList<int> designedValues{kDesigned.left(), kDesigned.top(), kDesigned.width(),
-                                    kDesigned.height()};
+    const QList<int> designedValues{kDefault.left(), kDefault.top(), kDefault.width(),
+                                    kDefault.height()};
     const QRect b = w->outerBounds();
     const QList<int> actual{b.left(), b.top(), b.width(), b.height()};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(actual[i], i < boundsApplied ? savedValues[i] : designedValues[i]);
-    QCOMPARE(w->OpenBRXPDlg.initialDir, brxpDirApplied ? "/rigs" : "");
-    QCOMPARE(w->OpenLTPDlg.initialDir, ltpDirApplied ? "/shows" : "");
-    QCOMPARE(w->SaveLTPDlg.initialDir, w->OpenLTPDlg.initialDir);
+    QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : "");
+    QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : "");
+    QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
     QCOMPARE(rivelta::PluginCount(), reloaded ? 1 : 0);
     QVERIFY(pluginItemsEnabled(*w, reloaded));
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-void TestSettingsAndPluginMenu::reloadAtCreation_data()
+void TestSettingsPluginMenu::reloadAtCreation_data()
 {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<bool>("loads");
@@ -259,11 +259,11 @@ void TestSettingsAndPluginMenu::reloadAtCreation_data()
     QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit") << false;
 }
 
-void TestSettingsAndPluginMenu::reloadAtCreation()
+void TestSettingsPluginMenu::reloadAtCreation()
 {
     QFETCH(QString, saved);
     QFETCH(bool, loads);
-    saveAll(kDesigned, "/rigs", "/shows", saved);
+    saveAll(kDefault, "/rigs", "/shows", saved);
     {
         auto w = openWindow();
         QCOMPARE(rivelta::PluginCount(), loads ? 1 : 0);
@@ -277,7 +277,7 @@ void TestSettingsAndPluginMenu::reloadAtCreation()
     QCOMPARE(store()->readText(names::kBRXPFilename), saved); // looked at again next time
 }
 
-void TestSettingsAndPluginMenu::boundsOffEveryScreenAreNotApplied_data()
+void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied_data()
 {
     const QRect screen = screenBounds();
     QTest::addColumn<QRect>("saved");
@@ -291,17 +291,17 @@ void TestSettingsAndPluginMenu::boundsOffEveryScreenAreNotApplied_data()
         << QRect(screen.left() - 8, screen.top() - 8, screen.width() + 16, screen.height() + 16) << true;
 }
 
-void TestSettingsAndPluginMenu::boundsOffEveryScreenAreNotApplied()
+void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied()
 {
     QFETCH(QRect, saved);
     QFETCH(bool, applied);
     saveAll(saved, "/rigs", "/shows", QString());
     auto w = openWindow();
-    QCOMPARE(w->outerBounds(), applied ? saved : kDesigned);
-    QCOMPARE(w->OpenLTPDlg.initialDir, "/shows"); // the reads went on
+    QCOMPARE(w->outerBounds(), applied ? saved : kDefault);
+    QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the reads went on
 }
 
-void TestSettingsAndPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
+void TestSettingsPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
 {
     QRect maximized;
     {
@@ -309,7 +309,7 @@ void TestSettingsAndPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
         w->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QTRY_VERIFY(w->isMaximized());
-        QTRY_VERIFY(w->outerBounds().width() > kDesigned.width());
+        QTRY_VERIFY(w->outerBounds().width() > kDefault.width());
         maximized = w->outerBounds();
     }
     auto s = store();
@@ -321,7 +321,7 @@ void TestSettingsAndPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
     QCOMPARE(w->outerBounds(), maximized);
 }
 
-void TestSettingsAndPluginMenu::minimizedWindowSavesItsNormalBounds()
+void TestSettingsPluginMenu::minimizedWindowSavesItsNormalBounds()
 {
     const QRect normal(40, 50, 520, 380);
     QRect before;
@@ -343,23 +343,23 @@ void TestSettingsAndPluginMenu::minimizedWindowSavesItsNormalBounds()
 
 // --- the Hardware Output menu
 
-void TestSettingsAndPluginMenu::loadConfigureUnload()
+void TestSettingsPluginMenu::loadConfigureUnload()
 {
     const QString recorder = plugin("BRX_Recorder");
     {
         auto w = openWindow();
         m_prompter->files << recorder;
-        w->Load1->trigger();
+        w->m_pluginLoadAction->trigger();
         QCOMPARE(m_prompter->dialogs.size(), 1);
         QCOMPARE(m_prompter->dialogs[0].state.title, "Open BRXP");
         QCOMPARE(rivelta::PluginCount(), 1);
         QVERIFY(pluginItemsEnabled(*w, true));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
 
-        w->Configure1->trigger();
+        w->m_pluginConfigureAction->trigger();
         QCOMPARE(recorderLog(), QStringList({"load", "getnch", "getname", "init", "about"}));
 
-        w->Unload1->trigger();
+        w->m_pluginUnloadAction->trigger();
         QCOMPARE(recorderLog().mid(5), QStringList({"done", "unload"}));
         QCOMPARE(rivelta::PluginCount(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
@@ -370,10 +370,10 @@ void TestSettingsAndPluginMenu::loadConfigureUnload()
     auto w = openWindow();
     QCOMPARE(rivelta::PluginCount(), 0);
     QVERIFY(pluginItemsEnabled(*w, false));
-    QCOMPARE(w->OpenBRXPDlg.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
+    QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
 }
 
-void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded_data()
+void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::newRow("no library") << plugin("BRX_Broken");
@@ -382,15 +382,15 @@ void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded_data()
     QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit");
 }
 
-void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded()
+void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
 {
     QFETCH(QString, failing);
     const QString recorder = plugin("BRX_Recorder");
     {
         auto w = openWindow();
         m_prompter->files << recorder << failing;
-        w->Load1->trigger();
-        w->Load1->trigger();
+        w->m_pluginLoadAction->trigger();
+        w->m_pluginLoadAction->trigger();
         // The plugin loaded before got its BRX_done and went away first.
         QCOMPARE(recorderLog().mid(0, 6),
                  QStringList({"load", "getnch", "getname", "init", "done", "unload"}));
@@ -408,12 +408,12 @@ void TestSettingsAndPluginMenu::failingLoadWhileAnotherIsLoaded()
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
-void TestSettingsAndPluginMenu::loadingAnotherPluginReplacesTheFirst()
+void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
 {
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder") << plugin("BRX_Minimal");
-    w->Load1->trigger();
-    w->Load1->trigger();
+    w->m_pluginLoadAction->trigger();
+    w->m_pluginLoadAction->trigger();
     QCOMPARE(recorderLog().mid(4, 2), QStringList({"done", "unload"}));
     QCOMPARE(rivelta::PluginCount(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
@@ -421,7 +421,7 @@ void TestSettingsAndPluginMenu::loadingAnotherPluginReplacesTheFirst()
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing_data()
+void TestSettingsPluginMenu::loadThatPicksNothingLoadableChangesNothing_data()
 {
     QTest::addColumn<QString>("pick");
     QTest::newRow("cancelled") << QString();
@@ -429,14 +429,14 @@ void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing_data(
     QTest::newRow("a folder") << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR);
 }
 
-void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing()
+void TestSettingsPluginMenu::loadThatPicksNothingLoadableChangesNothing()
 {
     QFETCH(QString, pick);
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder") << pick;
-    w->Load1->trigger();
+    w->m_pluginLoadAction->trigger();
     const QStringList logBefore = recorderLog();
-    w->Load1->trigger();
+    w->m_pluginLoadAction->trigger();
     QCOMPARE(recorderLog(), logBefore); // no BRX_done
     QCOMPARE(rivelta::PluginCount(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
@@ -444,7 +444,7 @@ void TestSettingsAndPluginMenu::loadThatPicksNothingLoadableChangesNothing()
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-void TestSettingsAndPluginMenu::configure_data()
+void TestSettingsPluginMenu::configure_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("hasAbout");
@@ -454,16 +454,16 @@ void TestSettingsAndPluginMenu::configure_data()
     QTest::newRow("BRX_about throws") << plugin("BRX_ThrowAbout") << true << true;
 }
 
-void TestSettingsAndPluginMenu::configure()
+void TestSettingsPluginMenu::configure()
 {
     QFETCH(QString, path);
     QFETCH(bool, hasAbout);
     QFETCH(bool, errorBox);
     auto w = openWindow();
     m_prompter->files << path;
-    w->Load1->trigger();
+    w->m_pluginLoadAction->trigger();
     const int lines = recorderLog().size();
-    w->Configure1->trigger();
+    w->m_pluginConfigureAction->trigger();
     QCOMPARE(recorderLog().mid(lines), hasAbout ? QStringList{"about"} : QStringList());
     QCOMPARE(m_prompter->messages.size(), errorBox ? 1 : 0);
     if (errorBox) {
@@ -475,7 +475,7 @@ void TestSettingsAndPluginMenu::configure()
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
-void TestSettingsAndPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
+void TestSettingsPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
 {
     auto w = openWindow();
     // The settings file becomes unwritable while the window runs.
@@ -483,7 +483,7 @@ void TestSettingsAndPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
     QVERIFY(QDir().mkpath(settingsFile()));
 
     m_prompter->files << plugin("BRX_Recorder");
-    w->Load1->trigger();
+    w->m_pluginLoadAction->trigger();
     QCOMPARE(rivelta::PluginCount(), 1); // loaded before the write failed
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(m_prompter->messages.size(), 1);
@@ -491,23 +491,23 @@ void TestSettingsAndPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
     QCOMPARE(m_prompter->messages[0].text, "Failed to set data for 'BRXPFilename'");
     QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
 
-    w->Unload1->trigger();
+    w->m_pluginUnloadAction->trigger();
     QCOMPARE(rivelta::PluginCount(), 0); // unloaded before the write failed...
     QVERIFY(pluginItemsEnabled(*w, true)); // ...and the items were not reached
     QCOMPARE(m_prompter->messageTexts().size(), 2);
     QCOMPARE(m_prompter->messageTexts()[1], "Failed to set data for 'BRXPFilename'");
 
-    w->Configure1->trigger(); // with no plugin: nothing at all
+    w->m_pluginConfigureAction->trigger(); // with no plugin: nothing at all
     QCOMPARE(m_prompter->messages.size(), 2);
 }
 
-void TestSettingsAndPluginMenu::getPluginsOpensTheShippedGuide()
+void TestSettingsPluginMenu::getPluginsOpensTheShippedGuide()
 {
     auto w = openWindow();
-    w->GetBRXPs1->trigger();
+    w->m_getPluginsAction->trigger();
     m_prompter->files << plugin("BRX_Recorder");
-    w->Load1->trigger();
-    w->GetBRXPs1->trigger();
+    w->m_pluginLoadAction->trigger();
+    w->m_getPluginsAction->trigger();
     QCOMPARE(m_prompter->urls.size(), 2);
     QCOMPARE(m_prompter->urls[0], m_prompter->urls[1]);
     const QUrl url(m_prompter->urls[0]);
@@ -519,5 +519,5 @@ void TestSettingsAndPluginMenu::getPluginsOpensTheShippedGuide()
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
-QTEST_MAIN(TestSettingsAndPluginMenu)
+QTEST_MAIN(TestSettingsPluginMenu)
 #include "tst_settings_and_plugin_menu.moc"

@@ -1,6 +1,6 @@
 // The pattern grid: cell drawing, selection, the two pop-up menus, the cell
 // readout, and the Start and Stop spin edits that the grid's menu sets.
-#include "uMainform.h"
+#include "main_window.h"
 
 #include "draw_grid.h"
 #include "spin_edit.h"
@@ -47,7 +47,7 @@ const HeaderLabel &headerLabel(const QFont &font, int channel)
 }
 } // namespace
 
-void TMainForm::TheGridDrawCell(QPainter &painter, int col, int row, const QRect &rect)
+void MainWindow::drawGridCell(QPainter &painter, int col, int row, const QRect &rect)
 {
     if (!hasPattern())
         return;
@@ -80,79 +80,79 @@ void TMainForm::TheGridDrawCell(QPainter &painter, int col, int row, const QRect
     painter.fillRect(square.adjusted(1, 1, -1, -1), fill);
 }
 
-void TMainForm::TheGridClick()
+void MainWindow::onGridClicked()
 {
-    pattern().selectCell(TheGrid->currentRow(), TheGrid->currentCol());
+    pattern().selectCell(m_grid->currentRow(), m_grid->currentCol());
 }
 
 // The append-row scroll: the new trailing row becomes the last wholly visible
 // row; when every row from the top row on fits, the view stays.
-void TMainForm::scrollToTrailingRow(int n)
+void MainWindow::scrollToTrailingRow(int n)
 {
-    const int fit = std::min(TheGrid->visibleRowCount(), n - TheGrid->topRow());
-    TheGrid->setTopRow(n - fit);
+    const int fit = std::min(m_grid->visibleRowCount(), n - m_grid->topRow());
+    m_grid->setTopRow(n - fit);
 }
 
-void TMainForm::TheGridMouseDown(Qt::MouseButton button, const QPoint &pos)
+void MainWindow::onGridMousePressed(Qt::MouseButton button, const QPoint &pos)
 {
     if (button != Qt::RightButton)
         return;
-    const QPoint cell = TheGrid->mouseCoord(pos);
+    const QPoint cell = m_grid->mouseCoord(pos);
     const int c = cell.x();
     const int r = cell.y();
     m_rememberedRow = r;
     const bool stepRow = r > 0 && r < pattern().rowCount() - 1;
-    SetStart1->setEnabled(stepRow);
-    SetStop1->setEnabled(stepRow);
-    const QPoint global = TheGrid->viewport()->mapToGlobal(pos);
+    m_setStartAction->setEnabled(stepRow);
+    m_setStopAction->setEnabled(stepRow);
+    const QPoint global = m_grid->viewport()->mapToGlobal(pos);
     if (r > 0) {
-        RowPopup->popup(global);
+        m_rowMenu->popup(global);
     } else if (r == 0 && c >= 0) {
         m_rememberedChannel = c + 1;
-        ChPopup->popup(global);
+        m_channelMenu->popup(global);
     }
 }
 
-void TMainForm::TheGridMouseMove(const QPoint &pos)
+void MainWindow::onGridMouseMoved(const QPoint &pos)
 {
-    const QPoint cell = TheGrid->mouseCoord(pos);
+    const QPoint cell = m_grid->mouseCoord(pos);
     QString readout;
     if (cell.x() >= 0 && cell.y() >= 1)
         readout = QStringLiteral("%1, %2").arg(cell.x() + 1).arg(cell.y());
-    StatusBar1->setPanelText(kReadoutPanel, readout);
+    m_statusBar->setPanelText(kReadoutPanel, readout);
 }
 
-void TMainForm::TheGridMouseLeave()
+void MainWindow::onGridMouseLeft()
 {
-    StatusBar1->setPanelText(kReadoutPanel, QString());
+    m_statusBar->setPanelText(kReadoutPanel, QString());
 }
 
-void TMainForm::ChPopupPopup()
+void MainWindow::onChannelMenuAboutToShow()
 {
-    Enabled1->setChecked(pattern().openChannelPopup(m_rememberedChannel));
+    m_channelEnabledAction->setChecked(pattern().openChannelPopup(m_rememberedChannel));
 }
 
-void TMainForm::Enabled1Click()
+void MainWindow::onChannelEnabledTriggered()
 {
     pattern().toggleChannel(m_rememberedChannel);
 }
 
-void TMainForm::SetStart1Click()
+void MainWindow::onSetStartTriggered()
 {
     pattern().setStartRow(m_rememberedRow);
 }
 
-void TMainForm::SetStop1Click()
+void MainWindow::onSetStopTriggered()
 {
     pattern().setStopRow(m_rememberedRow);
 }
 
-void TMainForm::StartSpinChange()
+void MainWindow::onStartSpinChanged()
 {
-    pattern().setStartRowTyped(StartSpin->value());
+    pattern().setStartRowTyped(m_startSpin->value());
 }
 
-void TMainForm::StopSpinChange()
+void MainWindow::onStopSpinChanged()
 {
-    pattern().setStopRowTyped(StopSpin->value());
+    pattern().setStopRowTyped(m_stopSpin->value());
 }

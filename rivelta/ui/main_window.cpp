@@ -1,8 +1,8 @@
-// The main window: its components at their designed places, the bindings
+// The main window: its parts at their places, the bindings
 // between the pattern and the controls, creation, destruction, resize, exit.
-#include "uMainform.h"
+#include "main_window.h"
 
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "draw_grid.h"
 #include "error.h"
 #include "glyphs.h"
@@ -36,14 +36,14 @@ QMargins frameMarginsOf(const QWidget *w)
 }
 } // namespace
 
-TMainForm::TMainForm(rivelta::Prompter *prompter, QWidget *parent)
+MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent)
     : QMainWindow(parent), m_prompter(prompter), m_pattern(std::make_unique<Pattern>())
 {
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<rivelta::QtPrompter>(this);
         m_prompter = m_ownPrompter.get();
     }
-    setObjectName(QStringLiteral("MainForm"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Rivelta"));
     QFont f = font();
     f.setPointSize(8);
@@ -57,56 +57,56 @@ TMainForm::TMainForm(rivelta::Prompter *prompter, QWidget *parent)
     createToolbar();
     createGrid();
     createStatusBar();
-    layout->addWidget(Panel1);
-    layout->addWidget(TheGrid, 1);
-    layout->addWidget(StatusBar1);
-    createMainMenu();
-    createPopupMenus();
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_statusBar);
+    createMenus();
+    createContextMenus();
     createDialogs();
 
-    setTabOrder(TheGrid, SpeedTrack);
-    setTabOrder(SpeedTrack, StartSpin);
-    setTabOrder(StartSpin, StopSpin);
-    TheGrid->setFocus(Qt::OtherFocusReason);
+    setTabOrder(m_grid, m_speedTrack);
+    setTabOrder(m_speedTrack, m_startSpin);
+    setTabOrder(m_startSpin, m_stopSpin);
+    m_grid->setFocus(Qt::OtherFocusReason);
 
     bindPattern();
     bindHandlers();
     createPlaybackTimer();
-    setOuterBounds(QRect(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight));
+    setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
     applyFrameLimits();
 
-    guarded([this] { FormCreate(); });
+    guarded([this] { startUp(); });
 }
 
-TMainForm::~TMainForm()
+MainWindow::~MainWindow()
 {
     // Destruction runs while every component still exists.
     if (!m_destroyed)
-        guarded([this] { FormDestroy(); });
+        guarded([this] { shutDown(); });
 }
 
 // --- components
 
-void TMainForm::createToolbar()
+void MainWindow::createToolbar()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
-    Panel1->setFixedHeight(kToolbarHeight);
-    Panel1->installEventFilter(this);
+    m_toolbar = new QFrame(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setFrameShape(QFrame::NoFrame);
+    m_toolbar->setFixedHeight(kToolbarHeight);
+    m_toolbar->installEventFilter(this);
 
     auto line = [this](const char *name, int top) {
-        auto *bevel = new QFrame(Panel1);
+        auto *bevel = new QFrame(m_toolbar);
         bevel->setObjectName(QLatin1String(name));
         bevel->setFrameShape(QFrame::HLine);
         bevel->setFrameShadow(QFrame::Sunken);
-        bevel->setGeometry(0, top, Panel1->width(), 2);
+        bevel->setGeometry(0, top, m_toolbar->width(), 2);
         return bevel;
     };
-    Bevel1 = line("Bevel1", 0);
+    m_topLine = line("topLine", 0);
 
     auto button = [this](const char *name, int left, const QIcon &icon, const QString &hint) {
-        auto *b = new QToolButton(Panel1);
+        auto *b = new QToolButton(m_toolbar);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
@@ -115,23 +115,23 @@ void TMainForm::createToolbar()
         b->setToolTip(hint);
         return b;
     };
-    SpeedButton1 = button("SpeedButton1", 5, rivelta::glyphs::playIcon(),
+    m_playButton = button("playButton", 5, rivelta::glyphs::playIcon(),
                           QStringLiteral("Output the pattern to your sparkets"));
-    SpeedButton2 = button("SpeedButton2", 35, rivelta::glyphs::stopIcon(), QStringLiteral("Stop"));
-    SpeedButton3 = button("SpeedButton3", 65, rivelta::glyphs::openIcon(),
+    m_stopButton = button("stopButton", 35, rivelta::glyphs::stopIcon(), QStringLiteral("Stop"));
+    m_openButton = button("openButton", 65, rivelta::glyphs::openIcon(),
                           QStringLiteral("Open Lite Pattern..."));
 
-    SpeedTrack = new rivelta::TrackBar(Panel1);
-    SpeedTrack->setObjectName(QStringLiteral("SpeedTrack"));
-    SpeedTrack->setGeometry(96, 4, 225, 22);
-    SpeedTrack->setValue(rivelta::kDesignedSpeed);
-    SpeedTrack->setToolTip(QStringLiteral("Set the speed of the animation"));
+    m_speedTrack = new rivelta::TrackBar(m_toolbar);
+    m_speedTrack->setObjectName(QStringLiteral("speedTrack"));
+    m_speedTrack->setGeometry(96, 4, 225, 22);
+    m_speedTrack->setValue(rivelta::kDefaultSpeed);
+    m_speedTrack->setToolTip(QStringLiteral("Set the speed of the animation"));
 
     auto label = [this](const char *name, int left, const QString &text) {
-        auto *l = new QLabel(text, Panel1);
+        auto *l = new QLabel(text, m_toolbar);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(left, 10, 22, 13);
-        // The designed place is narrow for today's fonts: shrink the text to fit.
+        // The place is narrow for today's fonts: shrink the text to fit.
         QFont small = font();
         while (QFontMetrics(small).horizontalAdvance(text) > 22 && small.pointSizeF() > 6)
             small.setPointSizeF(small.pointSizeF() - 0.5);
@@ -139,7 +139,7 @@ void TMainForm::createToolbar()
         return l;
     };
     auto spin = [this](const char *name, int left, const QString &hint) {
-        auto *s = new rivelta::SpinEdit(Panel1);
+        auto *s = new rivelta::SpinEdit(m_toolbar);
         s->setObjectName(QLatin1String(name));
         s->setRange(rivelta::kRowMin, rivelta::kRowMax);
         s->setValue(1);
@@ -147,106 +147,106 @@ void TMainForm::createToolbar()
         s->setToolTip(hint);
         return s;
     };
-    Label1 = label("Label1", 324, QStringLiteral("Start"));
-    StartSpin = spin("StartSpin", 349, QStringLiteral("Set the starting row for the animation"));
-    Label2 = label("Label2", 396, QStringLiteral("Stop"));
-    StopSpin = spin("StopSpin", 421, QStringLiteral("Set the ending row for the animation"));
+    m_startLabel = label("startLabel", 324, QStringLiteral("Start"));
+    m_startSpin = spin("startSpin", 349, QStringLiteral("Set the starting row for the animation"));
+    m_stopLabel = label("stopLabel", 396, QStringLiteral("Stop"));
+    m_stopSpin = spin("stopSpin", 421, QStringLiteral("Set the ending row for the animation"));
 
-    Bevel2 = line("Bevel2", 30);
-    PaintBox = new rivelta::PaintBox(Panel1);
-    PaintBox->setObjectName(QStringLiteral("PaintBox"));
-    PaintBox->setGeometry(0, 32, Panel1->width(), 9);
-    PaintBox->setPaint([this](QPainter &p) { PaintBoxPaint(p); });
+    m_stripLine = line("stripLine", 30);
+    m_outputStrip = new rivelta::PaintBox(m_toolbar);
+    m_outputStrip->setObjectName(QStringLiteral("outputStrip"));
+    m_outputStrip->setGeometry(0, 32, m_toolbar->width(), 9);
+    m_outputStrip->setPaint([this](QPainter &p) { paintOutputStrip(p); });
 }
 
-void TMainForm::createGrid()
+void MainWindow::createGrid()
 {
-    TheGrid = new rivelta::DrawGrid(this);
-    TheGrid->setObjectName(QStringLiteral("TheGrid"));
-    TheGrid->setDrawCell([this](QPainter &p, int col, int row, const QRect &rect) {
-        TheGridDrawCell(p, col, row, rect);
+    m_grid = new rivelta::DrawGrid(this);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setDrawCell([this](QPainter &p, int col, int row, const QRect &rect) {
+        drawGridCell(p, col, row, rect);
     });
 }
 
-void TMainForm::createStatusBar()
+void MainWindow::createStatusBar()
 {
-    StatusBar1 = new rivelta::StatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->installEventFilter(this);
+    m_statusBar = new rivelta::StatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->installEventFilter(this);
 }
 
 // The full-width children of the toolbar follow its width; the others stay.
-void TMainForm::layoutToolbar()
+void MainWindow::layoutToolbar()
 {
-    const int w = Panel1->width();
-    Bevel1->setGeometry(0, 0, w, 2);
-    Bevel2->setGeometry(0, 30, w, 2);
-    PaintBox->setGeometry(0, 32, w, 9);
+    const int w = m_toolbar->width();
+    m_topLine->setGeometry(0, 0, w, 2);
+    m_stripLine->setGeometry(0, 30, w, 2);
+    m_outputStrip->setGeometry(0, 32, w, 9);
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
-        if (watched == Panel1)
+        if (watched == m_toolbar)
             layoutToolbar();
-        else if (watched == StatusBar1)
-            guarded([this] { FormResize(); });
+        else if (watched == m_statusBar)
+            guarded([this] { layoutStatusPanels(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 // --- bindings: the pattern drives the controls that show it
 
-void TMainForm::bindPattern()
+void MainWindow::bindPattern()
 {
     Pattern *p = m_pattern.get();
-    p->setStopFocusQuery([this] { return StopSpin->hasFocus(); });
-    connect(p, &Pattern::rowCountChanged, TheGrid, &rivelta::DrawGrid::setRowCount);
-    connect(p, &Pattern::repaintRequested, TheGrid->viewport(), qOverload<>(&QWidget::update));
-    connect(p, &Pattern::rowAppended, this, &TMainForm::scrollToTrailingRow);
-    connect(p, &Pattern::startRowChanged, StartSpin, [this](int v) {
-        if (StartSpin->value() != v)
-            StartSpin->setValue(v);
+    p->setStopFocusQuery([this] { return m_stopSpin->hasFocus(); });
+    connect(p, &Pattern::rowCountChanged, m_grid, &rivelta::DrawGrid::setRowCount);
+    connect(p, &Pattern::repaintRequested, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(p, &Pattern::rowAppended, this, &MainWindow::scrollToTrailingRow);
+    connect(p, &Pattern::startRowChanged, m_startSpin, [this](int v) {
+        if (m_startSpin->value() != v)
+            m_startSpin->setValue(v);
     });
-    connect(p, &Pattern::stopRowChanged, StopSpin, [this](int v) {
-        if (StopSpin->value() != v)
-            StopSpin->setValue(v);
+    connect(p, &Pattern::stopRowChanged, m_stopSpin, [this](int v) {
+        if (m_stopSpin->value() != v)
+            m_stopSpin->setValue(v);
     });
-    connect(p, &Pattern::speedChanged, SpeedTrack, &QSlider::setValue);
-    connect(p, &Pattern::stripPaintRequested, PaintBox, qOverload<>(&QWidget::update));
+    connect(p, &Pattern::speedChanged, m_speedTrack, &QSlider::setValue);
+    connect(p, &Pattern::stripPaintRequested, m_outputStrip, qOverload<>(&QWidget::update));
     // The track bar holds the speed: a move by the user changes the pattern's
-    // speed at once; the change handling is SpeedTrackChange's.
-    connect(SpeedTrack, &QSlider::valueChanged, p, &Pattern::setSpeed);
+    // speed at once; the change handling is onSpeedChanged's.
+    connect(m_speedTrack, &QSlider::valueChanged, p, &Pattern::setSpeed);
 }
 
-void TMainForm::bindHandlers()
+void MainWindow::bindHandlers()
 {
-    bindHandler(StartSpin, &rivelta::SpinEdit::valueChanged, &TMainForm::StartSpinChange);
-    bindHandler(StopSpin, &rivelta::SpinEdit::valueChanged, &TMainForm::StopSpinChange);
-    bindHandler(SpeedTrack, &rivelta::TrackBar::changed, &TMainForm::SpeedTrackChange);
-    bindHandler(SpeedButton1, &QToolButton::clicked, &TMainForm::SpeedButton1Click);
-    bindHandler(SpeedButton2, &QToolButton::clicked, &TMainForm::SpeedButton2Click);
-    bindHandler(SpeedButton3, &QToolButton::clicked, &TMainForm::SpeedButton3Click);
+    bindHandler(m_startSpin, &rivelta::SpinEdit::valueChanged, &MainWindow::onStartSpinChanged);
+    bindHandler(m_stopSpin, &rivelta::SpinEdit::valueChanged, &MainWindow::onStopSpinChanged);
+    bindHandler(m_speedTrack, &rivelta::TrackBar::changed, &MainWindow::onSpeedChanged);
+    bindHandler(m_playButton, &QToolButton::clicked, &MainWindow::onPlayClicked);
+    bindHandler(m_stopButton, &QToolButton::clicked, &MainWindow::onStopClicked);
+    bindHandler(m_openButton, &QToolButton::clicked, &MainWindow::onOpenClicked);
 
-    bindHandler(TheGrid, &rivelta::DrawGrid::clicked, &TMainForm::TheGridClick);
-    bindHandler(TheGrid, &rivelta::DrawGrid::mouseLeft, &TMainForm::TheGridMouseLeave);
-    connect(TheGrid, &rivelta::DrawGrid::mouseDown, this, [this](Qt::MouseButton b, const QPoint &pos) {
-        guarded([&] { TheGridMouseDown(b, pos); });
+    bindHandler(m_grid, &rivelta::DrawGrid::clicked, &MainWindow::onGridClicked);
+    bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
+    connect(m_grid, &rivelta::DrawGrid::mouseDown, this, [this](Qt::MouseButton b, const QPoint &pos) {
+        guarded([&] { onGridMousePressed(b, pos); });
     });
-    connect(TheGrid, &rivelta::DrawGrid::mouseMove, this, [this](const QPoint &pos) {
-        guarded([&] { TheGridMouseMove(pos); });
+    connect(m_grid, &rivelta::DrawGrid::mouseMove, this, [this](const QPoint &pos) {
+        guarded([&] { onGridMouseMoved(pos); });
     });
 }
 
 // --- errors
 
-void TMainForm::showError(const QString &message)
+void MainWindow::showError(const QString &message)
 {
     m_prompter->message(QStringLiteral("Rivelta"), rivelta::errorBoxText(message),
                         rivelta::Prompter::Icon::Error);
 }
 
-void TMainForm::reportException(std::exception_ptr error)
+void MainWindow::reportException(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -261,7 +261,7 @@ void TMainForm::reportException(std::exception_ptr error)
 
 // --- creation and destruction
 
-void TMainForm::FormCreate()
+void MainWindow::startUp()
 {
     // Step 1: the plugin host starts empty. Its "could not free" messages
     // appear in a plain box.
@@ -284,11 +284,11 @@ void TMainForm::FormCreate()
     pattern().buildDefault();
 }
 
-void TMainForm::FormDestroy()
+void MainWindow::shutDown()
 {
     m_destroyed = true;
     // No playback tick may run from here on.
-    DXTimer1->setEnabled(false);
+    m_playbackTimer->setEnabled(false);
 
     // Writing the settings swallows every failure.
     try {
@@ -305,18 +305,18 @@ void TMainForm::FormDestroy()
     closeSettings();
 }
 
-void TMainForm::FormResize()
+void MainWindow::layoutStatusPanels()
 {
-    StatusBar1->setPanelWidth(0, StatusBar1->width() - StatusBar1->panelWidth(1) - kStatusGap);
+    m_statusBar->setPanelWidth(0, m_statusBar->width() - m_statusBar->panelWidth(1) - kStatusGap);
 }
 
-void TMainForm::Exit2Click()
+void MainWindow::onExitTriggered()
 {
     if (close())
         QCoreApplication::quit();
 }
 
-void TMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     bool mayClose = true;
     guarded([&] { mayClose = confirmClose(); });
@@ -328,12 +328,12 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 // --- outer bounds and minimum size (frame included)
 
-QRect TMainForm::outerBounds() const
+QRect MainWindow::outerBounds() const
 {
     return frameGeometry();
 }
 
-void TMainForm::setOuterBounds(const QRect &bounds)
+void MainWindow::setOuterBounds(const QRect &bounds)
 {
     const QMargins m = frameMarginsOf(this);
     move(bounds.topLeft());
@@ -341,18 +341,18 @@ void TMainForm::setOuterBounds(const QRect &bounds)
     m_pendingOuterBounds = m.isNull() ? bounds : QRect();
 }
 
-void TMainForm::applyFrameLimits()
+void MainWindow::applyFrameLimits()
 {
     const QMargins m = frameMarginsOf(this);
     setMinimumSize(kMinOuterWidth - m.left() - m.right(), kMinOuterHeight - m.top() - m.bottom());
 }
 
-void TMainForm::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
 }
 
-void TMainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The window frame is known only once the window is on screen: apply the

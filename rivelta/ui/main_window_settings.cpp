@@ -1,5 +1,5 @@
 // The saved settings: window bounds, dialog folders and the last plugin.
-#include "uMainform.h"
+#include "main_window.h"
 
 #include "folder_of.h"
 #include "settings_names.h"
@@ -27,13 +27,13 @@ bool touchesAScreen(const QRect &bounds)
 
 } // namespace
 
-void TMainForm::openSettings()
+void MainWindow::openSettings()
 {
     m_settings = std::make_unique<rivelta::SettingsStore>();
     m_settings->openKey(names::kKeyPath, true); // a failed open makes every read fail
 }
 
-void TMainForm::closeSettings()
+void MainWindow::closeSettings()
 {
     if (m_settings)
         m_settings->closeKey();
@@ -42,18 +42,18 @@ void TMainForm::closeSettings()
 
 // The reads stop at the first failure (the caller swallows it); each value
 // is applied right after its read, so what came before stays applied.
-void TMainForm::readSettings()
+void MainWindow::readSettings()
 {
     // Whichever bounds end up applied, the window must open within reach:
     // bounds that touch no screen give way to those it had before.
     struct KeepReachable
     {
-        TMainForm *form;
+        MainWindow *window;
         QRect before;
         ~KeepReachable()
         {
-            if (!touchesAScreen(form->outerBounds()))
-                form->setOuterBounds(before);
+            if (!touchesAScreen(window->outerBounds()))
+                window->setOuterBounds(before);
         }
     } keepReachable{this, outerBounds()};
 
@@ -67,17 +67,17 @@ void TMainForm::readSettings()
     bounds.setHeight(m_settings->readInteger(names::kMainFormHeight));
     setOuterBounds(bounds);
 
-    OpenBRXPDlg.initialDir = m_settings->readText(names::kBRXPDir);
-    OpenLTPDlg.initialDir = m_settings->readText(names::kLTPDir);
-    SaveLTPDlg.initialDir = OpenLTPDlg.initialDir;
+    m_openPluginDialog.initialDir = m_settings->readText(names::kBRXPDir);
+    m_openPatternDialog.initialDir = m_settings->readText(names::kLTPDir);
+    m_savePatternDialog.initialDir = m_openPatternDialog.initialDir;
 
     if (QFileInfo(m_settings->readText(names::kBRXPFilename)).isFile())
-        reloadPlugin();
+        restoreLastPlugin();
 }
 
 // A maximized window saves its maximized bounds; a minimized one the bounds
 // it has when restored.
-void TMainForm::writeSettings()
+void MainWindow::writeSettings()
 {
     QRect bounds = outerBounds();
     if (isMinimized()) {
@@ -89,8 +89,8 @@ void TMainForm::writeSettings()
     m_settings->writeInteger(names::kMainFormWidth, bounds.width());
     m_settings->writeInteger(names::kMainFormHeight, bounds.height());
 
-    if (!OpenBRXPDlg.fileName.isEmpty())
-        m_settings->writeText(names::kBRXPDir, rivelta::folderOfPlatformPath(OpenBRXPDlg.fileName));
-    if (!OpenLTPDlg.fileName.isEmpty())
-        m_settings->writeText(names::kLTPDir, rivelta::folderOfPlatformPath(OpenLTPDlg.fileName));
+    if (!m_openPluginDialog.fileName.isEmpty())
+        m_settings->writeText(names::kBRXPDir, rivelta::folderOfPlatformPath(m_openPluginDialog.fileName));
+    if (!m_openPatternDialog.fileName.isEmpty())
+        m_settings->writeText(names::kLTPDir, rivelta::folderOfPlatformPath(m_openPatternDialog.fileName));
 }

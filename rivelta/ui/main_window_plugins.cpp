@@ -1,7 +1,7 @@
 // The Hardware Output menu: load, configure and unload an output plugin.
-#include "uMainform.h"
+#include "main_window.h"
 
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "plugin_guide.h"
 #include "settings_names.h"
 #include "settings_store.h"
@@ -34,43 +34,43 @@ bool replacePlugin(QAction *configure, QAction *unload, const QString &path)
 
 } // namespace
 
-void TMainForm::Load1Click()
+void MainWindow::onPluginLoadTriggered()
 {
-    if (!m_prompter->chooseFile(OpenBRXPDlg))
+    if (!m_prompter->chooseFile(m_openPluginDialog))
         return;
-    const QString path = OpenBRXPDlg.fileName;
+    const QString path = m_openPluginDialog.fileName;
     if (!QFileInfo(path).isFile())
         return;
-    if (replacePlugin(Configure1, Unload1, path))
+    if (replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path))
         m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
     else
         m_prompter->message(QStringLiteral("Error"), kLoadFailed, rivelta::Prompter::Icon::Error);
 }
 
-void TMainForm::Configure1Click()
+void MainWindow::onPluginConfigureTriggered()
 {
     rivelta::ShowPluginAbout(1);
 }
 
-void TMainForm::Unload1Click()
+void MainWindow::onPluginUnloadTriggered()
 {
     rivelta::FreePlugins();
     m_settings->writeText(names::kBRXPFilename, QString());
-    Configure1->setEnabled(false);
-    Unload1->setEnabled(false);
+    m_pluginConfigureAction->setEnabled(false);
+    m_pluginUnloadAction->setEnabled(false);
 }
 
-void TMainForm::GetBRXPs1Click()
+void MainWindow::onGetPluginsTriggered()
 {
     m_prompter->openUrl(rivelta::pluginGuideUrl(QCoreApplication::applicationDirPath()));
 }
 
 // The plugin of the previous run, loaded again at creation; a plugin that
 // fails to load is passed over without a word.
-void TMainForm::reloadPlugin()
+void MainWindow::restoreLastPlugin()
 {
     const QString path = m_settings->readText(names::kBRXPFilename);
     if (!QFileInfo(path).isFile())
         return;
-    replacePlugin(Configure1, Unload1, path);
+    replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path);
 }

@@ -1,5 +1,5 @@
 // The File menu: New, Open, Save, Save As, and the save question on close.
-#include "uMainform.h"
+#include "main_window.h"
 
 #include "ltp_file.h"
 #include "spin_edit.h"
@@ -16,50 +16,50 @@ const QString kSaveQuestion =
 
 // --- reading and writing
 
-void TMainForm::SavePatternFile(const QString &path)
+void MainWindow::savePatternFile(const QString &path)
 {
     // The settings as the controls report them, a value still being typed included.
     rivelta::saveLtpFile(path, pattern().rows(),
-                         {StartSpin->value(), StopSpin->value(), SpeedTrack->value()});
+                         {m_startSpin->value(), m_stopSpin->value(), m_speedTrack->value()});
     pattern().setModified(false);
 }
 
-void TMainForm::LoadPatternFile(const QString &path)
+void MainWindow::loadPatternFile(const QString &path)
 {
     // Read and checked whole first: a bad file changes nothing.
     rivelta::LtpContent content = rivelta::readLtpFile(path);
-    rivelta::applyLtpContent(pattern(), std::move(content), [this] { SpeedTrackChange(); });
+    rivelta::applyLtpContent(pattern(), std::move(content), [this] { onSpeedChanged(); });
 }
 
 // --- saving
 
-bool TMainForm::saveToCurrentFile()
+bool MainWindow::saveToCurrentFile()
 {
-    if (CurrentFileName.isEmpty())
+    if (m_currentFileName.isEmpty())
         return saveAsChosenFile();
-    SavePatternFile(CurrentFileName);
+    savePatternFile(m_currentFileName);
     return true;
 }
 
-bool TMainForm::saveAsChosenFile()
+bool MainWindow::saveAsChosenFile()
 {
-    if (!prompter()->chooseFile(SaveLTPDlg) || SaveLTPDlg.fileName.isEmpty())
+    if (!prompter()->chooseFile(m_savePatternDialog) || m_savePatternDialog.fileName.isEmpty())
         return false;
-    const QString path = SaveLTPDlg.fileName;
-    SavePatternFile(path);
+    const QString path = m_savePatternDialog.fileName;
+    savePatternFile(path);
     // The saved file is now the one a later Save writes to.
-    CurrentFileName = path;
+    m_currentFileName = path;
     return true;
 }
 
-Prompter::Answer TMainForm::askToSave()
+Prompter::Answer MainWindow::askToSave()
 {
     if (!hasPattern() || !pattern().modified())
         return Prompter::Answer::No;
     return prompter()->confirm(kSaveQuestion);
 }
 
-bool TMainForm::saveFirst()
+bool MainWindow::saveFirst()
 {
     const Prompter::Answer answer = askToSave();
     // A failed save raises and so ends the command; a cancelled Save As
@@ -69,7 +69,7 @@ bool TMainForm::saveFirst()
     return answer != Prompter::Answer::Cancel;
 }
 
-bool TMainForm::confirmClose()
+bool MainWindow::confirmClose()
 {
     const Prompter::Answer answer = askToSave();
     if (answer != Prompter::Answer::Yes)
@@ -82,45 +82,45 @@ bool TMainForm::confirmClose()
 
 // --- the commands
 
-void TMainForm::File1Click()
+void MainWindow::onFileMenuAboutToShow()
 {
-    N1->setEnabled(pattern().modified());
+    m_saveAction->setEnabled(pattern().modified());
 }
 
-void TMainForm::New1Click()
+void MainWindow::onNewTriggered()
 {
     if (!saveFirst())
         return;
     pattern().reset();
     // A later Save must not write the new pattern over the last opened file.
-    CurrentFileName.clear();
+    m_currentFileName.clear();
 }
 
-void TMainForm::Open1Click()
+void MainWindow::onOpenTriggered()
 {
     if (!saveFirst())
         return;
-    if (!prompter()->chooseFile(OpenLTPDlg))
+    if (!prompter()->chooseFile(m_openPatternDialog))
         return;
-    const QString path = OpenLTPDlg.fileName;
+    const QString path = m_openPatternDialog.fileName;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return;   // gone since the dialog closed: nothing to say
-    LoadPatternFile(path);
-    CurrentFileName = path;
+    loadPatternFile(path);
+    m_currentFileName = path;
 }
 
-void TMainForm::SpeedButton3Click()
+void MainWindow::onOpenClicked()
 {
-    Open1Click();
+    onOpenTriggered();
 }
 
-void TMainForm::N1Click()
+void MainWindow::onSaveTriggered()
 {
     saveToCurrentFile();
 }
 
-void TMainForm::SaveAs1Click()
+void MainWindow::onSaveAsTriggered()
 {
     saveAsChosenFile();
 }

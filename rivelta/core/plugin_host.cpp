@@ -1,4 +1,4 @@
-#include "dPlugin.h"
+#include "plugin_host.h"
 
 #include "error.h"
 #include "plugin_library.h"

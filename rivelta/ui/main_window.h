@@ -1,0 +1,242 @@
+#pragma once
+// The main window of rivelta. Its parts are public so that tests and
+// benchmarks can drive them as a user would. The handlers are split by area:
+//   main_window.cpp           construction, start-up, shut-down, resize, exit
+//   main_window_menus.cpp     the main menu, the two pop-up menus, the dialogs
+//   main_window_grid.cpp      the grid, its pop-up menus and the cell readout
+//   main_window_playback.cpp  play, stop, speed, the timer tick, the output strip
+//   main_window_files.cpp     the File menu and the save question on close
+//   main_window_plugins.cpp   the Hardware Output menu
+//   main_window_settings.cpp  the saved settings
+// The work itself sits in the core (rivelta/core); handlers call into it.
+#include "pattern.h"
+#include "prompter.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <exception>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPainter;
+class QToolButton;
+
+namespace rivelta {
+class DrawGrid;
+class PaintBox;
+class SettingsStore;
+class SpinEdit;
+class StatusBar;
+class ThreadedTimer;
+class TrackBar;
+} // namespace rivelta
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // A null prompter makes the window use Qt's own boxes and dialogs.
+    explicit MainWindow(rivelta::Prompter *prompter = nullptr, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Default outer bounds (frame included).
+    static constexpr int kDefaultLeft = 200;
+    static constexpr int kDefaultTop = 110;
+    static constexpr int kDefaultWidth = 514;
+    static constexpr int kDefaultHeight = 370;
+    static constexpr int kMinOuterWidth = 480;
+    static constexpr int kMinOuterHeight = 151;
+
+    // --- toolbar, grid, status bar and the playback timer
+    QFrame *m_toolbar = nullptr;
+    QFrame *m_topLine = nullptr;
+    QToolButton *m_playButton = nullptr;
+    QToolButton *m_stopButton = nullptr;
+    QToolButton *m_openButton = nullptr;
+    rivelta::TrackBar *m_speedTrack = nullptr;
+    QLabel *m_startLabel = nullptr;
+    rivelta::SpinEdit *m_startSpin = nullptr;
+    QLabel *m_stopLabel = nullptr;
+    rivelta::SpinEdit *m_stopSpin = nullptr;
+    QFrame *m_stripLine = nullptr;
+    rivelta::PaintBox *m_outputStrip = nullptr;
+    rivelta::DrawGrid *m_grid = nullptr;
+    rivelta::StatusBar *m_statusBar = nullptr;
+    // The playback timer; stopped first thing in shutDown.
+    rivelta::ThreadedTimer *m_playbackTimer = nullptr;
+    static constexpr uint32_t kDefaultTimerInterval = 100;
+
+    // --- main menu
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QAction *m_newAction = nullptr;
+    QAction *m_openAction = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_saveAsAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QMenu *m_outputMenu = nullptr;
+    QAction *m_pluginLoadAction = nullptr;
+    QAction *m_pluginConfigureAction = nullptr;
+    QAction *m_pluginUnloadAction = nullptr;
+    QAction *m_getPluginsAction = nullptr;
+
+    // --- channel pop-up menu
+    QMenu *m_channelMenu = nullptr;
+    QAction *m_channelEnabledAction = nullptr;
+    // Two hidden submenus that never show; the second holds the channel
+    // numbers 1 to 32 and "Other...".
+    QAction *m_hiddenPluginItem = nullptr;
+    QAction *m_hiddenChannelItem = nullptr;
+    std::array<QAction *, rivelta::kChannels> m_channelNumberActions{};
+    QAction *m_otherChannelAction = nullptr;
+
+    // --- row pop-up menu
+    QMenu *m_rowMenu = nullptr;
+    QAction *m_setStartAction = nullptr;
+    QAction *m_setStopAction = nullptr;
+
+    // --- file dialogs (they keep their last pick between uses)
+    rivelta::FileDialogState m_openPluginDialog;
+    rivelta::FileDialogState m_openPatternDialog;
+    rivelta::FileDialogState m_savePatternDialog;
+
+    // --- state
+    // The document; valid from construction until shutDown frees it.
+    rivelta::Pattern &pattern() { return *m_pattern; }
+    const rivelta::Pattern &pattern() const { return *m_pattern; }
+    bool hasPattern() const { return m_pattern != nullptr; }
+    QString m_currentFileName;
+
+    rivelta::Prompter *prompter() const { return m_prompter; }
+
+    // The grid's right-click memory (0 before the first right click).
+    int rememberedRow() const { return m_rememberedRow; }
+    int rememberedChannel() const { return m_rememberedChannel; }
+
+    // Outer bounds of the window, frame included (what the settings store).
+    QRect outerBounds() const;
+    void setOuterBounds(const QRect &bounds);
+
+    // --- handlers: window
+    // Once constructed: empty plugin host, open settings, restore them (and
+    // the last plugin), build the default pattern.
+    void startUp();
+    // Before destruction: stop playback, save settings, free the plugins,
+    // free the pattern, close the settings.
+    void shutDown();
+    // The readout panel keeps its width; the first panel takes the rest.
+    void layoutStatusPanels();
+    void onExitTriggered();
+
+    // --- handlers: grid (main_window_grid.cpp)
+    void onGridClicked();
+    void drawGridCell(QPainter &painter, int col, int row, const QRect &rect);
+    void onGridMousePressed(Qt::MouseButton button, const QPoint &pos);
+    void onGridMouseMoved(const QPoint &pos);
+    void onGridMouseLeft();
+    void onChannelMenuAboutToShow();
+    void onChannelEnabledTriggered();
+    void onSetStartTriggered();
+    void onSetStopTriggered();
+    void onStartSpinChanged();
+    void onStopSpinChanged();
+
+    // --- handlers: playback and output strip (main_window_playback.cpp)
+    void onPlayClicked();
+    void onStopClicked();
+    void onSpeedChanged();
+    void onTick();
+    void paintOutputStrip(QPainter &painter);
+
+    // --- handlers: files (main_window_files.cpp)
+    void onFileMenuAboutToShow();
+    void onNewTriggered();
+    void onOpenTriggered();
+    void onOpenClicked();
+    void onSaveTriggered();
+    void onSaveAsTriggered();
+    // Lite Pattern files; failures are raised to the caller.
+    void savePatternFile(const QString &path);
+    void loadPatternFile(const QString &path);
+
+    // --- handlers: hardware output (main_window_plugins.cpp)
+    void onPluginLoadTriggered();
+    void onPluginConfigureTriggered();
+    void onPluginUnloadTriggered();
+    void onGetPluginsTriggered();
+
+    // The default error box: caption "Rivelta", error icon, OK.
+    void showError(const QString &message);
+
+    // Runs a handler; an error it throws goes to the default error box.
+    template <typename F>
+    void guarded(F &&handler)
+    {
+        try {
+            handler();
+        } catch (...) {
+            reportException(std::current_exception());
+        }
+    }
+
+    // Connects a signal to a handler through guarded().
+    template <typename Sender, typename Signal>
+    void bindHandler(Sender *sender, Signal signal, void (MainWindow::*handler)())
+    {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reportException(std::exception_ptr error);
+
+    // construction (main_window.cpp, main_window_menus.cpp)
+    void createToolbar();
+    void createGrid();
+    void createStatusBar();
+    void createMenus();
+    void createContextMenus();
+    void createDialogs();
+    void bindPattern();
+    void bindHandlers();
+    void applyFrameLimits();
+    void layoutToolbar();
+
+    // main_window_playback.cpp
+    void createPlaybackTimer();
+    // main_window_files.cpp: may the window close? (the save question)
+    bool confirmClose();
+    bool saveFirst();          // the save prompt of New and Open: go on?
+    rivelta::Prompter::Answer askToSave(); // No when there is nothing to save
+    bool saveToCurrentFile();  // Save; false when its Save As was cancelled
+    bool saveAsChosenFile();   // Save As; false when the dialog was cancelled
+    // main_window_settings.cpp
+    void openSettings();
+    void closeSettings();
+    void readSettings();
+    void writeSettings();
+    // main_window_plugins.cpp
+    void restoreLastPlugin();
+    // main_window_grid.cpp: the append-row scroll
+    void scrollToTrailingRow(int n);
+
+    std::unique_ptr<rivelta::Prompter> m_ownPrompter;
+    rivelta::Prompter *m_prompter = nullptr;
+    std::unique_ptr<rivelta::Pattern> m_pattern;
+    // The per-user settings, open on their key from startUp to shutDown.
+    std::unique_ptr<rivelta::SettingsStore> m_settings;
+    int m_rememberedRow = 0;
+    int m_rememberedChannel = 0;
+    QRect m_pendingOuterBounds; // applied again once the frame is known
+    bool m_destroyed = false;
+};

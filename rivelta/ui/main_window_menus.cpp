@@ -1,0 +1,138 @@
+// The main menu, the two pop-up menus and the three file dialogs.
+#include "main_window.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction *item(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+// A submenu whose item in the parent menu is hidden: it never shows.
+QAction *hiddenSubmenu(QMenu *menu, const char *name, const QString &caption)
+{
+    QMenu *sub = menu->addMenu(caption);
+    sub->setObjectName(QLatin1String(name));
+    QAction *item = sub->menuAction();
+    item->setObjectName(QLatin1String(name) + QLatin1String("Item"));
+    item->setVisible(false);
+    return item;
+}
+
+// The file name pattern of output plugins on this platform.
+QString pluginPattern()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("BRX_*.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("BRX_*.dylib");
+#else
+    return QStringLiteral("BRX_*.so");
+#endif
+}
+
+QString pluginSuffix()
+{
+    return pluginPattern().section(u'.', -1);
+}
+
+} // namespace
+
+void MainWindow::createMenus()
+{
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    setMenuBar(m_menuBar);
+
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    m_newAction = item(m_fileMenu, "newAction", QStringLiteral("&New"));
+    m_openAction = item(m_fileMenu, "openAction", QStringLiteral("&Open..."));
+    m_saveAction = item(m_fileMenu, "saveAction", QStringLiteral("&Save"));
+    m_saveAsAction = item(m_fileMenu, "saveAsAction", QStringLiteral("Save &As..."));
+    m_fileMenu->addSeparator();
+    m_exitAction = item(m_fileMenu, "exitAction", QStringLiteral("E&xit"));
+
+    m_outputMenu = m_menuBar->addMenu(QStringLiteral("&Hardware Output"));
+    m_outputMenu->setObjectName(QStringLiteral("outputMenu"));
+    m_pluginLoadAction = item(m_outputMenu, "pluginLoadAction", QStringLiteral("&Load BRXP..."));
+    m_pluginConfigureAction = item(m_outputMenu, "pluginConfigureAction", QStringLiteral("&Configure BRXP..."));
+    m_pluginConfigureAction->setEnabled(false);
+    m_pluginUnloadAction = item(m_outputMenu, "pluginUnloadAction", QStringLiteral("&Unload BRXP"));
+    m_pluginUnloadAction->setEnabled(false);
+    m_outputMenu->addSeparator();
+    m_getPluginsAction = item(m_outputMenu, "getPluginsAction", QStringLiteral("> Get &BRXPs >"));
+
+    bindHandler(m_fileMenu, &QMenu::aboutToShow, &MainWindow::onFileMenuAboutToShow);
+    bindHandler(m_newAction, &QAction::triggered, &MainWindow::onNewTriggered);
+    bindHandler(m_openAction, &QAction::triggered, &MainWindow::onOpenTriggered);
+    bindHandler(m_saveAction, &QAction::triggered, &MainWindow::onSaveTriggered);
+    bindHandler(m_saveAsAction, &QAction::triggered, &MainWindow::onSaveAsTriggered);
+    bindHandler(m_exitAction, &QAction::triggered, &MainWindow::onExitTriggered);
+    bindHandler(m_pluginLoadAction, &QAction::triggered, &MainWindow::onPluginLoadTriggered);
+    bindHandler(m_pluginConfigureAction, &QAction::triggered, &MainWindow::onPluginConfigureTriggered);
+    bindHandler(m_pluginUnloadAction, &QAction::triggered, &MainWindow::onPluginUnloadTriggered);
+    bindHandler(m_getPluginsAction, &QAction::triggered, &MainWindow::onGetPluginsTriggered);
+}
+
+void MainWindow::createContextMenus()
+{
+    m_channelMenu = new QMenu(this);
+    m_channelMenu->setObjectName(QStringLiteral("channelMenu"));
+    m_channelEnabledAction = item(m_channelMenu, "channelEnabledAction", QStringLiteral("Enabled"));
+    m_channelEnabledAction->setCheckable(true);
+
+    // Two hidden items that never show and do nothing.
+    m_hiddenPluginItem = hiddenSubmenu(m_channelMenu, "pluginMenu", QStringLiteral("BRXP"));
+    m_hiddenPluginItem->menu()->addAction(QString());
+
+    m_hiddenChannelItem = hiddenSubmenu(m_channelMenu, "channelNumberMenu", QStringLiteral("Channel"));
+    QMenu *channels = m_hiddenChannelItem->menu();
+    for (int k = 1; k <= rivelta::kChannels; ++k) {
+        QAction *a = channels->addAction(QString::number(k));
+        a->setObjectName(QStringLiteral("channel%1Action").arg(k));
+        // Four columns of eight: a new column starts at 9, 17 and 25.
+        a->setProperty("columnBreak", k > 1 && (k - 1) % 8 == 0);
+        m_channelNumberActions[size_t(k - 1)] = a;
+    }
+    m_otherChannelAction = channels->addAction(QStringLiteral("&Other..."));
+    m_otherChannelAction->setObjectName(QStringLiteral("otherChannelAction"));
+    m_otherChannelAction->setProperty("columnBreak", true);
+
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("rowMenu"));
+    m_setStartAction = item(m_rowMenu, "setStartAction", QStringLiteral("Set as &Start"));
+    m_setStopAction = item(m_rowMenu, "setStopAction", QStringLiteral("Set as S&top"));
+
+    bindHandler(m_channelMenu, &QMenu::aboutToShow, &MainWindow::onChannelMenuAboutToShow);
+    bindHandler(m_channelEnabledAction, &QAction::triggered, &MainWindow::onChannelEnabledTriggered);
+    bindHandler(m_setStartAction, &QAction::triggered, &MainWindow::onSetStartTriggered);
+    bindHandler(m_setStopAction, &QAction::triggered, &MainWindow::onSetStopTriggered);
+}
+
+void MainWindow::createDialogs()
+{
+    using Mode = rivelta::FileDialogState::Mode;
+    const QString all = QStringLiteral("All Files (*)");
+
+    m_openPluginDialog.mode = Mode::Open;
+    m_openPluginDialog.title = QStringLiteral("Open BRXP");
+    m_openPluginDialog.nameFilters = {QStringLiteral("Brillox Output Plugins (%1)").arg(pluginPattern()), all};
+    m_openPluginDialog.defaultSuffix = pluginSuffix();
+
+    // Pattern files are matched in either case: names are case-sensitive here.
+    m_openPatternDialog.mode = Mode::Open;
+    m_openPatternDialog.title = QStringLiteral("Open Lite Pattern file");
+    m_openPatternDialog.nameFilters = {QStringLiteral("Lite Pattern Files (*.LTP *.ltp)"), all};
+    m_openPatternDialog.defaultSuffix = QStringLiteral("LTP");
+
+    m_savePatternDialog.mode = Mode::Save;
+    m_savePatternDialog.title = QStringLiteral("Save Lite Pattern file");
+    m_savePatternDialog.nameFilters = {QStringLiteral("Lite Pattern files (*.LTP *.ltp)"), all};
+    m_savePatternDialog.defaultSuffix = QStringLiteral("LTP");
+}

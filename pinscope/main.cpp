@@ -1,8 +1,8 @@
 #include "background_art.h"
-#include "diag1.h"
+#include "pinscope_window.h"
+#include "port_access.h"
 #include "port_system.h"
 #include "prompter.h"
-#include "small_port.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,8 +26,8 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     MessageBoxPrompter prompter;
-    TMainForm MainForm(std::make_unique<SmallPort>(backendOpeners(PortSystem::real())), prompter);
-    QObject::connect(&MainForm, &TMainForm::terminateRequested, &app, &QApplication::quit);
-    MainForm.show();
+    PinscopeWindow window(std::make_unique<PortAccess>(backendOpeners(PortSystem::real())), prompter);
+    QObject::connect(&window, &PinscopeWindow::terminateRequested, &app, &QApplication::quit);
+    window.show();
     return app.exec();
 }

@@ -44,7 +44,7 @@ std::unique_ptr<PortBackend> openDirectBackend(const PortSystem &system, const s
     return PortSetBackend::create(std::move(entries));
 }
 
-std::vector<SmallPort::BackendOpener> backendOpeners(const PortSystem &system)
+std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system)
 {
     return {
         [system] { return openPpdevBackend(system); },

@@ -2,7 +2,7 @@
 
 #include "kernel_ports.h"
 #include "port.h"
-#include "small_port.h"
+#include "port_access.h"
 
 #include <filesystem>
 #include <functional>
@@ -34,4 +34,4 @@ std::unique_ptr<PortBackend> openDirectBackend(const PortSystem &system, const s
 
 // The ways to reach the port, best first: ppdev, then direct I/O at the four
 // bases of the port address list.
-std::vector<SmallPort::BackendOpener> backendOpeners(const PortSystem &system);
+std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system);

@@ -3,7 +3,7 @@
 // and where direct I/O may stand in for ppdev.
 #include "fake_kernel_tree.h"
 #include "port_system.h"
-#include "small_port.h"
+#include "port_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,7 +148,7 @@ void TestPinscopeBackends::addressReachesItsDevice()
 
     FakeTree tree;
     FakeDevices devices;
-    SmallPort port({[&] { return openPpdevBackend(devices.system(tree)); }});
+    PortAccess port({[&] { return openPpdevBackend(devices.system(tree)); }});
     QVERIFY(port.open());
     QCOMPARE(devices.opened, (QStringList{tree.dev + "/parport0", tree.dev + "/parport1"}));
     QVERIFY(devices.log.isEmpty()); // opening claims nothing
@@ -262,7 +262,7 @@ void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort()
     PortSystem system = devices.system(tree);
     if (!procTree)
         system.procRoot = toPath(tree.dir.filePath("no-proc"));
-    SmallPort port(backendOpeners(system));
+    PortAccess port(backendOpeners(system));
     QVERIFY(port.open());
     QCOMPARE(devices.directAsked, directAsked);
     port.readByte(888);

@@ -1,18 +1,18 @@
 // The drag strip along the top edge: which points move the window.
-#include "diag1.h"
+#include "pinscope_window.h"
 #include "drag_strip.h"
 #include "recording_prompter.h"
-#include "small_port.h"
+#include "port_access.h"
 
 #include <QTest>
 
 namespace {
 
 // The window with the move itself recorded instead of handed to the system.
-class MoveRecordingForm : public TMainForm
+class MoveRecordingWindow : public PinscopeWindow
 {
 public:
-    using TMainForm::TMainForm;
+    using PinscopeWindow::PinscopeWindow;
     int moves = 0;
 
 protected:
@@ -92,26 +92,26 @@ void TestPinscopeDragStrip::leftPressInStripMovesWindow()
     QFETCH(QPoint, at);
     QFETCH(bool, drags);
     RecordingPrompter prompter;
-    MoveRecordingForm form(std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{}), prompter);
-    form.move(150, 90);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mousePress(&form, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(&form, Qt::LeftButton, {}, at);
-    QCOMPARE(form.moves, drags ? 1 : 0);
+    MoveRecordingWindow window(std::make_unique<PortAccess>(std::vector<PortAccess::BackendOpener>{}), prompter);
+    window.move(150, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(&window, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at);
+    QCOMPARE(window.moves, drags ? 1 : 0);
 }
 
 void TestPinscopeDragStrip::otherButtonsNeverMove()
 {
     RecordingPrompter prompter;
-    MoveRecordingForm form(std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{}), prompter);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTest::mousePress(&form, Qt::RightButton, {}, QPoint(100, 6));
-    QTest::mouseRelease(&form, Qt::RightButton, {}, QPoint(100, 6));
-    QTest::mousePress(&form, Qt::MiddleButton, {}, QPoint(100, 6));
-    QTest::mouseRelease(&form, Qt::MiddleButton, {}, QPoint(100, 6));
-    QCOMPARE(form.moves, 0);
+    MoveRecordingWindow window(std::make_unique<PortAccess>(std::vector<PortAccess::BackendOpener>{}), prompter);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(&window, Qt::RightButton, {}, QPoint(100, 6));
+    QTest::mouseRelease(&window, Qt::RightButton, {}, QPoint(100, 6));
+    QTest::mousePress(&window, Qt::MiddleButton, {}, QPoint(100, 6));
+    QTest::mouseRelease(&window, Qt::MiddleButton, {}, QPoint(100, 6));
+    QCOMPARE(window.moves, 0);
 }
 
 QTEST_MAIN(TestPinscopeDragStrip)

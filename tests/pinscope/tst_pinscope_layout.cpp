@@ -1,10 +1,10 @@
 // The window as designed: every control at its place with its caption, tag and
 // group, the keyboard reaching only the port list, the skin under it all.
 #include "click_label.h"
-#include "diag1.h"
+#include "pinscope_window.h"
 #include "recording_prompter.h"
 #include "simulated_io_space.h"
-#include "small_port.h"
+#include "port_access.h"
 #include "speed_button.h"
 
 #include <QComboBox>
@@ -14,10 +14,10 @@
 
 namespace {
 
-std::unique_ptr<TMainForm> makeForm(SimulatedIoSpace &sim, Prompter &prompter)
+std::unique_ptr<PinscopeWindow> makeWindow(SimulatedIoSpace &sim, Prompter &prompter)
 {
-    return std::make_unique<TMainForm>(
-        std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{[&sim] { return sim.connect(); }}),
+    return std::make_unique<PinscopeWindow>(
+        std::make_unique<PortAccess>(std::vector<PortAccess::BackendOpener>{[&sim] { return sim.connect(); }}),
         prompter);
 }
 
@@ -45,31 +45,31 @@ private slots:
 private:
     SimulatedIoSpace m_sim;
     RecordingPrompter m_prompter;
-    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<PinscopeWindow> m_window;
 };
 
 void TestPinscopeLayout::init()
 {
-    m_form = makeForm(m_sim, m_prompter);
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = makeWindow(m_sim, m_prompter);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
 void TestPinscopeLayout::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
 }
 
 void TestPinscopeLayout::window()
 {
-    QCOMPARE(m_form->size(), QSize(276, 116));
-    QCOMPARE(m_form->minimumSize(), QSize(276, 116));
-    QCOMPARE(m_form->maximumSize(), QSize(276, 116));
-    QVERIFY(m_form->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(m_form->windowTitle().isEmpty());
-    QCOMPARE(m_form->font().pointSize(), 8);
-    QCOMPARE(m_form->Image1->geometry(), QRect(0, 0, 276, 116));
-    QCOMPARE(m_form->Image1->pixmap().size(), QSize(276, 116));
+    QCOMPARE(m_window->size(), QSize(276, 116));
+    QCOMPARE(m_window->minimumSize(), QSize(276, 116));
+    QCOMPARE(m_window->maximumSize(), QSize(276, 116));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(m_window->windowTitle().isEmpty());
+    QCOMPARE(m_window->font().pointSize(), 8);
+    QCOMPARE(m_window->background()->geometry(), QRect(0, 0, 276, 116));
+    QCOMPARE(m_window->background()->pixmap().size(), QSize(276, 116));
 }
 
 void TestPinscopeLayout::controlPlaces_data()
@@ -79,33 +79,33 @@ void TestPinscopeLayout::controlPlaces_data()
 
     const int dataLefts[] = {24, 43, 62, 81, 100, 119, 138, 157};
     for (int i = 0; i < 8; ++i) {
-        const QString name = QStringLiteral("SpeedButton%1").arg(i + 1);
+        const QString name = QStringLiteral("dataBit%1").arg(i);
         QTest::newRow(qPrintable(name)) << name << QRect(dataLefts[i], 78, 17, 17);
     }
     const int controlLefts[] = {190, 209, 228, 247};
     for (int i = 0; i < 4; ++i) {
-        const QString name = QStringLiteral("SpeedButton%1").arg(i + 9);
+        const QString name = QStringLiteral("controlBit%1").arg(i);
         QTest::newRow(qPrintable(name)) << name << QRect(controlLefts[i], 78, 17, 17);
     }
-    QTest::newRow("Bevel1") << "Bevel1" << QRect(17, 72, 163, 29);
-    QTest::newRow("Bevel2") << "Bevel2" << QRect(184, 72, 85, 29);
-    QTest::newRow("Label4") << "Label4" << QRect(262, 2, 13, 13);
-    QTest::newRow("HelpButton") << "HelpButton" << QRect(240, 27, 25, 25);
-    QTest::newRow("SpeedButton13") << "SpeedButton13" << QRect(64, 59, 47, 14);
-    QTest::newRow("PortCombo") << "PortCombo" << QRect(88, 29, 89, 21);
+    QTest::newRow("dataBitFrame") << "dataBitFrame" << QRect(17, 72, 163, 29);
+    QTest::newRow("controlBitFrame") << "controlBitFrame" << QRect(184, 72, 85, 29);
+    QTest::newRow("closeSpot") << "closeSpot" << QRect(262, 2, 13, 13);
+    QTest::newRow("help") << "help" << QRect(240, 27, 25, 25);
+    QTest::newRow("resetAll") << "resetAll" << QRect(64, 59, 47, 14);
+    QTest::newRow("portList") << "portList" << QRect(88, 29, 89, 21);
 }
 
 void TestPinscopeLayout::controlPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    auto *control = m_form->findChild<QWidget *>(name);
+    auto *control = m_window->findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), place);
     // Nothing lies over it: the pointer at its centre reaches it.
     const QPoint centre = place.center();
-    QWidget *hit = m_form->childAt(centre);
-    QVERIFY(hit == control || control->isAncestorOf(hit) || (name.startsWith("Bevel") && hit == nullptr));
+    QWidget *hit = m_window->childAt(centre);
+    QVERIFY(hit == control || control->isAncestorOf(hit) || (name.endsWith("Frame") && hit == nullptr));
 }
 
 void TestPinscopeLayout::labelCaptions_data()
@@ -113,9 +113,9 @@ void TestPinscopeLayout::labelCaptions_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("topLeft");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("Label1") << "Label1" << QPoint(16, 32) << "Port address";
-    QTest::newRow("Label2") << "Label2" << QPoint(16, 60) << "Data bits";
-    QTest::newRow("Label3") << "Label3" << QPoint(184, 60) << "Control bits";
+    QTest::newRow("portAddressLabel") << "portAddressLabel" << QPoint(16, 32) << "Port address";
+    QTest::newRow("dataBitsLabel") << "dataBitsLabel" << QPoint(16, 60) << "Data bits";
+    QTest::newRow("controlBitsLabel") << "controlBitsLabel" << QPoint(184, 60) << "Control bits";
 }
 
 void TestPinscopeLayout::labelCaptions()
@@ -123,7 +123,7 @@ void TestPinscopeLayout::labelCaptions()
     QFETCH(QString, name);
     QFETCH(QPoint, topLeft);
     QFETCH(QString, caption);
-    auto *label = m_form->findChild<QLabel *>(name);
+    auto *label = m_window->findChild<QLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->text(), caption);
     QCOMPARE(label->pos(), topLeft);
@@ -144,9 +144,9 @@ void TestPinscopeLayout::dataBitButtons_data()
 void TestPinscopeLayout::dataBitButtons()
 {
     QFETCH(int, index);
-    SpeedButton *button = m_form->findChild<SpeedButton *>(QStringLiteral("SpeedButton%1").arg(index + 1));
+    SpeedButton *button = m_window->findChild<SpeedButton *>(QStringLiteral("dataBit%1").arg(index));
     QVERIFY(button);
-    QCOMPARE(button, m_form->DataBitButtons[std::size_t(index)]);
+    QCOMPARE(button, m_window->dataBitButton(index));
     QCOMPARE(button->tag(), 1 << index);
     QCOMPARE(button->groupIndex(), index + 1);
     QVERIFY(button->text().isEmpty());
@@ -160,38 +160,38 @@ void TestPinscopeLayout::dataBitButtons()
 
 void TestPinscopeLayout::controlBitButtonsNeverStayDown()
 {
-    for (const char *name : {"SpeedButton9", "SpeedButton10", "SpeedButton11", "SpeedButton12", "SpeedButton13"}) {
-        auto *button = m_form->findChild<SpeedButton *>(QString::fromLatin1(name));
+    for (const char *name : {"controlBit0", "controlBit1", "controlBit2", "controlBit3", "resetAll"}) {
+        auto *button = m_window->findChild<SpeedButton *>(QString::fromLatin1(name));
         QVERIFY(button);
         QCOMPARE(button->groupIndex(), 0);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY2(!button->isChecked() && !button->isDown(), name);
     }
-    QCOMPARE(m_form->SpeedButton13->text(), QStringLiteral("Reset all"));
-    QVERIFY(!m_form->HelpButton->icon().isNull());
-    QVERIFY(m_form->Label4->text().isEmpty());
+    QCOMPARE(m_window->resetButton()->text(), QStringLiteral("Reset all"));
+    QVERIFY(!m_window->helpButton()->icon().isNull());
+    QVERIFY(m_window->closeSpot()->text().isEmpty());
 }
 
 void TestPinscopeLayout::onlyThePortListTakesFocus()
 {
-    const auto children = m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const auto children = m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
-        if (child == m_form->PortCombo)
+        if (child == m_window->portList())
             QVERIFY(child->focusPolicy() & Qt::TabFocus);
         else
             QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
     }
     // Clicking a button leaves the keyboard with the port list.
-    m_form->activateWindow();
-    m_form->PortCombo->setFocus();
-    QTest::mouseClick(m_form->DataBitButtons[0], Qt::LeftButton);
-    QTest::keyClick(m_form.get(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->PortCombo);
+    m_window->activateWindow();
+    m_window->portList()->setFocus();
+    QTest::mouseClick(m_window->dataBitButton(0), Qt::LeftButton);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->portList());
 }
 
 void TestPinscopeLayout::portList()
 {
-    QComboBox *list = m_form->PortCombo;
+    QComboBox *list = m_window->portList();
     QVERIFY(!list->isEditable());
     QCOMPARE(list->count(), 4);
     const QStringList texts{"378h", "278h", "3BCh", "2BCh"};
@@ -206,7 +206,7 @@ void TestPinscopeLayout::portList()
 // and the mark must not spill out of it.
 void TestPinscopeLayout::closeMarkLiesUnderCloseSpot()
 {
-    const QImage picture = m_form->Image1->pixmap().toImage();
+    const QImage picture = m_window->background()->pixmap().toImage();
     const QRect spot(262, 2, 13, 13);
     auto reddish = [](QRgb c) { return qRed(c) > 140 && qGreen(c) < 90 && qBlue(c) < 90; };
     int inside = 0;

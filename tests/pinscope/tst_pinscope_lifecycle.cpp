@@ -21,15 +21,15 @@ private slots:
 void TestPinscopeLifecycle::portNotOpenIsSilent()
 {
     Rig rig(90, 5, false);
-    QVERIFY(!rig.form->port().opened());
+    QVERIFY(!rig.window->port().opened());
     QCOMPARE(rig.shown(), 0);
 
     QTest::mouseClick(rig.bit(3), Qt::LeftButton);
     QVERIFY(rig.bit(3)->isChecked()); // the button still flips its look
-    QTest::mouseClick(rig.button("SpeedButton11"), Qt::LeftButton);
-    QTest::mouseClick(rig.button("SpeedButton13"), Qt::LeftButton);
+    QTest::mouseClick(rig.button("controlBit2"), Qt::LeftButton);
+    QTest::mouseClick(rig.button("resetAll"), Qt::LeftButton);
     QCOMPARE(rig.shown(), 0);
-    QTest::keyClick(rig.form->PortCombo, Qt::Key_Down);
+    QTest::keyClick(rig.window->portList(), Qt::Key_Down);
     QCOMPARE(rig.shown(), 0);
 
     QVERIFY(rig.sim.log().empty());
@@ -41,7 +41,7 @@ void TestPinscopeLifecycle::helpBox()
 {
     Rig rig(90);
     rig.sim.clearLog();
-    QTest::mouseClick(rig.button("HelpButton"), Qt::LeftButton);
+    QTest::mouseClick(rig.button("help"), Qt::LeftButton);
 
     QCOMPARE(rig.prompter.shown.size(), std::size_t(1));
     QCOMPARE(rig.prompter.shown[0].title, QStringLiteral("Information"));
@@ -78,8 +78,8 @@ void TestPinscopeLifecycle::closeSpotEndsProgram()
     QFETCH(QPoint, at);
     Rig rig(90);
     rig.sim.clearLog();
-    QSignalSpy ending(rig.form.get(), &TMainForm::terminateRequested);
-    QTest::mouseClick(rig.form->Label4, Qt::LeftButton, {}, at);
+    QSignalSpy ending(rig.window.get(), &PinscopeWindow::terminateRequested);
+    QTest::mouseClick(rig.window->closeSpot(), Qt::LeftButton, {}, at);
     QCOMPARE(ending.count(), 1);
     QVERIFY(rig.sim.writes().empty());
 }
@@ -89,7 +89,7 @@ void TestPinscopeLifecycle::exitClosesPortAndWritesNothing()
     Rig rig(90, 5);
     QVERIFY(rig.sim.connected());
     rig.sim.clearLog();
-    rig.form.reset();
+    rig.window.reset();
     QVERIFY(!rig.sim.connected());
     QVERIFY(rig.sim.log().empty());
     QCOMPARE(rig.sim.value(0x378), quint8(90));

@@ -2,7 +2,7 @@
 // and the address-to-register mapping the real backends share.
 #include "register_map.h"
 #include "simulated_io_space.h"
-#include "small_port.h"
+#include "port_access.h"
 
 #include <QTest>
 
@@ -27,11 +27,11 @@ void TestPinscopePort::notOpenReadsZeroAndWritesNothing()
 {
     SimulatedIoSpace sim;
     sim.set(0x378, 90);
-    SmallPort port({[&sim] { return sim.connect(); }});
+    PortAccess port({[&sim] { return sim.connect(); }});
     QVERIFY(!port.opened());
     QCOMPARE(port.readByte(0x378), quint8(0));
     port.writeByte(0x378, 7);
-    QCOMPARE(port.lastError(), SmallPort::Error::NotOpen);
+    QCOMPARE(port.lastError(), PortAccess::Error::NotOpen);
     QVERIFY(sim.log().empty());
     QCOMPARE(sim.value(0x378), quint8(90));
 }
@@ -44,7 +44,7 @@ void TestPinscopePort::openTakesFirstBackendThatOpens()
     second.set(0x378, 22);
     int tried = 0;
     int secondAsked = 0;
-    SmallPort port({[&] { ++tried; return std::unique_ptr<PortBackend>(); },
+    PortAccess port({[&] { ++tried; return std::unique_ptr<PortBackend>(); },
                     [&] { ++tried; return first.connect(); },
                     [&] { ++secondAsked; return second.connect(); }});
     QVERIFY(port.open());
@@ -60,12 +60,12 @@ void TestPinscopePort::openTakesFirstBackendThatOpens()
 
 void TestPinscopePort::openFailsWhenNoBackendOpens()
 {
-    SmallPort none({});
+    PortAccess none({});
     QVERIFY(!none.open());
     QVERIFY(!none.opened());
-    QCOMPARE(none.lastError(), SmallPort::Error::NoBackend);
+    QCOMPARE(none.lastError(), PortAccess::Error::NoBackend);
 
-    SmallPort refused({[] { return std::unique_ptr<PortBackend>(); }});
+    PortAccess refused({[] { return std::unique_ptr<PortBackend>(); }});
     QVERIFY(!refused.open());
     QCOMPARE(refused.readByte(0x378), quint8(0));
 }
@@ -75,7 +75,7 @@ void TestPinscopePort::closeReleasesBackend()
     SimulatedIoSpace sim;
     sim.set(0x378, 90);
     {
-        SmallPort port({[&sim] { return sim.connect(); }});
+        PortAccess port({[&sim] { return sim.connect(); }});
         QVERIFY(port.open());
         QVERIFY(sim.connected());
         port.close();
@@ -92,12 +92,12 @@ void TestPinscopePort::closeReleasesBackend()
 void TestPinscopePort::writePassesTheByte()
 {
     SimulatedIoSpace sim;
-    SmallPort port({[&sim] { return sim.connect(); }});
+    PortAccess port({[&sim] { return sim.connect(); }});
     QVERIFY(port.open());
     port.writeByte(0x2BE, 0xA5);
     QCOMPARE(sim.log(), (std::vector<Access>{{Access::Write, 0x2BE, 0xA5}}));
     QCOMPARE(port.readByte(0x2BE), quint8(0xA5));
-    QCOMPARE(port.lastError(), SmallPort::Error::None);
+    QCOMPARE(port.lastError(), PortAccess::Error::None);
 }
 
 void TestPinscopePort::registerMap_data()

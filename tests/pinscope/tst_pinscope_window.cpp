@@ -47,8 +47,8 @@ void TestPinscopeWindow::startShowsDataRegister()
     QCOMPARE(rig.shown(), data);
     // Eight fresh reads of the data register and nothing else: no write at start.
     QCOMPARE(rig.sim.log(), eightReads(0x378, quint8(data)));
-    QCOMPARE(rig.form->portBase(), quint16(888));
-    QCOMPARE(rig.form->PortCombo->currentText(), QStringLiteral("378h"));
+    QCOMPARE(rig.window->portBase(), quint16(888));
+    QCOMPARE(rig.window->portList()->currentText(), QStringLiteral("378h"));
 }
 
 void TestPinscopeWindow::dataBitClickReadsThenWritesOneBit_data()
@@ -103,13 +103,13 @@ void TestPinscopeWindow::controlPulse_data()
     QTest::addColumn<int>("low");
     QTest::addColumn<int>("high");
 
-    QTest::newRow("bit 2 from 0") << "SpeedButton11" << 0 << 0 << 4;
-    QTest::newRow("bit 2 from 4") << "SpeedButton11" << 4 << 0 << 4;
-    QTest::newRow("bit 2 from 15") << "SpeedButton11" << 15 << 11 << 15;
-    QTest::newRow("bit 0 from 0") << "SpeedButton9" << 0 << 0 << 1;
-    QTest::newRow("bit 1 from 255") << "SpeedButton10" << 255 << 253 << 255;
-    QTest::newRow("bit 3 from 7") << "SpeedButton12" << 7 << 7 << 15;
-    QTest::newRow("bit 3 from 8") << "SpeedButton12" << 8 << 0 << 8;
+    QTest::newRow("bit 2 from 0") << "controlBit2" << 0 << 0 << 4;
+    QTest::newRow("bit 2 from 4") << "controlBit2" << 4 << 0 << 4;
+    QTest::newRow("bit 2 from 15") << "controlBit2" << 15 << 11 << 15;
+    QTest::newRow("bit 0 from 0") << "controlBit0" << 0 << 0 << 1;
+    QTest::newRow("bit 1 from 255") << "controlBit1" << 255 << 253 << 255;
+    QTest::newRow("bit 3 from 7") << "controlBit3" << 7 << 7 << 15;
+    QTest::newRow("bit 3 from 8") << "controlBit3" << 8 << 0 << 8;
 }
 
 void TestPinscopeWindow::controlPulse()
@@ -154,11 +154,11 @@ void TestPinscopeWindow::controlPulseKeepsBitsReadBackAfterLowPhase()
         std::unique_ptr<PortBackend> m_inner;
         SimulatedIoSpace &m_sim;
     };
-    TMainForm form(std::make_unique<SmallPort>(std::vector<SmallPort::BackendOpener>{
+    PinscopeWindow window(std::make_unique<PortAccess>(std::vector<PortAccess::BackendOpener>{
                        [&sim] { return std::make_unique<Drifting>(sim); }}),
                    prompter);
     sim.clearLog();
-    form.PulseControlBit(3);
+    window.pulseControlBit(3);
     const std::vector<Access> expected{R(0x37A, 0), W(0x37A, 0), R(0x37A, 0x20), W(0x37A, 0x24)};
     QCOMPARE(sim.log(), expected);
 }
@@ -176,7 +176,7 @@ void TestPinscopeWindow::pulseOutsideControlBitsDoesNothing()
     QFETCH(int, n);
     Rig rig(90, 5);
     rig.sim.clearLog();
-    rig.form->PulseControlBit(n);
+    rig.window->pulseControlBit(n);
     QVERIFY(rig.sim.log().empty());
 }
 
@@ -202,14 +202,14 @@ void TestPinscopeWindow::portListSelectsBase()
 
     Rig rig(Rig::Registers{{quint16(base), 90}});
     for (int i = 0; i < downPresses; ++i)
-        QTest::keyClick(rig.form->PortCombo, Qt::Key_Down);
-    QCOMPARE(rig.form->PortCombo->currentText(), text);
-    QCOMPARE(rig.form->portBase(), quint16(base));
+        QTest::keyClick(rig.window->portList(), Qt::Key_Down);
+    QCOMPARE(rig.window->portList()->currentText(), text);
+    QCOMPARE(rig.window->portBase(), quint16(base));
     QCOMPARE(rig.shown(), 90);
 
     rig.sim.clearLog();
     QTest::mouseClick(rig.bit(0), Qt::LeftButton);
-    QTest::mouseClick(rig.button("SpeedButton9"), Qt::LeftButton);
+    QTest::mouseClick(rig.button("controlBit0"), Qt::LeftButton);
     const std::vector<Access> expected{R(quint16(base), 90), W(quint16(base), 91),
                                        R(quint16(control), 0), W(quint16(control), 0),
                                        R(quint16(control), 0), W(quint16(control), 1)};
@@ -235,8 +235,8 @@ void TestPinscopeWindow::refreshNeverWrites()
     rig.sim.clearLog();
 
     // The user picking an entry, the one already shown included.
-    rig.form->PortCombo->setCurrentIndex(index);
-    emit rig.form->PortCombo->activated(index);
+    rig.window->portList()->setCurrentIndex(index);
+    emit rig.window->portList()->activated(index);
 
     QCOMPARE(rig.sim.log(), eightReads(quint16(base), 0x81));
     QCOMPARE(rig.shown(), 0x81);
@@ -245,15 +245,15 @@ void TestPinscopeWindow::refreshNeverWrites()
 void TestPinscopeWindow::noSelectionFallsBackToFirstEntry()
 {
     Rig rig(90);
-    rig.form->PortCombo->setCurrentIndex(2);
-    rig.form->PortComboChange();
-    QSignalSpy picked(rig.form->PortCombo, &QComboBox::activated);
-    rig.form->PortCombo->setCurrentIndex(-1);
+    rig.window->portList()->setCurrentIndex(2);
+    rig.window->refresh();
+    QSignalSpy picked(rig.window->portList(), &QComboBox::activated);
+    rig.window->portList()->setCurrentIndex(-1);
     rig.sim.clearLog();
 
-    rig.form->PortComboChange();
-    QCOMPARE(rig.form->PortCombo->currentIndex(), 0);
-    QCOMPARE(rig.form->portBase(), quint16(888));
+    rig.window->refresh();
+    QCOMPARE(rig.window->portList()->currentIndex(), 0);
+    QCOMPARE(rig.window->portBase(), quint16(888));
     QCOMPARE(rig.sim.log(), eightReads(0x378, 90)); // the handler ran once, not again
     QCOMPARE(picked.count(), 0);
 }
@@ -272,11 +272,11 @@ void TestPinscopeWindow::resetAll()
     QFETCH(int, base);
     Rig rig(Rig::Registers{{quint16(base), 90}, {quint16(base + 2), 5}});
     for (int i = 0; i < downPresses; ++i)
-        QTest::keyClick(rig.form->PortCombo, Qt::Key_Down);
+        QTest::keyClick(rig.window->portList(), Qt::Key_Down);
     QCOMPARE(rig.shown(), 90);
     rig.sim.clearLog();
 
-    QTest::mouseClick(rig.button("SpeedButton13"), Qt::LeftButton);
+    QTest::mouseClick(rig.button("resetAll"), Qt::LeftButton);
 
     std::vector<Access> expected{W(quint16(base), 0)};
     const std::vector<Access> refresh = eightReads(quint16(base), 0);
@@ -293,8 +293,8 @@ void TestPinscopeWindow::doubleClick_data()
     QTest::addColumn<std::vector<int>>("writes");
     QTest::addColumn<int>("shownAfter");
 
-    QTest::newRow("data bit 7: two toggles") << "SpeedButton8" << 888 << std::vector<int>{218, 90} << 90;
-    QTest::newRow("control bit 2: two pulses") << "SpeedButton11" << 890 << std::vector<int>{11, 15, 11, 15}
+    QTest::newRow("data bit 7: two toggles") << "dataBit7" << 888 << std::vector<int>{218, 90} << 90;
+    QTest::newRow("control bit 2: two pulses") << "controlBit2" << 890 << std::vector<int>{11, 15, 11, 15}
                                                << 90;
 }
 
@@ -309,8 +309,8 @@ void TestPinscopeWindow::doubleClick()
     rig.sim.clearLog();
     // Through the window, as the platform delivers it: press, release, press, release.
     SpeedButton *target = rig.button(button.toLatin1().constData());
-    const QPoint at = target->mapTo(rig.form.get(), target->rect().center());
-    QTest::mouseDClick(rig.form->windowHandle(), Qt::LeftButton, {}, at);
+    const QPoint at = target->mapTo(rig.window.get(), target->rect().center());
+    QTest::mouseDClick(rig.window->windowHandle(), Qt::LeftButton, {}, at);
 
     const std::vector<quint8> expected(writes.begin(), writes.end());
     QCOMPARE(writtenValues(rig.sim, quint16(address)), expected);

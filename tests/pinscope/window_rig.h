@@ -1,10 +1,10 @@
 #pragma once
 
 // A window over a simulated port, for the window's tests.
-#include "diag1.h"
+#include "pinscope_window.h"
 #include "recording_prompter.h"
 #include "simulated_io_space.h"
-#include "small_port.h"
+#include "port_access.h"
 #include "speed_button.h"
 
 #include <QTest>
@@ -43,19 +43,19 @@ struct Rig
     {
         for (const auto &[address, value] : registers)
             sim.set(address, value);
-        std::vector<SmallPort::BackendOpener> openers;
+        std::vector<PortAccess::BackendOpener> openers;
         if (portOpens)
             openers.push_back([this] { return sim.connect(); });
-        form = std::make_unique<TMainForm>(std::make_unique<SmallPort>(std::move(openers)), prompter);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        window = std::make_unique<PinscopeWindow>(std::make_unique<PortAccess>(std::move(openers)), prompter);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     Rig(const Rig &) = delete;
 
-    SpeedButton *bit(int i) const { return form->DataBitButtons[std::size_t(i)]; }
+    SpeedButton *bit(int i) const { return window->dataBitButton(i); }
     SpeedButton *button(const char *name) const
     {
-        return form->findChild<SpeedButton *>(QString::fromLatin1(name));
+        return window->findChild<SpeedButton *>(QString::fromLatin1(name));
     }
 
     // The byte the data-bit buttons show.
@@ -69,7 +69,7 @@ struct Rig
 
     SimulatedIoSpace sim;
     RecordingPrompter prompter;
-    std::unique_ptr<TMainForm> form; // last: destroyed before the port it reaches
+    std::unique_ptr<PinscopeWindow> window; // last: destroyed before the port it reaches
 };
 
 inline std::vector<quint8> writtenValues(const SimulatedIoSpace &sim, quint16 address)

@@ -9,7 +9,7 @@
 // The port-access component of the diagnostic window: byte reads and writes at
 // I/O addresses through the first backend that opens. It never raises and never
 // shows anything; while it is not open reads give 0 and writes do nothing.
-class SmallPort
+class PortAccess
 {
 public:
     enum class Error { None, NoBackend, NotOpen, NoRegister };
@@ -17,10 +17,10 @@ public:
     // Returns a backend, or null when this way of reaching the port is unavailable.
     using BackendOpener = std::function<std::unique_ptr<PortBackend>()>;
 
-    explicit SmallPort(std::vector<BackendOpener> openers);
-    ~SmallPort();
-    SmallPort(const SmallPort &) = delete;
-    SmallPort &operator=(const SmallPort &) = delete;
+    explicit PortAccess(std::vector<BackendOpener> openers);
+    ~PortAccess();
+    PortAccess(const PortAccess &) = delete;
+    PortAccess &operator=(const PortAccess &) = delete;
 
     bool open();
     bool opened() const { return m_backend != nullptr; }

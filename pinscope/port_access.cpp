@@ -1,16 +1,16 @@
-#include "small_port.h"
+#include "port_access.h"
 
-SmallPort::SmallPort(std::vector<BackendOpener> openers)
+PortAccess::PortAccess(std::vector<BackendOpener> openers)
     : m_openers(std::move(openers))
 {
 }
 
-SmallPort::~SmallPort()
+PortAccess::~PortAccess()
 {
     close();
 }
 
-bool SmallPort::open()
+bool PortAccess::open()
 {
     if (opened())
         return true;
@@ -24,12 +24,12 @@ bool SmallPort::open()
     return false;
 }
 
-void SmallPort::close()
+void PortAccess::close()
 {
     m_backend.reset();
 }
 
-quint8 SmallPort::readByte(quint16 address)
+quint8 PortAccess::readByte(quint16 address)
 {
     if (!opened()) {
         m_lastError = Error::NotOpen;
@@ -40,7 +40,7 @@ quint8 SmallPort::readByte(quint16 address)
     return value.value_or(0);
 }
 
-void SmallPort::writeByte(quint16 address, quint8 value)
+void PortAccess::writeByte(quint16 address, quint8 value)
 {
     if (!opened()) {
         m_lastError = Error::NotOpen;

@@ -1,5 +1,5 @@
 // Builds the window's controls at their designed places over the background.
-#include "diag1.h"
+#include "pinscope_window.h"
 
 #include "background_art.h"
 #include "click_label.h"
@@ -72,7 +72,7 @@ W *place(QWidget *parent, const QString &name, const QRect &geometry)
     return widget;
 }
 
-QFrame *makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
+void makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
 {
     auto *bevel = place<QFrame>(parent, name, geometry);
     bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
@@ -81,7 +81,6 @@ QFrame *makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
     palette.setColor(QPalette::Dark, QColor(0x0b, 0x0d, 0x10));
     bevel->setPalette(palette);
     bevel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return bevel;
 }
 
 // The layout was drawn for a narrow 8-point face. A caption that would run into
@@ -97,8 +96,7 @@ void fitCaption(QLabel *label, int room)
     label->resize(qBound(label->width(), needed, qMax(room, label->width())), label->height());
 }
 
-QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption,
-                  int room)
+void makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption, int room)
 {
     auto *label = place<QLabel>(parent, name, geometry);
     label->setText(caption);
@@ -107,88 +105,83 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, c
     label->setPalette(palette);
     label->setAutoFillBackground(false);
     fitCaption(label, room);
-    return label;
 }
 
 } // namespace
 
-void TMainForm::createControls()
+void PinscopeWindow::createControls()
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(8);
     setFont(font);
     setFixedSize(BackgroundArt::width, BackgroundArt::height);
 
-    Image1 = place<QLabel>(this, QStringLiteral("Image1"), rect());
-    Image1->setPixmap(BackgroundArt::background(font));
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Image1->lower();
+    m_background = place<QLabel>(this, QStringLiteral("background"), rect());
+    m_background->setPixmap(BackgroundArt::background(font));
+    m_background->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_background->lower();
 
-    Bevel1 = makeBevel(this, QStringLiteral("Bevel1"), QRect(17, 72, 163, 29));
-    Bevel2 = makeBevel(this, QStringLiteral("Bevel2"), QRect(184, 72, 85, 29));
+    makeBevel(this, QStringLiteral("dataBitFrame"), QRect(17, 72, 163, 29));
+    makeBevel(this, QStringLiteral("controlBitFrame"), QRect(184, 72, 85, 29));
     createDataBitButtons();
     createControlBitButtons();
     createLabels();
 
-    HelpButton = place<SpeedButton>(this, QStringLiteral("HelpButton"), QRect(240, 27, 25, 25));
-    HelpButton->setAutoRaise(true);
-    HelpButton->setIcon(helpGlyph());
-    HelpButton->setIconSize(QSize(19, 19));
-    HelpButton->setStyleSheet(QString::fromLatin1(flatStyle));
+    m_helpButton = place<SpeedButton>(this, QStringLiteral("help"), QRect(240, 27, 25, 25));
+    m_helpButton->setAutoRaise(true);
+    m_helpButton->setIcon(helpGlyph());
+    m_helpButton->setIconSize(QSize(19, 19));
+    m_helpButton->setStyleSheet(QString::fromLatin1(flatStyle));
 
-    SpeedButton13 = place<SpeedButton>(this, QStringLiteral("SpeedButton13"), QRect(64, 59, 47, 14));
-    SpeedButton13->setAutoRaise(true);
-    SpeedButton13->setText(QStringLiteral("Reset all"));
-    SpeedButton13->setStyleSheet(QString::fromLatin1(resetStyle));
+    m_resetButton = place<SpeedButton>(this, QStringLiteral("resetAll"), QRect(64, 59, 47, 14));
+    m_resetButton->setAutoRaise(true);
+    m_resetButton->setText(QStringLiteral("Reset all"));
+    m_resetButton->setStyleSheet(QString::fromLatin1(resetStyle));
 
-    createPortCombo();
+    createPortList();
 }
 
-void TMainForm::createDataBitButtons()
+void PinscopeWindow::createDataBitButtons()
 {
-    for (std::size_t i = 0; i < DataBitButtons.size(); ++i) {
-        const int number = int(i) + 1;
+    for (std::size_t bit = 0; bit < m_dataBitButtons.size(); ++bit) {
         SpeedButton *button = place<SpeedButton>(
-            this, QStringLiteral("SpeedButton%1").arg(number),
-            QRect(dataBitLefts[i], bitButtonTop, bitButtonSize, bitButtonSize));
-        button->setTag(1 << i);
-        button->setGroupIndex(number); // a group of its own: an independent sticky toggle
+            this, QStringLiteral("dataBit%1").arg(bit),
+            QRect(dataBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
+        button->setTag(1 << bit);
+        button->setGroupIndex(int(bit) + 1); // a group of its own: an independent sticky toggle
         button->setStyleSheet(QString::fromLatin1(dataBitStyle));
-        DataBitButtons[i] = button;
+        m_dataBitButtons[bit] = button;
     }
 }
 
-void TMainForm::createControlBitButtons()
+void PinscopeWindow::createControlBitButtons()
 {
-    SpeedButton **buttons[] = {&SpeedButton9, &SpeedButton10, &SpeedButton11, &SpeedButton12};
-    for (std::size_t i = 0; i < controlBitLefts.size(); ++i) {
+    for (std::size_t bit = 0; bit < m_controlBitButtons.size(); ++bit) {
         SpeedButton *button = place<SpeedButton>(
-            this, QStringLiteral("SpeedButton%1").arg(9 + i),
-            QRect(controlBitLefts[i], bitButtonTop, bitButtonSize, bitButtonSize));
+            this, QStringLiteral("controlBit%1").arg(bit),
+            QRect(controlBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
         button->setStyleSheet(QString::fromLatin1(controlBitStyle));
-        *buttons[i] = button;
+        m_controlBitButtons[bit] = button;
     }
 }
 
-void TMainForm::createLabels()
+void PinscopeWindow::createLabels()
 {
-    Label1 = makeLabel(this, QStringLiteral("Label1"), QRect(16, 32, 59, 13), QStringLiteral("Port address"),
-                       70);
-    Label2 = makeLabel(this, QStringLiteral("Label2"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"),
-                       46);
-    Label3 = makeLabel(this, QStringLiteral("Label3"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"),
-                       80);
+    makeLabel(this, QStringLiteral("portAddressLabel"), QRect(16, 32, 59, 13), QStringLiteral("Port address"), 70);
+    makeLabel(this, QStringLiteral("dataBitsLabel"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"), 46);
+    makeLabel(this, QStringLiteral("controlBitsLabel"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"),
+              80);
     // The close spot: no caption, nothing drawn, over the close mark of the picture.
-    Label4 = place<ClickLabel>(this, QStringLiteral("Label4"), QRect(262, 2, 13, 13));
+    m_closeSpot = place<ClickLabel>(this, QStringLiteral("closeSpot"), QRect(262, 2, 13, 13));
 }
 
-void TMainForm::createPortCombo()
+void PinscopeWindow::createPortList()
 {
-    PortCombo = place<QComboBox>(this, QStringLiteral("PortCombo"), QRect(88, 29, 89, 21));
+    m_portList = place<QComboBox>(this, QStringLiteral("portList"), QRect(88, 29, 89, 21));
     for (const char *text : PortRegisters::listTexts)
-        PortCombo->addItem(QString::fromLatin1(text));
-    PortCombo->setEditable(false);
-    PortCombo->setFocusPolicy(Qt::StrongFocus);
-    PortCombo->setItemDelegate(new FixedHeightDelegate(13, PortCombo));
-    PortCombo->setFocus();
+        m_portList->addItem(QString::fromLatin1(text));
+    m_portList->setEditable(false);
+    m_portList->setFocusPolicy(Qt::StrongFocus);
+    m_portList->setItemDelegate(new FixedHeightDelegate(13, m_portList));
+    m_portList->setFocus();
 }

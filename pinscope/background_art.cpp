@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace pinscope {
+
 namespace BackgroundArt {
 
 namespace {
@@ -115,3 +117,5 @@ QIcon applicationIcon()
 }
 
 } // namespace BackgroundArt
+
+} // namespace pinscope

@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace pinscope {
+
 // The window's skin, drawn rather than shipped: a dark 276 x 116 frame with a
 // title strip naming the program, a small mark at the top left and a close mark
 // at the top right (under the close spot at 262, 2, 13 x 13).
@@ -17,3 +19,5 @@ QPixmap background(const QFont &font);
 QIcon applicationIcon();
 
 } // namespace BackgroundArt
+
+} // namespace pinscope

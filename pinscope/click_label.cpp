@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace pinscope {
+
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -23,3 +25,5 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
     if (rect().contains(event->position().toPoint()))
         emit clicked();
 }
+
+} // namespace pinscope

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+namespace pinscope {
+
 // A label that reports a click: the left button pressed on it and released
 // inside it.
 class ClickLabel : public QLabel
@@ -21,3 +23,5 @@ protected:
 private:
     bool m_pressed = false;
 };
+
+} // namespace pinscope

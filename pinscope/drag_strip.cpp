@@ -1,5 +1,7 @@
 #include "drag_strip.h"
 
+namespace pinscope {
+
 namespace DragStrip {
 
 int hitTest(qint16 x, qint16 y, QPoint windowTopLeft, int defaultAnswer)
@@ -12,3 +14,5 @@ int hitTest(qint16 x, qint16 y, QPoint windowTopLeft, int defaultAnswer)
 }
 
 } // namespace DragStrip
+
+} // namespace pinscope

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QtGlobal>
 
+namespace pinscope {
+
 // The strip along the window's top edge that moves the window as a title bar
 // would: 241 x 13 pixels starting 15 pixels from the left, clear of the mark at
 // the top left and of the close spot at the top right.
@@ -18,3 +20,5 @@ inline constexpr int HitCaption = 2;
 int hitTest(qint16 x, qint16 y, QPoint windowTopLeft, int defaultAnswer = HitClient);
 
 } // namespace DragStrip
+
+} // namespace pinscope

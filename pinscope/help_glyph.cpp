@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+namespace pinscope {
+
 namespace {
 
 constexpr int glyphSize = 19;
@@ -34,3 +36,5 @@ QIcon helpGlyph()
     icon.addPixmap(drawGlyph(QColor(0x6a, 0x6d, 0x72), QColor(0xa9, 0xab, 0xae)), QIcon::Disabled);
     return icon;
 }
+
+} // namespace pinscope

@@ -2,6 +2,10 @@
 
 #include <QIcon>
 
+namespace pinscope {
+
 // The help button's glyph: a question mark in a circle, with a greyed image for
 // the disabled state.
 QIcon helpGlyph();
+
+} // namespace pinscope

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace pinscope {
+
 QString helpText()
 {
     const QStringList lines{
@@ -21,3 +23,5 @@ QString helpText()
     };
     return lines.join(QLatin1Char('\r'));
 }
+
+} // namespace pinscope

@@ -2,5 +2,9 @@
 
 #include <QString>
 
+namespace pinscope {
+
 // The text of the help box: its lines joined by a single carriage return.
 QString helpText();
+
+} // namespace pinscope

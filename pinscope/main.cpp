@@ -9,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    using namespace pinscope;
     QApplication app(argc, argv);
     // The application title names the program in the task bar; the window has
     // no title of its own. No display name: Qt would append it to the help

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QWindow>
 
+namespace pinscope {
+
 namespace {
 
 // The empty loop that sets the width of a control pulse.
@@ -130,3 +132,5 @@ void PinscopeWindow::connectControls()
     // activated: the user's choice only, reselecting the same entry included.
     connect(m_portList, &QComboBox::activated, this, &PinscopeWindow::refresh);
 }
+
+} // namespace pinscope

@@ -5,11 +5,14 @@
 #include <array>
 #include <memory>
 
+class QComboBox;
+class QLabel;
+
+namespace pinscope {
+
 class ClickLabel;
 class PortAccess;
 class Prompter;
-class QComboBox;
-class QLabel;
 class SpeedButton;
 
 // The diagnostic window: a fixed, borderless skin over a background picture
@@ -77,3 +80,5 @@ private:
     Prompter &m_prompter;
     quint16 m_portBase = 0;
 };
+
+} // namespace pinscope

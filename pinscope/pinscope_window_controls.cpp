@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QStyledItemDelegate>
 
+namespace pinscope {
+
 namespace {
 
 constexpr std::array<int, 8> dataBitLefts{24, 43, 62, 81, 100, 119, 138, 157};
@@ -22,28 +24,28 @@ constexpr int bitButtonSize = 17;
 
 // Sticky data-bit buttons light up amber while down.
 const char *const dataBitStyle =
-    "SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
+    "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7b838e, stop:1 #4b525c); }"
-    "SpeedButton:checked { background: qradialgradient(cx:0.4, cy:0.4, radius:0.7,"
+    "pinscope--SpeedButton:checked { background: qradialgradient(cx:0.4, cy:0.4, radius:0.7,"
     " stop:0 #ffe29a, stop:0.5 #f2a92c, stop:1 #a8650b); }";
 
 const char *const controlBitStyle =
-    "SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
+    "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6f8fb2, stop:1 #3b5876); }"
-    "SpeedButton:pressed { background: #f2a92c; }";
+    "pinscope--SpeedButton:pressed { background: #f2a92c; }";
 
 // "Reset all" reads as a button of its own beside the "Data bits" caption.
 const char *const resetStyle =
-    "SpeedButton { border: 1px solid #0b0d10; border-radius: 3px; color: white; padding: 0px;"
+    "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 3px; color: white; padding: 0px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8a3a33, stop:1 #5a221e); }"
-    "SpeedButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a2453c, stop:1 #6a2823); }"
-    "SpeedButton:pressed { background: #3d1714; }";
+    "pinscope--SpeedButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a2453c, stop:1 #6a2823); }"
+    "pinscope--SpeedButton:pressed { background: #3d1714; }";
 
 const char *const flatStyle =
-    "SpeedButton { border: 1px solid transparent; border-radius: 2px; background: transparent;"
+    "pinscope--SpeedButton { border: 1px solid transparent; border-radius: 2px; background: transparent;"
     " color: white; padding: 0px; }"
-    "SpeedButton:hover { border-color: #5a6472; }"
-    "SpeedButton:pressed { background: #101317; }";
+    "pinscope--SpeedButton:hover { border-color: #5a6472; }"
+    "pinscope--SpeedButton:pressed { background: #101317; }";
 
 class FixedHeightDelegate : public QStyledItemDelegate
 {
@@ -185,3 +187,5 @@ void PinscopeWindow::createPortList()
     m_portList->setItemDelegate(new FixedHeightDelegate(13, m_portList));
     m_portList->setFocus();
 }
+
+} // namespace pinscope

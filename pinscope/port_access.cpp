@@ -1,5 +1,7 @@
 #include "port_access.h"
 
+namespace pinscope {
+
 PortAccess::PortAccess(std::vector<BackendOpener> openers)
     : m_openers(std::move(openers))
 {
@@ -48,3 +50,5 @@ void PortAccess::writeByte(quint16 address, quint8 value)
     }
     m_lastError = m_backend->write(address, value) ? Error::None : Error::NoRegister;
 }
+
+} // namespace pinscope

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace pinscope {
+
 // The port-access component of the diagnostic window: byte reads and writes at
 // I/O addresses through the first backend that opens. It never raises and never
 // shows anything; while it is not open reads give 0 and writes do nothing.
@@ -37,3 +39,5 @@ private:
     std::unique_ptr<PortBackend> m_backend;
     Error m_lastError = Error::None;
 };
+
+} // namespace pinscope

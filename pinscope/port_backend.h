@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace pinscope {
+
 // One way of reaching PC I/O port registers. A backend answers only for the
 // addresses it knows a register behind; for any other address it reads nothing
 // and writes nothing, so the caller can fall back to its silent default.
@@ -16,3 +18,5 @@ public:
     // Returns false when no register at this address was written.
     virtual bool write(quint16 address, quint8 value) = 0;
 };
+
+} // namespace pinscope

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+namespace pinscope {
+
 // The four parallel-port base addresses the tool offers, in list order, and the
 // register arithmetic the handlers share.
 namespace PortRegisters {
@@ -43,3 +45,5 @@ constexpr bool isControlBitNumber(int n)
 }
 
 } // namespace PortRegisters
+
+} // namespace pinscope

@@ -1,5 +1,7 @@
 #include "port_set_backend.h"
 
+namespace pinscope {
+
 std::unique_ptr<PortBackend> PortSetBackend::create(std::vector<Entry> entries)
 {
     if (entries.empty())
@@ -50,3 +52,5 @@ bool PortSetBackend::write(quint16 address, quint8 value)
         return false;
     return hit->reg == RegisterMap::Register::Data ? port->writeData(value) : port->writeControl(value);
 }
+
+} // namespace pinscope

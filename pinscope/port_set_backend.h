@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace pinscope {
+
 // Reaches a set of parallel ports by I/O address: the data register at each
 // port's base and the control register at base + 2. A port is claimed on its
 // first use and kept until the backend goes; a port whose claim fails stays
@@ -40,3 +42,5 @@ private:
     RegisterMap m_map;
     std::vector<Slot> m_ports;
 };
+
+} // namespace pinscope

@@ -6,6 +6,8 @@
 #include "port_set_backend.h"
 #include "ppdev_port.h"
 
+namespace pinscope {
+
 PortSystem PortSystem::real()
 {
     // Elsewhere than Linux both open nothing, so the port stays closed: reads
@@ -53,3 +55,5 @@ std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system)
         },
     };
 }
+
+} // namespace pinscope

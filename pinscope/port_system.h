@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace pinscope {
+
 // How the tool reaches the ports of this machine; tests replace every part.
 struct PortSystem
 {
@@ -35,3 +37,5 @@ std::unique_ptr<PortBackend> openDirectBackend(const PortSystem &system, const s
 // The ways to reach the port, best first: ppdev, then direct I/O at the four
 // bases of the port address list.
 std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system);
+
+} // namespace pinscope

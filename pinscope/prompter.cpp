@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+namespace pinscope {
+
 void MessageBoxPrompter::information(QWidget *parent, const QString &title, const QString &text)
 {
     // Lines come separated by a lone carriage return; Qt's plain-text label
@@ -12,3 +14,5 @@ void MessageBoxPrompter::information(QWidget *parent, const QString &title, cons
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+} // namespace pinscope

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace pinscope {
+
 // The window's only dialog goes through here, so tests can answer it without
 // a modal loop.
 class Prompter
@@ -20,3 +22,5 @@ class MessageBoxPrompter final : public Prompter
 public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
 };
+
+} // namespace pinscope

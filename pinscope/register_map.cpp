@@ -2,6 +2,8 @@
 
 #include "port_registers.h"
 
+namespace pinscope {
+
 RegisterMap::RegisterMap(std::vector<quint16> bases)
     : m_bases(std::move(bases))
 {
@@ -17,3 +19,5 @@ std::optional<RegisterMap::Hit> RegisterMap::find(quint16 address) const
     }
     return std::nullopt;
 }
+
+} // namespace pinscope

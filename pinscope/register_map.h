@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+namespace pinscope {
+
 // Maps an I/O address to a register of one of a set of known ports: the data
 // register at a port's base and the control register at base + 2. Every other
 // address (the status register included) maps to nothing.
@@ -28,3 +30,5 @@ public:
 private:
     std::vector<quint16> m_bases;
 };
+
+} // namespace pinscope

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace pinscope {
+
 class SimulatedIoSpace::Connection final : public PortBackend
 {
 public:
@@ -44,3 +46,5 @@ std::vector<SimulatedIoSpace::Access> SimulatedIoSpace::writes() const
                  [](const Access &a) { return a.kind == Access::Write; });
     return result;
 }
+
+} // namespace pinscope

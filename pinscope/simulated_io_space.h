@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace pinscope {
+
 // The whole I/O address space standing in for the port hardware, as the port
 // component sees it: every address holds a byte (0 at first), and every read
 // and write through a backend is recorded with its address.
@@ -40,3 +42,5 @@ private:
     std::vector<Access> m_log;
     int m_connections = 0;
 };
+
+} // namespace pinscope

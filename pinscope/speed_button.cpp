@@ -1,5 +1,7 @@
 #include "speed_button.h"
 
+namespace pinscope {
+
 SpeedButton::SpeedButton(QWidget *parent)
     : QToolButton(parent)
 {
@@ -11,3 +13,5 @@ void SpeedButton::setGroupIndex(int index)
     m_groupIndex = index;
     setCheckable(index != 0);
 }
+
+} // namespace pinscope

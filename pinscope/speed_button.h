@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+namespace pinscope {
+
 // A button that never takes keyboard focus, with a tag and a group index. A
 // button in a group of its own (group index other than 0) is a sticky toggle
 // that may be all up: a click flips its down state (isChecked) before the click
@@ -26,3 +28,5 @@ private:
     int m_tag = 0;
     int m_groupIndex = 0;
 };
+
+} // namespace pinscope

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Answers the window's information box at once and remembers what it showed.
-class RecordingPrompter final : public Prompter
+class RecordingPrompter final : public pinscope::Prompter
 {
 public:
     struct Shown

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace pinscope;
+
 using parport::test::toPath;
 using parport::test::writeFile;
 

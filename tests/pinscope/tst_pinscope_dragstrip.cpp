@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace pinscope;
+
 namespace {
 
 // The window with the move itself recorded instead of handed to the system.

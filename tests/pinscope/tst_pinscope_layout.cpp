@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace pinscope;
+
 namespace {
 
 std::unique_ptr<PinscopeWindow> makeWindow(SimulatedIoSpace &sim, Prompter &prompter)
@@ -41,6 +43,7 @@ private slots:
     void onlyThePortListTakesFocus();
     void portList();
     void closeMarkLiesUnderCloseSpot();
+    void dataBitButtonsLightWhenDown();
 
 private:
     SimulatedIoSpace m_sim;
@@ -220,6 +223,25 @@ void TestPinscopeLayout::closeMarkLiesUnderCloseSpot()
     }
     QVERIFY(inside > 40);
     QCOMPARE(outside, 0);
+}
+
+// The skin's style reaches the buttons: a data bit that is down glows amber,
+// one that is up stays grey.
+void TestPinscopeLayout::dataBitButtonsLightWhenDown()
+{
+    SpeedButton *down = m_window->dataBitButton(0);
+    SpeedButton *up = m_window->dataBitButton(1);
+    down->setChecked(true);
+    up->setChecked(false);
+    const auto centre = [](SpeedButton *button) {
+        const QImage face = button->grab().toImage();
+        return face.pixel(face.width() / 2, face.height() / 2);
+    };
+    const QRgb amber = centre(down);
+    QVERIFY2(qRed(amber) > 200 && qGreen(amber) > 120 && qBlue(amber) < 100, qPrintable(QColor(amber).name()));
+    const QRgb grey = centre(up);
+    QVERIFY2(qAbs(qRed(grey) - qBlue(grey)) < 40 && qRed(grey) > 50 && qRed(grey) < 160,
+             qPrintable(QColor(grey).name()));
 }
 
 QTEST_MAIN(TestPinscopeLayout)

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
+using namespace pinscope;
+
 class TestPinscopeLifecycle : public QObject
 {
     Q_OBJECT

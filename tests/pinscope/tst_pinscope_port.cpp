@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace pinscope;
+
 using Access = SimulatedIoSpace::Access;
 Q_DECLARE_METATYPE(std::optional<RegisterMap::Hit>)
 

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
+using namespace pinscope;
+
 class TestPinscopeWindow : public QObject
 {
     Q_OBJECT

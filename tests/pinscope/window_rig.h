@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace pinscope;
+
 using Access = SimulatedIoSpace::Access;
 Q_DECLARE_METATYPE(std::vector<Access>)
 Q_DECLARE_METATYPE(std::vector<int>)

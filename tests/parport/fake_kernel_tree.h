@@ -30,6 +30,19 @@ inline void makeProcTree(const QString &root, const QList<QPair<int, QByteArray>
         writeFile(root + QStringLiteral("/parport%1/base-addr").arg(n), text);
 }
 
+// /proc/sys/dev/parport as the kernel lays it out under root: parport0 at
+// 378h and parport1 at 278h, parport2 without and parport3 with a damaged
+// base-addr file, and the kernel's "default" folder.
+inline void makeTypicalProcTree(const QString &root)
+{
+    writeFile(root + "/parport0/base-addr", "888\t1912\n");
+    writeFile(root + "/parport0/irq", "7\n");
+    writeFile(root + "/parport1/base-addr", "632\t1656\n");
+    QDir().mkpath(root + "/parport2");
+    writeFile(root + "/parport3/base-addr", "\x01\x02garbage\n");
+    writeFile(root + "/default/spintime", "500\n");
+}
+
 inline std::filesystem::path toPath(const QString &path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());

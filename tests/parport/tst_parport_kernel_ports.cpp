@@ -58,15 +58,10 @@ void TestParportKernelPorts::listSkipsWhatCannotBeRead()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString proc = dir.path();
-    writeFile(proc + "/parport0/base-addr", "888\t1912\n");
-    writeFile(proc + "/parport0/irq", "7\n");
-    writeFile(proc + "/parport1/base-addr", "632\t1656\n");
-    QDir().mkpath(proc + "/parport2"); // no base-addr file
-    writeFile(proc + "/parport3/base-addr", "\x01\x02garbage\n");
+    makeTypicalProcTree(proc);
     writeFile(proc + "/parport10/base-addr", "956\t1980\n");
     writeFile(proc + "/parportx/base-addr", "700\n");
     writeFile(proc + "/parport4", "632\n"); // a file, not a folder
-    writeFile(proc + "/default/spintime", "500\n");
 
     const std::vector<KernelPort> expected{{0, 888}, {1, 632}, {10, 956}};
     QCOMPARE(listKernelPorts(toPath(proc)), expected);

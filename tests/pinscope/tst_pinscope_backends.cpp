@@ -17,8 +17,8 @@ using parport::test::writeFile;
 
 namespace {
 
-// /proc/sys/dev/parport as the kernel lays it out, with two sound ports and
-// two that cannot be used.
+// A typical kernel port tree (two sound ports at 378h and 278h, two that
+// cannot be used) and an empty folder for the device nodes.
 struct FakeTree
 {
     FakeTree()
@@ -26,12 +26,7 @@ struct FakeTree
         QVERIFY(dir.isValid());
         proc = dir.filePath(QStringLiteral("proc"));
         dev = dir.filePath(QStringLiteral("dev"));
-        writeFile(proc + "/parport0/base-addr", "888\t1912\n");
-        writeFile(proc + "/parport0/irq", "7\n");
-        writeFile(proc + "/parport1/base-addr", "632\t1656\n");
-        QDir().mkpath(proc + "/parport2"); // no base-addr file
-        writeFile(proc + "/parport3/base-addr", "\x01\x02garbage\n");
-        writeFile(proc + "/default/spintime", "500\n");
+        parport::test::makeTypicalProcTree(proc);
         QDir().mkpath(dev);
     }
 

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "file_save.h"
+#include "outside_text.h"
 #include "pattern.h"
 #include "regular_file.h"
 
@@ -19,13 +20,13 @@ LtpContent parseFile(const QString &path)
 {
     QFile file;
     if (!openRegularFileForReading(file, path))
-        throw Error(QStringLiteral("Cannot open file %1").arg(path));
-    LtpParser parser(path);
+        throw Error(QStringLiteral("Cannot open file %1").arg(shownInBox(path)));
+    LtpParser parser(shownInBox(path));
     QByteArray buf(kReadChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(buf.data(), buf.size());
         if (got < 0)
-            throw Error(QStringLiteral("Cannot open file %1").arg(path));
+            throw Error(QStringLiteral("Cannot open file %1").arg(shownInBox(path)));
         if (got == 0)
             break;
         parser.feed(QByteArrayView(buf.constData(), got));
@@ -41,14 +42,14 @@ LtpContent readLtpFile(const QString &path)
         LtpContent content = parseFile(path);
         if (content.rows.isEmpty())
             throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
-                            .arg(path));
+                            .arg(shownInBox(path)));
         // The rest of the program needs the mask row and at least one step row.
         if (content.rows.size() == 1)
             content.rows.appendZeros();
         return content;
     } catch (const std::bad_alloc &) {
         // Nothing was applied yet: the pattern stays as it was.
-        throw Error(QStringLiteral("There is not enough memory to load the file %1").arg(path));
+        throw Error(QStringLiteral("There is not enough memory to load the file %1").arg(shownInBox(path)));
     }
 }
 
@@ -82,9 +83,9 @@ void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &s
     case SaveResult::Saved:
         return;
     case SaveResult::NotRegularFile:
-        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(path));
+        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(shownInBox(path)));
     case SaveResult::CannotCreate:
-        throw Error(QStringLiteral("Cannot create file %1").arg(path));
+        throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
     case SaveResult::WriteFailed:
         break;
     }

@@ -38,7 +38,7 @@ inline constexpr int kMaxLtpRows = 10'000'001;
 class LtpParser
 {
 public:
-    // fileName goes into the refusals' messages.
+    // fileName goes into the refusals' messages as it is: shorten a long one.
     explicit LtpParser(QString fileName = QString()) : m_fileName(std::move(fileName)) {}
     void feed(QByteArrayView bytes);
     LtpContent finish();

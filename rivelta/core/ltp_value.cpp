@@ -2,6 +2,7 @@
 #include "hex_digit.h"
 
 #include "error.h"
+#include "outside_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -56,7 +57,7 @@ int ltpIntegerValue(QByteArrayView value)
     if (const auto v = convert(text))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid integer value")
-                    .arg(QString::fromLatin1(value.data(), value.size())));
+                    .arg(shownInBox(QString::fromLatin1(value.data(), value.size()))));
 }
 
 } // namespace rivelta

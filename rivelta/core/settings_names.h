@@ -13,5 +13,9 @@ inline const QString kMainFormHeight = QStringLiteral("MainFormHeight");
 inline const QString kBRXPDir = QStringLiteral("BRXPDir");
 inline const QString kLTPDir = QStringLiteral("LTPDir");
 inline const QString kBRXPFilename = QStringLiteral("BRXPFilename");
+// The path of the plugin being reloaded at start, written just before the
+// reload and emptied right after it: found set, it tells that the reload
+// never came back (the plugin crashed the program).
+inline const QString kBRXPReloading = QStringLiteral("BRXPReloading");
 
 } // namespace rivelta::settings

@@ -1,0 +1,20 @@
+// Runs the start's plugin reload on the settings of $XDG_CONFIG_HOME through
+// the real plugin host, as a start of the program would: lets a test watch a
+// plugin crash the process that reloads it. Prints the outcome.
+#include "plugin_host.h"
+#include "plugin_reload.h"
+#include "settings_names.h"
+#include "settings_store.h"
+
+#include <cstdio>
+
+int main()
+{
+    rivelta::ResetPlugins();
+    rivelta::SettingsStore store;
+    store.openKey(rivelta::settings::kKeyPath, true);
+    const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(store, rivelta::LoadPlugin);
+    std::printf("%d\n", int(reload.outcome));
+    rivelta::FreePlugins();
+    return 0;
+}

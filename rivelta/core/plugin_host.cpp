@@ -1,6 +1,7 @@
 #include "plugin_host.h"
 
 #include "error.h"
+#include "outside_text.h"
 #include "plugin_library.h"
 
 #include <brx_plugin.h>
@@ -99,8 +100,8 @@ QString failureText(const Slot &slot, const char *entry, const QString &why)
 {
     const QString who = slot.name.isEmpty()
         ? QStringLiteral("The output plugin")
-        : QStringLiteral("The output plugin \"%1\"").arg(QString::fromLocal8Bit(slot.name));
-    return QStringLiteral("%1 failed in %2: %3").arg(who, QLatin1String(entry), why);
+        : QStringLiteral("The output plugin \"%1\"").arg(shownInBox(QString::fromLocal8Bit(slot.name)));
+    return QStringLiteral("%1 failed in %2: %3").arg(who, QLatin1String(entry), shownInBox(why));
 }
 
 // Calls into a plugin and lets any failure reach the caller as an Error.
@@ -166,7 +167,7 @@ void FreePlugins()
         }
         if (failed)
             showMessage(QStringLiteral("Error : Could not free BRX plugin: ")
-                        + QString::fromLocal8Bit(slot.name));
+                        + shownInBox(QString::fromLocal8Bit(slot.name)));
     }
 }
 

@@ -9,6 +9,7 @@
 //   REC_THROW_<ENTRY>      that entry point records its call, then throws
 //                          std::runtime_error("<entry> refused")
 //   REC_THROW_ODD          ...throws an int instead
+//   REC_THROW_LONG         ...with a message of a megabyte
 //   REC_DATA_GETNCH, REC_DATA_DATAIN
 //                          export that name as data, not as a function
 //   REC_CRASH_INIT         BRX_init records its call, then dies of SIGSEGV
@@ -36,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -83,6 +85,8 @@ void record(const char *line)
 #ifdef REC_THROW_ODD
     (void)entry;
     throw 42;
+#elif defined(REC_THROW_LONG)
+    throw std::runtime_error(std::string(entry) + " refused: " + std::string(1 << 20, 'x'));
 #else
     char what[64];
     std::snprintf(what, sizeof what, "%s refused", entry);

@@ -4,6 +4,7 @@
 // own start-up and tear-down.
 #include "plugin_host.h"
 #include "error.h"
+#include "outside_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,6 +310,10 @@ private slots:
             << "The output plugin \"Rig\" failed in BRX_datain: an unknown exception";
         QTest::newRow("BRX_about") << "BRX_ThrowAbout" << true
             << "The output plugin \"Rig\" failed in BRX_about: BRX_about refused";
+        // A box laid out around a megabyte of text would freeze the window.
+        QTest::newRow("BRX_about, a megabyte of text") << "BRX_ThrowAboutLong" << true
+            << "The output plugin \"Rig\" failed in BRX_about: "
+                   + shownInBox("BRX_about refused: " + QString(1 << 20, u'x'));
     }
     void pluginExceptionReachesCallerAsError()
     {

@@ -23,9 +23,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir build/asan --output-on-failure -j "$jobs" | tee build/asan/ctest.log
 
 echo "== fuzz targets (${fuzz_seconds}s each)"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRIVELTA_FUZZ=ON -DRIVELTA_TESTS=OFF -DRIVELTA_BENCH=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs" --target fuzzers
+scripts/fuzz_build.sh
 for f in build/fuzz/fuzz-bin/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")

@@ -69,16 +69,23 @@ QString defaultSettingsPath()
     return base + QStringLiteral("/Rivelta/BRX_Parport.conf");
 }
 
+std::optional<Settings> parseSettings(const QByteArray &bytes)
+{
+    Settings s;
+    if (!parse(bytes, &s))
+        return std::nullopt;
+    return s;
+}
+
 Settings loadSettings(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.read(kMaxFileSize + 1);
-    Settings s;
-    if (bytes.size() > kMaxFileSize || !parse(bytes, &s))
+    if (bytes.size() > kMaxFileSize)
         return {};
-    return s;
+    return parseSettings(bytes).value_or(Settings{});
 }
 
 bool saveSettings(const QString &path, const Settings &settings, QString *error)

@@ -3,7 +3,9 @@
 // a latch pulse lasts. Kept in a small key=value file of the plugin's own.
 #include "rig_frame.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace brxparport {
 
@@ -21,6 +23,10 @@ inline constexpr uint32_t kMaxPulseLoops = 1000000;
 // $XDG_CONFIG_HOME/Rivelta/BRX_Parport.conf (the platform's config folder
 // elsewhere).
 QString defaultSettingsPath();
+
+// The text of a settings file; empty when it holds a line or a value that
+// makes no sense.
+std::optional<Settings> parseSettings(const QByteArray &bytes);
 
 // A missing key takes its default; a file that cannot be read, or holds a line
 // or a value that makes no sense, gives the defaults as a whole: half a damaged

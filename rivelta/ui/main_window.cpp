@@ -36,8 +36,9 @@ QMargins frameMarginsOf(const QWidget *w)
 }
 } // namespace
 
-MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent)
-    : QMainWindow(parent), m_prompter(prompter), m_pattern(std::make_unique<Pattern>())
+MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowOptions options)
+    : QMainWindow(parent), m_options(options), m_prompter(prompter),
+      m_pattern(std::make_unique<Pattern>())
 {
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<rivelta::QtPrompter>(this);

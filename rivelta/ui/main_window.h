@@ -36,12 +36,21 @@ class ThreadedTimer;
 class TrackBar;
 } // namespace rivelta
 
+// How the window starts.
+struct MainWindowOptions
+{
+    // Load the last run's plugin again (off: start without any plugin, the
+    // saved path left as it is).
+    bool reloadPlugin = true;
+};
+
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // A null prompter makes the window use Qt's own boxes and dialogs.
-    explicit MainWindow(rivelta::Prompter *prompter = nullptr, QWidget *parent = nullptr);
+    explicit MainWindow(rivelta::Prompter *prompter = nullptr, QWidget *parent = nullptr,
+                        MainWindowOptions options = {});
     ~MainWindow() override;
 
     // Default outer bounds (frame included).
@@ -230,6 +239,7 @@ private:
     // main_window_grid.cpp: the append-row scroll
     void scrollToTrailingRow(int n);
 
+    MainWindowOptions m_options;
     std::unique_ptr<rivelta::Prompter> m_ownPrompter;
     rivelta::Prompter *m_prompter = nullptr;
     std::unique_ptr<rivelta::Pattern> m_pattern;

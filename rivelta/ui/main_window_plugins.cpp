@@ -1,8 +1,12 @@
 // The Hardware Output menu: load, configure and unload an output plugin.
 #include "main_window.h"
 
-#include "plugin_host.h"
+#include "error.h"
+#include "outside_text.h"
 #include "plugin_guide.h"
+#include "plugin_host.h"
+#include "plugin_reload.h"
+#include "regular_file.h"
 #include "settings_names.h"
 #include "settings_store.h"
 
@@ -39,8 +43,12 @@ void MainWindow::onPluginLoadTriggered()
     if (!m_prompter->chooseFile(m_openPluginDialog))
         return;
     const QString path = m_openPluginDialog.fileName;
-    if (!QFileInfo(path).isFile())
+    const QFileInfo picked(path);
+    if (!picked.exists() || picked.isDir())
         return;
+    // A named pipe or a device would block the loader, or worse.
+    if (!rivelta::isRegularFile(path))
+        throw rivelta::Error(QStringLiteral("Cannot open file %1").arg(rivelta::shownInBox(path)));
     if (replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path))
         m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
     else
@@ -66,11 +74,14 @@ void MainWindow::onGetPluginsTriggered()
 }
 
 // The plugin of the previous run, loaded again at creation; a plugin that
-// fails to load is passed over without a word.
+// fails to load is passed over without a word. One that crashed the last
+// start is not tried again, and the user is told why it is missing.
 void MainWindow::restoreLastPlugin()
 {
-    const QString path = m_settings->readText(names::kBRXPFilename);
-    if (!QFileInfo(path).isFile())
-        return;
-    replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path);
+    const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(*m_settings, [this](const QString &path) {
+        return replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path);
+    });
+    if (reload.outcome == rivelta::PluginReload::Outcome::Interrupted)
+        m_prompter->message(QStringLiteral("Rivelta"), rivelta::interruptedReloadText(reload.path),
+                            rivelta::Prompter::Icon::Information);
 }

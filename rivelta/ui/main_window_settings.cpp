@@ -71,7 +71,7 @@ void MainWindow::readSettings()
     m_openPatternDialog.initialDir = m_settings->readText(names::kLTPDir);
     m_savePatternDialog.initialDir = m_openPatternDialog.initialDir;
 
-    if (QFileInfo(m_settings->readText(names::kBRXPFilename)).isFile())
+    if (m_options.reloadPlugin)
         restoreLastPlugin();
 }
 

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using rivelta::FakePrompter;
 using rivelta::Prompter;
 using rivelta::SettingsStore;
@@ -48,6 +50,8 @@ private slots:
     void readsStopAtTheFirstFailure();
     void reloadAtCreation_data();
     void reloadAtCreation();
+    void reloadThatNeverReturnedIsNotTriedAgain();
+    void startWithoutReloadingThePlugin();
     void boundsOffEveryScreenAreNotApplied_data();
     void boundsOffEveryScreenAreNotApplied();
     void maximizedWindowSavesItsBoundsAndReopensNormal();
@@ -59,6 +63,7 @@ private slots:
     void loadingAnotherPluginReplacesTheFirst();
     void loadThatPicksNothingLoadableChangesNothing_data();
     void loadThatPicksNothingLoadableChangesNothing();
+    void loadRefusesASpecialFile();
     void configure_data();
     void configure();
     void failedWriteOfThePluginPathReachesTheErrorBox();
@@ -277,6 +282,39 @@ void TestSettingsPluginMenu::reloadAtCreation()
     QCOMPARE(store()->readText(names::kBRXPFilename), saved); // looked at again next time
 }
 
+// What a start that a plugin crashed in BRX_init leaves behind (the crash
+// itself is watched in a child process by tst_plugin_reload).
+void TestSettingsPluginMenu::reloadThatNeverReturnedIsNotTriedAgain()
+{
+    saveAll(kDefault, "/rigs", "/shows", plugin("BRX_CrashInit"));
+    store()->writeText(names::kBRXPReloading, plugin("BRX_CrashInit"));
+    {
+        auto w = openWindow(); // reloading it would crash this test
+        QCOMPARE(rivelta::PluginCount(), 0);
+        QVERIFY(pluginItemsEnabled(*w, false));
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
+        QVERIFY(m_prompter->messages[0].text.contains(plugin("BRX_CrashInit")));
+    }
+    QCOMPARE(store()->readText(names::kBRXPFilename), QString());
+    QCOMPARE(store()->readText(names::kBRXPReloading), QString());
+    auto again = openWindow(); // told once
+    QCOMPARE(m_prompter->messages.size(), 1);
+}
+
+void TestSettingsPluginMenu::startWithoutReloadingThePlugin()
+{
+    saveAll(kDefault, "/rigs", "/shows", plugin("BRX_Recorder"));
+    {
+        MainWindow w(m_prompter.get(), nullptr, MainWindowOptions{false});
+        QCOMPARE(rivelta::PluginCount(), 0);
+        QVERIFY(pluginItemsEnabled(w, false));
+        QVERIFY(recorderLog().isEmpty());
+    }
+    QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
 void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied_data()
 {
     const QRect screen = screenBounds();
@@ -442,6 +480,20 @@ void TestSettingsPluginMenu::loadThatPicksNothingLoadableChangesNothing()
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
     QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsPluginMenu::loadRefusesASpecialFile()
+{
+    const QString pipe = m_dir->path() + "/BRX_Pipe.so";
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    auto w = openWindow();
+    m_prompter->files << plugin("BRX_Recorder") << pipe;
+    w->m_pluginLoadAction->trigger();
+    w->m_pluginLoadAction->trigger(); // a named pipe would block the loader for good
+    QCOMPARE(m_prompter->messageTexts(), QStringList{QStringLiteral("Cannot open file %1.").arg(pipe)});
+    QCOMPARE(rivelta::PluginCount(), 1); // the loaded plugin stays
+    QVERIFY(pluginItemsEnabled(*w, true));
+    QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
 }
 
 void TestSettingsPluginMenu::configure_data()

@@ -1,7 +1,7 @@
 // Pattern files that are refused before they change anything or cost more
 // memory than a playable pattern needs: special files, text with a zero byte,
 // more rows than can be played, and a load that runs out of memory.
-#include "error.h"
+#include "error_of.h"
 #include "ltp_file.h"
 
 #include <QFile>
@@ -15,16 +15,6 @@
 using namespace rivelta;
 
 namespace {
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return QStringLiteral("no error");
-}
 
 // rows lines of "0" and LF, handed over in pieces of 1 MiB.
 void feedZeroRows(LtpParser &parser, qint64 rows)

@@ -1,6 +1,6 @@
 // Outside texts in messages are shortened to a readable length, keeping their
 // start and the end of a path.
-#include "error.h"
+#include "error_of.h"
 #include "ltp_file.h"
 #include "ltp_value.h"
 #include "outside_text.h"
@@ -8,20 +8,6 @@
 #include <QTest>
 
 using namespace rivelta;
-
-namespace {
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return QStringLiteral("no error");
-}
-
-} // namespace
 
 class TestOutsideText : public QObject
 {

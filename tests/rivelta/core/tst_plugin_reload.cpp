@@ -37,14 +37,14 @@ class TestPluginReload : public QObject
         });
     }
 
-    // A start of the program in a process of its own.
-    QProcess::ExitStatus startInAChild()
+    // Whether a start of the program, in a process of its own, runs to its
+    // end (a sanitizer may turn the crash into an exit code).
+    bool startInAChildEnds()
     {
         QProcess child;
         child.start(QStringLiteral(RIVELTA_RELOAD_PLUGIN_TOOL), {});
-        if (!child.waitForFinished(30000))
-            return QProcess::CrashExit;
-        return child.exitStatus();
+        return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit
+            && child.exitCode() == 0;
     }
 
 private slots:
@@ -97,7 +97,7 @@ private slots:
     void pluginThatCrashesIsNotTriedAgain()
     {
         m_store->writeText(names::kBRXPFilename, plugin("BRX_CrashInit"));
-        QCOMPARE(startInAChild(), QProcess::CrashExit);
+        QVERIFY(!startInAChildEnds());
 
         const PluginReload next = reload();
         QCOMPARE(int(next.outcome), int(PluginReload::Outcome::Interrupted));
@@ -108,7 +108,7 @@ private slots:
 
         // Told once: the start after that has nothing to load.
         QCOMPARE(int(reload().outcome), int(PluginReload::Outcome::NothingToLoad));
-        QCOMPARE(startInAChild(), QProcess::NormalExit);
+        QVERIFY(startInAChildEnds());
     }
 
     void failingStoreLoadsNothing()

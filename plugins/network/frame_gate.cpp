@@ -22,6 +22,23 @@ void FrameGate::sent(TimePoint now)
 {
     lastSent_ = now;
     held_ = false;
+    watching_ = false;
+}
+
+void FrameGate::sentHeld()
+{
+    if (!held_ || !lastSent_)
+        return;
+    *lastSent_ += interval_;
+    held_ = false;
+    watching_ = true;
+}
+
+std::optional<FrameGate::TimePoint> FrameGate::watchDue() const
+{
+    if (!watching_ || !lastSent_)
+        return std::nullopt;
+    return *lastSent_ + interval_;
 }
 
 std::optional<FrameGate::TimePoint> FrameGate::heldDue() const
@@ -35,6 +52,7 @@ void FrameGate::reset()
 {
     lastSent_.reset();
     held_ = false;
+    watching_ = false;
 }
 
 } // namespace brxnet

@@ -30,8 +30,18 @@ public:
 
     // A changed frame may go out at now.
     bool open(TimePoint now) const { return !lastSent_ || now >= *lastSent_ + interval_; }
-    // A data frame went out at now; nothing is held any more.
+    // A data frame went out at now, as it came; nothing is held any more.
     void sent(TimePoint now);
+    // The held frame went out (the worker may wake a little late: the next
+    // moment still counts from when it was due, so lateness does not add up).
+    // While changes come this fast, the next opening is worth watching.
+    void sentHeld();
+    // When the worker should look again for a change held meanwhile; empty
+    // unless the last frame was a held one. Holding a frame then needs no
+    // wake-up: it is due at that very moment.
+    std::optional<TimePoint> watchDue() const;
+    // The watched opening passed with nothing held: changes slowed down.
+    void stopWatching() { watching_ = false; }
     // A changed frame waits for the next allowed moment.
     void hold() { held_ = true; }
     // The frame now current is the one on the wire: nothing needs to go.
@@ -45,6 +55,7 @@ private:
     std::chrono::nanoseconds interval_{0};
     std::optional<TimePoint> lastSent_;
     bool held_ = false;
+    bool watching_ = false;
 };
 
 } // namespace brxnet

@@ -115,9 +115,10 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
 void NetworkOutput::offerFrameLocked()
 {
     const TimePoint now = timer_->now();
-    if (gate_.open(now))
+    if (gate_.open(now)) {
         sendFrameLocked(now);
-    else
+        gate_.sent(now);
+    } else
         gate_.hold(); // the worker sends the latest frame when the gate opens
     wakeWorkerIfSoonerLocked();
 }
@@ -182,7 +183,9 @@ void NetworkOutput::run()
             timer_->wait(lock, due);
             asleep_ = false;
         } else if (gate_.heldDue()) {
-            sendFrameLocked(now);
+            sendHeldFrameLocked(now);
+        } else if (gate_.watchDue() && *gate_.watchDue() <= now) {
+            gate_.stopWatching();
         } else {
             sendRefreshLocked(now);
         }
@@ -221,8 +224,11 @@ void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &
 
 std::optional<NetworkOutput::TimePoint> NetworkOutput::nextMomentLocked() const
 {
-    // A held change goes out before any repeat of the older data.
+    // A held change goes out before any repeat of the older data; while
+    // changes come faster than the rate, the worker looks at each opening.
     std::optional<TimePoint> due = gate_.heldDue() ? gate_.heldDue() : schedule_.nextDue();
+    if (const auto watch = gate_.watchDue(); watch && !gate_.heldDue())
+        due = due ? std::min(*due, *watch) : *watch;
     if (lookup_ && !lookup_->inFlight)
         due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
     return due;
@@ -249,8 +255,11 @@ void NetworkOutput::installLocked(Target target)
         return;
     }
     target_ = std::move(target);
-    if (haveFrame_)
-        sendFrameLocked(timer_->now());
+    if (haveFrame_) {
+        const TimePoint now = timer_->now();
+        sendFrameLocked(now);
+        gate_.sent(now);
+    }
     wakeWorkerIfSoonerLocked();
 }
 
@@ -283,8 +292,13 @@ void NetworkOutput::sendFrameLocked(TimePoint now)
     buildLocked({sentSlots_.data(), sentCount_}, 0);
     transmitLocked();
     target_->started = true;
-    gate_.sent(now);
     schedule_.dataSent(now);
+}
+
+void NetworkOutput::sendHeldFrameLocked(TimePoint now)
+{
+    sendFrameLocked(now);
+    gate_.sentHeld();
 }
 
 void NetworkOutput::sendRefreshLocked(TimePoint now)

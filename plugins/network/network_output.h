@@ -102,6 +102,7 @@ private:
     void endStreamLocked();
     void offerFrameLocked();
     void sendFrameLocked(TimePoint now);
+    void sendHeldFrameLocked(TimePoint now);
     void sendRefreshLocked(TimePoint now);
     void buildLocked(std::span<const uint8_t> levels, uint8_t options);
     void transmitLocked();

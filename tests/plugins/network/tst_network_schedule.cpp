@@ -109,7 +109,8 @@ private slots:
             const TP tick = start + k * 1ms;
             if (const auto due = gate.heldDue(); due && *due <= tick) {
                 QVERIFY(*due - last >= gate.interval());
-                gate.sent(last = *due);
+                last = *due;
+                gate.sentHeld();
                 ++sent;
             }
             if (gate.open(tick)) {
@@ -136,6 +137,14 @@ private slots:
         QCOMPARE(*gate.heldDue(), TP{} + 1s + 25ms);
         gate.release(); // back to the state on the wire
         QVERIFY(!gate.heldDue());
+        QVERIFY(!gate.watchDue());
+        gate.hold();
+        gate.sentHeld(); // sent late by the worker: the next opening still counts from the due moment
+        QVERIFY(!gate.heldDue());
+        QCOMPARE(*gate.watchDue(), TP{} + 1s + 50ms);
+        QVERIFY(gate.open(TP{} + 1s + 50ms));
+        gate.stopWatching();
+        QVERIFY(!gate.watchDue());
         gate.hold();
         gate.reset(); // the stream ended
         QVERIFY(!gate.heldDue());

@@ -5,9 +5,10 @@ set -euo pipefail
 what=${1:-test}
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
-          qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev)
+          qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev
+          libola-dev)
 test_pkgs=(libbenchmark-dev clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
-           desktop-file-utils appstream shared-mime-info dpkg-dev file)
+           desktop-file-utils appstream shared-mime-info dpkg-dev file ola)
 
 pkgs=("${run_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -1,0 +1,55 @@
+#pragma once
+// The Configure dialog: the connection's state, olad's universes to choose
+// from (with a refresh), the layout fields, and a link to olad's web page.
+#include "ola_output.h"
+#include "ola_settings.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QTreeWidget;
+
+namespace brxola {
+
+class ConfigDialog : public QDialog {
+public:
+    // Saves and applies checked settings; returns an error for the user, or
+    // empty on success.
+    using Applier = std::function<QString(const OlaSettings &)>;
+    using StatusSource = std::function<OutputStatus()>;
+    using Refresher = std::function<void()>;
+
+    static constexpr const char *kWebPage = "http://localhost:9090";
+
+    ConfigDialog(const OlaSettings &current, StatusSource status, Refresher refresh, Applier apply,
+                 QWidget *parent = nullptr);
+
+    OlaSettings enteredSettings() const;
+    QString message() const; // why OK did not close the dialog
+
+    void accept() override; // check, save, apply; closes only on success
+
+private:
+    void buildForm();
+    void refreshStatus();
+    void showUniverses(const UniverseList &list);
+    void onUniverseChosen();
+
+    StatusSource status_;
+    Refresher refresh_;
+    Applier apply_;
+    uint64_t shownGeneration_ = 0;
+
+    QLabel *statusLabel_ = nullptr;
+    QTreeWidget *universeList_ = nullptr;
+    QLabel *listNote_ = nullptr;
+    QSpinBox *universeSpin_ = nullptr;
+    QSpinBox *startSpin_ = nullptr;
+    QComboBox *valuesBox_ = nullptr;
+    QLabel *messageLabel_ = nullptr;
+};
+
+} // namespace brxola

@@ -1,0 +1,53 @@
+#pragma once
+// The plugin's engine, on the host's thread: keeps the channel values, turns
+// each completed frame into slots and hands a changed one to the link. A
+// tick costs a few stores, one compare and, when something changed, one
+// copy under a mutex: never a wait for olad.
+#include "channel_slots.h"
+#include "link_status.h"
+#include "ola_link.h"
+#include "ola_settings.h"
+
+#include <memory>
+
+namespace brxola {
+
+struct OutputStatus {
+    LinkStatus link;
+    OlaSettings settings;
+};
+
+class OlaOutput {
+public:
+    explicit OlaOutput(const OlaSettings &settings, uint16_t port = kOladRpcPort);
+    ~OlaOutput(); // stop()
+    OlaOutput(const OlaOutput &) = delete;
+    OlaOutput &operator=(const OlaOutput &) = delete;
+
+    // One BRX_datain call. Channel 32 ends the frame; a changed one is sent.
+    void channel(int32_t channel, uint8_t value);
+
+    // New settings: the current frame goes out in the new layout, and a
+    // universe that is left is switched dark first.
+    void apply(const OlaSettings &settings);
+
+    void requestUniverses();
+
+    // Blackout of what this plugin lit, then the connection is closed.
+    void stop();
+
+    OutputStatus status() const;
+
+private:
+    void handOver();
+
+    OlaSettings settings_;
+    ChannelDigits digits_;
+    SlotFrame scratch_;
+    SlotFrame handed_; // the last frame given to the link
+    bool haveFrame_ = false;
+    bool stopped_ = false;
+    std::unique_ptr<OlaLink> link_;
+};
+
+} // namespace brxola

@@ -1,0 +1,30 @@
+#pragma once
+// What the user chose in the Configure dialog, its checks, and its text form.
+#include "channel_slots.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace brxola {
+
+inline constexpr int kMinUniverse = 0;
+inline constexpr int kMaxUniverse = 2147483647; // olad numbers universes with 32 bits; a spin box holds 31
+
+struct OlaSettings {
+    int universe = 1;
+    int startAddress = 1; // slot of channel 1
+    ValueMode values = ValueMode::OnOff;
+
+    bool operator==(const OlaSettings &) const = default;
+};
+
+// Empty when the settings may be used, else one sentence for the user.
+QString ValidateSettings(const OlaSettings &s);
+
+QByteArray FormatSettings(const OlaSettings &s);
+// Empty when the text is damaged in any way: unknown, repeated or missing
+// keys, bad values, or settings that would not pass ValidateSettings.
+std::optional<OlaSettings> ParseSettings(const QByteArray &text);
+
+} // namespace brxola

@@ -1,0 +1,20 @@
+#pragma once
+// The plugin's own settings file, one per user.
+#include "ola_settings.h"
+
+#include <QString>
+
+namespace brxola {
+
+// $XDG_CONFIG_HOME/Rivelta/BRX_OLA.conf (~/.config when unset) on Linux;
+// the platform's per-user config folder elsewhere.
+QString SettingsFilePath();
+
+// A missing or damaged file gives the defaults: universe 1, address 1, on/off.
+OlaSettings LoadSettings(const QString &path);
+
+// Written beside the target and renamed over it only when complete, so a
+// failed write leaves the old file whole. False with a message on failure.
+bool SaveSettings(const QString &path, const OlaSettings &s, QString *error);
+
+} // namespace brxola

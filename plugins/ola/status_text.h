@@ -1,0 +1,17 @@
+#pragma once
+// The plugin's state in plain words, for the Configure dialog.
+#include "ola_output.h"
+
+#include <QString>
+
+namespace brxola {
+
+QString StatusText(const OutputStatus &s);
+
+// One line under the universe list: asking, failed, or what to do when empty.
+QString UniverseListNote(const UniverseList &list, LinkState state);
+
+// "Dummy Device (output port 0), ..." or "nothing patched".
+QString PatchedDevicesText(const UniverseInfo &u);
+
+} // namespace brxola

@@ -1,0 +1,253 @@
+// The built BRX_OLA loaded through the real plugin host and driven by the
+// real playback tick, against a real olad of the test's own in a private
+// network namespace (see olad_sandbox.h). What olad holds is read back from
+// its web server, never through the plugin's own code.
+#include "dPlugin.h"
+#include "olad_sandbox.h"
+#include "pattern.h"
+#include "playback_tick.h"
+#include "row_store.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kPlugin = QStringLiteral(RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so");
+QString g_networkProblem; // why this process has no private network, if it has none
+
+// A pattern whose step rows are the given digit rows, all channels enabled,
+// played from its first step.
+void loadSteps(rivelta::Pattern &p, const QList<QByteArray> &steps)
+{
+    rivelta::RowStore rows;
+    rows.append(QByteArray(32, '1'));
+    for (const QByteArray &s : steps)
+        rows.append(s.leftJustified(32, '0'));
+    rows.append(QByteArray(32, '0')); // trailing row
+    p.replaceRows(std::move(rows));
+    p.setStartRow(1);
+    p.setStopRow(int(steps.size()));
+    p.setPlayPosition(0);
+}
+
+// Slots 1..start+31 as olad should hold them.
+QList<int> expectedSlots(const QByteArray &digits, int start, bool levels)
+{
+    QList<int> out(start - 1, 0);
+    for (char d : digits.leftJustified(32, '0')) {
+        const int v = d - '0';
+        out.append(levels ? (v * 255 + 4) / 9 : (v ? 255 : 0));
+    }
+    return out;
+}
+
+QString settingsText(unsigned universe, int start, const char *values)
+{
+    return QStringLiteral("version=1\nuniverse=%1\nstart=%2\nvalues=%3\n").arg(universe).arg(start).arg(values);
+}
+
+// Runs fn inside the Configure dialog's modal loop, then closes the dialog.
+void insideConfigure(const std::function<void(QDialog *)> &fn)
+{
+    QTimer::singleShot(0, [fn] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        fn(dialog);
+        dialog->reject();
+    });
+    rivelta::ShowPluginAbout(1);
+}
+
+QString statusOf(QDialog *dialog)
+{
+    auto *label = dialog->findChild<QLabel *>("statusLabel");
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestOlaOlad : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!g_networkProblem.isEmpty())
+            QSKIP(qPrintable("no private network namespace for olad: " + g_networkProblem));
+        if (const QString why = m_olad.unavailableReason(); !why.isEmpty())
+            QSKIP(qPrintable("olad cannot run here: " + why));
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QVERIFY(QDir().mkpath(m_config.filePath("Rivelta")));
+        QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+        rivelta::ResetPlugins();
+    }
+
+    void cleanup()
+    {
+        rivelta::FreePlugins();
+        QFile::remove(settingsPath());
+        if (!m_olad.isRunning()) // a failed restart test must not starve the next one
+            QVERIFY2(m_olad.start() && m_olad.patchDummy(1), qPrintable(m_olad.error()));
+    }
+
+    void cleanupTestCase() { m_olad.kill(); }
+
+    void valuesReachOladAndDoneBlacksOut_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("levels");
+        QTest::addColumn<QByteArray>("step");
+        QTest::newRow("on/off from 1") << 1 << false << QByteArray("1010000000000000000000000000009");
+        QTest::newRow("levels from 1") << 1 << true << QByteArray("0123456789");
+        QTest::newRow("levels from 100") << 100 << true << QByteArray("9000000000000000000000000000001");
+        QTest::newRow("on/off ending on slot 512") << 481 << false << QByteArray("10000000000000000000000000000001");
+    }
+
+    void valuesReachOladAndDoneBlacksOut()
+    {
+        QFETCH(int, start);
+        QFETCH(bool, levels);
+        QFETCH(QByteArray, step);
+        writeSettings(settingsText(1, start, levels ? "levels" : "onoff"));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QCOMPARE(rivelta::PluginChannelCount(1), uint8_t(32));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {step});
+        QTRY_VERIFY(connected()); // the first frame is not lost either way; this keeps the test quick
+        rivelta::playbackTick(pattern);
+        QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), expectedSlots(step, start, levels));
+
+        rivelta::FreePlugins();
+        QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), QList<int>(start + 31, 0));
+    }
+
+    void aFrameWaitsForOladToStart()
+    {
+        m_olad.kill();
+        QVERIFY(rivelta::LoadPlugin(kPlugin)); // olad away: the load still succeeds
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"11"});
+        rivelta::playbackTick(pattern);
+        QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_olad.dmx(1).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 255, 0}), 8000);
+    }
+
+    void survivesARestartMidShow()
+    {
+        writeSettings(settingsText(1, 1, "levels"));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"9", "5", "1", "3"});
+        QTRY_VERIFY(connected());
+        rivelta::playbackTick(pattern);
+        QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).value(0), 255);
+
+        m_olad.kill(); // as a crash would
+        // While olad is away the ticks go on, and none waits for it: not for a
+        // reconnection attempt, nor for a connect timeout.
+        qint64 slowest = 0;
+        QElapsedTimer away;
+        away.start();
+        while (away.elapsed() < 2500) {
+            QElapsedTimer t;
+            t.start();
+            rivelta::playbackTick(pattern);
+            slowest = std::max(slowest, t.elapsed());
+            QTest::qWait(20);
+        }
+        QVERIFY2(slowest < kSlowTickMs, qPrintable(QStringLiteral("a tick took %1 ms").arg(slowest)));
+        insideConfigure([](QDialog *d) {
+            QVERIFY2(statusOf(d).contains("Lost the connection to olad"), qPrintable(statusOf(d)));
+        });
+
+        QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(), 5000);
+        // The frame shown when olad came back is sent again; then the next step arrives.
+        const int shown = m_olad.dmx(1).value_or(QList<int>()).value(0, -1);
+        QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) > 0);
+        rivelta::playbackTick(pattern);
+        QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) != shown);
+    }
+
+    void doneWhileOladIsAwayReturnsAtOnce()
+    {
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"1"});
+        rivelta::playbackTick(pattern);
+        m_olad.kill();
+        QTest::qWait(300); // the plugin notices, and is between attempts
+        QElapsedTimer t;
+        t.start();
+        rivelta::FreePlugins();
+        QVERIFY2(t.elapsed() < kSlowTickMs, qPrintable(QStringLiteral("done took %1 ms").arg(t.elapsed())));
+    }
+
+    void configureListsOladsUniverses()
+    {
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QTRY_VERIFY(connected());
+        insideConfigure([](QDialog *d) {
+            auto *list = d->findChild<QTreeWidget *>("universeList");
+            QVERIFY(list);
+            QTRY_COMPARE(list->topLevelItemCount(), 1);
+            const QTreeWidgetItem *u = list->topLevelItem(0);
+            QCOMPARE(u->text(0), QString("1"));
+            QCOMPARE(u->text(1), QString("Universe 1"));
+            QCOMPARE(u->text(2), QString("Dummy Device (output port 0)"));
+            QVERIFY2(statusOf(d).startsWith("Connected to olad."), qPrintable(statusOf(d)));
+        });
+    }
+
+    void configureSaysWhenOladIsNotRunning()
+    {
+        m_olad.kill();
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        insideConfigure([](QDialog *d) {
+            QTRY_VERIFY2(statusOf(d).startsWith("olad is not running on this computer"), qPrintable(statusOf(d)));
+            QVERIFY(statusOf(d).contains("sudo systemctl start olad"));
+        });
+    }
+
+private:
+    // Far above a tick's cost, far below the one-second retry or any connect
+    // timeout: catches a wait on olad, not slowness (bench/ola measures that).
+    static constexpr qint64 kSlowTickMs = 50;
+
+    bool connected()
+    {
+        bool yes = false;
+        insideConfigure([&yes](QDialog *d) { yes = statusOf(d).startsWith("Connected to olad."); });
+        return yes;
+    }
+
+    QString settingsPath() const { return m_config.filePath("Rivelta/BRX_OLA.conf"); }
+    void writeSettings(const QString &text)
+    {
+        QFile f(settingsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+
+    QTemporaryDir m_config;
+    oladtest::OladSandbox m_olad;
+};
+
+int main(int argc, char **argv)
+{
+    // Before any thread exists, so every thread and olad share the namespace.
+    g_networkProblem = oladtest::EnterPrivateNetwork();
+    QApplication app(argc, argv);
+    TestOlaOlad test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ola_olad.moc"

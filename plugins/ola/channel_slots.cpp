@@ -19,7 +19,7 @@ uint8_t LevelOf(uint8_t digit, ValueMode mode)
 
 bool SlotFrame::operator==(const SlotFrame &other) const
 {
-    return size == other.size && std::memcmp(slots.data(), other.slots.data(), size) == 0;
+    return size == other.size && std::memcmp(values.data(), other.values.data(), size) == 0;
 }
 
 SlotFrame DarkFrame(int startAddress)
@@ -41,9 +41,9 @@ void ChannelDigits::toSlots(int startAddress, ValueMode mode, SlotFrame &out) co
 {
     const int start = clampStart(startAddress);
     out.size = std::size_t(start + kChannelCount - 1);
-    std::fill(out.slots.begin(), out.slots.begin() + start - 1, uint8_t(0));
+    std::fill(out.values.begin(), out.values.begin() + start - 1, uint8_t(0));
     for (int c = 0; c < kChannelCount; ++c)
-        out.slots[std::size_t(start - 1 + c)] = LevelOf(digits_[std::size_t(c)], mode);
+        out.values[std::size_t(start - 1 + c)] = LevelOf(digits_[std::size_t(c)], mode);
 }
 
 } // namespace brxola

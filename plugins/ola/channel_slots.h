@@ -21,7 +21,7 @@ uint8_t LevelOf(uint8_t digit, ValueMode mode);
 
 // Slots 1..size of one universe; what olad is handed.
 struct SlotFrame {
-    std::array<uint8_t, kUniverseSlots> slots{};
+    std::array<uint8_t, kUniverseSlots> values{};
     std::size_t size = 0;
 
     bool operator==(const SlotFrame &other) const;

@@ -209,7 +209,7 @@ private:
         }
         ola::client::SendDMXArgs args(ola::NewSingleCallback(this, &Worker::onGoodbyeAnswered));
         client_->SendDMX(current_->universe,
-                         ola::DmxBuffer(current_->frame.slots.data(), unsigned(current_->frame.size)), args);
+                         ola::DmxBuffer(current_->frame.values.data(), unsigned(current_->frame.size)), args);
         ss_.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&ss_, &ola::io::SelectServer::Terminate));
     }
 
@@ -219,7 +219,7 @@ private:
     {
         if (!client_ || broken_)
             return;
-        client_->SendDMX(out.universe, ola::DmxBuffer(out.frame.slots.data(), unsigned(out.frame.size)),
+        client_->SendDMX(out.universe, ola::DmxBuffer(out.frame.values.data(), unsigned(out.frame.size)),
                          ola::client::SendDMXArgs());
         if (broken_)
             return;

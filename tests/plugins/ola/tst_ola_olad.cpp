@@ -127,6 +127,22 @@ private slots:
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), QList<int>(start + 31, 0));
     }
 
+    void onlyChangedFramesAreSent()
+    {
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QTRY_VERIFY(connected());
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"1", "1"});
+        for (int i = 0; i < 5; ++i)
+            rivelta::playbackTick(pattern);
+        QTRY_VERIFY(statusContains("Frames sent: 1."));
+        loadSteps(pattern, {"1", "01"});
+        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern);
+        QTRY_VERIFY(statusContains("Frames sent: 2."));
+        QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).mid(0, 2), (QList<int>{0, 255}));
+    }
+
     void aFrameWaitsForOladToStart()
     {
         m_olad.kill();
@@ -222,12 +238,13 @@ private:
     // timeout: catches a wait on olad, not slowness (bench/ola measures that).
     static constexpr qint64 kSlowTickMs = 50;
 
-    bool connected()
+    bool statusContains(const QString &text)
     {
         bool yes = false;
-        insideConfigure([&yes](QDialog *d) { yes = statusOf(d).startsWith("Connected to olad."); });
+        insideConfigure([&](QDialog *d) { yes = statusOf(d).contains(text); });
         return yes;
     }
+    bool connected() { return statusContains("Connected to olad."); }
 
     QString settingsPath() const { return m_config.filePath("Rivelta/BRX_OLA.conf"); }
     void writeSettings(const QString &text)

@@ -1,0 +1,81 @@
+// The state in plain words, as the Configure dialog shows it.
+#include "status_text.h"
+
+#include <QtTest>
+
+using namespace brxola;
+
+class TestOlaWords : public QObject {
+    Q_OBJECT
+private slots:
+    void status_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("lastError");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("connecting") << int(LinkState::Connecting) << QString()
+                                    << "Connecting to olad on this computer... Frames sent: 7.";
+        QTest::newRow("connected") << int(LinkState::Connected) << QString()
+                                   << "Connected to olad. Sending channels 1 to 32 to universe 3, from DMX "
+                                      "address 100. Frames sent: 7.";
+        QTest::newRow("not running") << int(LinkState::NotRunning) << "Connection refused"
+                                     << "olad is not running on this computer: start it with \"sudo systemctl "
+                                        "start olad\". The plugin tries again every second. Frames sent: 7.";
+        QTest::newRow("lost") << int(LinkState::Lost) << "olad closed the connection"
+                              << "Lost the connection to olad (olad closed the connection): it was stopped or "
+                                 "restarted. The plugin tries again every second. Frames sent: 7.";
+    }
+    void status()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, lastError);
+        QFETCH(QString, expected);
+        OutputStatus s;
+        s.link.state = LinkState(state);
+        s.link.framesSent = 7;
+        s.link.lastError = lastError.toStdString();
+        s.settings = OlaSettings{3, 100, ValueMode::OnOff};
+        QCOMPARE(StatusText(s), expected);
+    }
+
+    void listNote_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("universes");
+        QTest::addColumn<QString>("startsWith");
+        const int up = int(LinkState::Connected);
+        QTest::newRow("asking") << up << true << QString() << 0 << "Asking olad";
+        QTest::newRow("olad away") << int(LinkState::NotRunning) << false << QString() << 0
+                                   << "olad's universes are listed here once it runs.";
+        QTest::newRow("failed") << up << false << "Timeout" << 0 << "olad could not list its universes: Timeout";
+        QTest::newRow("none patched") << up << false << QString() << 0 << "olad has no universes yet";
+        QTest::newRow("some") << up << false << QString() << 2 << "Choose a universe";
+    }
+    void listNote()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, pending);
+        QFETCH(QString, error);
+        QFETCH(int, universes);
+        QFETCH(QString, startsWith);
+        UniverseList list;
+        list.generation = 1;
+        list.pending = pending;
+        list.error = error.toStdString();
+        list.universes.resize(std::size_t(universes));
+        const QString note = UniverseListNote(list, LinkState(state));
+        QVERIFY2(note.startsWith(startsWith), qPrintable(note));
+    }
+
+    void patchedDevices()
+    {
+        QCOMPARE(PatchedDevicesText(UniverseInfo{1, "u", {}}), QString("nothing patched"));
+        QCOMPARE(PatchedDevicesText(UniverseInfo{1, "u", {"A (output port 0)", "B (input port 2)"}}),
+                 QString("A (output port 0), B (input port 2)"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestOlaWords)
+#include "tst_ola_words.moc"

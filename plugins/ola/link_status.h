@@ -1,6 +1,7 @@
 #pragma once
 // What the connection to olad is doing, as the Configure dialog shows it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct LinkStatus {
     LinkState state = LinkState::Connecting;
     uint64_t framesSent = 0;
     std::string lastError; // why the last attempt or connection failed
+    std::optional<unsigned> missingUniverse; // olad refused our frames: it has no such universe
     UniverseList universeList;
 };
 

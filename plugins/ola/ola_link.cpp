@@ -85,6 +85,8 @@ private:
         }
         if (!client_ && !connecting_)
             startConnect();
+        else if (currentNeedsResending())
+            sendFrame(*current_);
         return true; // keep the timer
     }
 
@@ -120,9 +122,9 @@ private:
             link_.status_.state = LinkState::Connected;
             link_.status_.lastError.clear();
         }
-        if (current_)
-            resendAfterConnect_ = true; // olad may have restarted: it holds nothing of ours
         onWake();
+        if (currentNeedsResending()) // olad may have restarted: it holds nothing of ours
+            sendFrame(*current_);
     }
 
     // From inside OLA's own call stack: the client must not be destroyed here.
@@ -131,6 +133,10 @@ private:
         if (session != session_)
             return;
         broken_ = true; // no more sends on it
+        if (quitting_) {
+            ss_.Terminate();
+            return;
+        }
         ss_.Execute(ola::NewSingleCallback(this, &Worker::onClosedLater, session));
     }
 
@@ -150,11 +156,14 @@ private:
             return;
         ++session_; // late answers of this connection are ignored
         broken_ = false;
+        awaitingAnswer_ = false;
+        confirmedUniverse_.reset();
         ss_.RemoveReadDescriptor(socket_.get());
         client_.reset();
         socket_.reset();
         std::lock_guard lock(link_.mutex_);
         link_.connected_ = false;
+        link_.status_.missingUniverse.reset();
         if (link_.status_.universeList.pending) {
             link_.status_.universeList.pending = false;
             link_.status_.universeList.error = "The connection to olad was lost.";
@@ -188,9 +197,8 @@ private:
         if (client_) {
             if (dark)
                 sendFrame(*dark);
-            if (current_ && (fresh || resendAfterConnect_))
+            if (current_ && fresh)
                 sendFrame(*current_);
-            resendAfterConnect_ = false;
             if (list && client_ && !broken_)
                 client_->FetchUniverseList(ola::NewSingleCallback(this, &Worker::onUniverses, session_));
         }
@@ -199,32 +207,71 @@ private:
     }
 
     // olad drops what a client wrote just before it closed (it sees the close
-    // first), so the last frame goes once more with an answer, and the
-    // connection is closed when the answer came, or after a short while.
+    // first), so the last frame goes once more with an answer; then our end
+    // is shut and olad closes the connection. The worker ends when olad has
+    // closed it, or after a short while whatever olad does.
     void sayGoodbye()
     {
-        if (!client_ || broken_ || !current_) {
+        if (quitting_)
+            return;
+        quitting_ = true;
+        ss_.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&ss_, &ola::io::SelectServer::Terminate));
+        if (!client_ || broken_) {
             ss_.Terminate();
+            return;
+        }
+        if (!current_) {
+            shutdown(socket_->ReadDescriptor(), SHUT_WR);
             return;
         }
         ola::client::SendDMXArgs args(ola::NewSingleCallback(this, &Worker::onGoodbyeAnswered));
         client_->SendDMX(current_->universe,
                          ola::DmxBuffer(current_->frame.values.data(), unsigned(current_->frame.size)), args);
-        ss_.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&ss_, &ola::io::SelectServer::Terminate));
     }
 
-    void onGoodbyeAnswered(const ola::client::Result &) { ss_.Terminate(); }
+    void onGoodbyeAnswered(const ola::client::Result &)
+    {
+        if (client_ && !broken_)
+            shutdown(socket_->ReadDescriptor(), SHUT_WR);
+    }
 
+    // A frame for a universe that olad has not yet confirmed in this
+    // connection goes with an answer: olad drops data for a universe it does
+    // not have (not patched yet, or its plugins still starting after a
+    // restart), and the answer says so. Such a frame is sent again every
+    // second until olad takes it. Frames for a confirmed universe stream.
     void sendFrame(const Outgoing &out)
     {
         if (!client_ || broken_)
             return;
-        client_->SendDMX(out.universe, ola::DmxBuffer(out.frame.values.data(), unsigned(out.frame.size)),
-                         ola::client::SendDMXArgs());
+        const ola::DmxBuffer buffer(out.frame.values.data(), unsigned(out.frame.size));
+        if (confirmedUniverse_ == out.universe || awaitingAnswer_) {
+            client_->SendDMX(out.universe, buffer, ola::client::SendDMXArgs());
+        } else {
+            awaitingAnswer_ = true;
+            client_->SendDMX(out.universe, buffer, ola::client::SendDMXArgs(ola::NewSingleCallback(
+                                                       this, &Worker::onFrameAnswered, session_, out.universe)));
+        }
         if (broken_)
             return;
         std::lock_guard lock(link_.mutex_);
         ++link_.status_.framesSent;
+    }
+
+    void onFrameAnswered(uint64_t session, unsigned universe, const ola::client::Result &result)
+    {
+        if (session != session_)
+            return;
+        awaitingAnswer_ = false;
+        if (result.Success())
+            confirmedUniverse_ = universe;
+        std::lock_guard lock(link_.mutex_);
+        link_.status_.missingUniverse = result.Success() ? std::nullopt : std::optional<unsigned>(universe);
+    }
+
+    bool currentNeedsResending() const
+    {
+        return client_ && !broken_ && !awaitingAnswer_ && current_ && confirmedUniverse_ != current_->universe;
     }
 
     void onUniverses(uint64_t session, const ola::client::Result &result,
@@ -276,7 +323,9 @@ private:
     std::unique_ptr<ola::client::OlaClient> client_;
     bool connecting_ = false;
     bool broken_ = false; // closed under us; torn down on the next loop
-    bool resendAfterConnect_ = false;
+    bool quitting_ = false;
+    bool awaitingAnswer_ = false;              // a frame with an answer is on its way
+    std::optional<unsigned> confirmedUniverse_; // olad took a frame for it in this connection
     uint64_t session_ = 0; // grows with every connection and every disconnection
     std::optional<Outgoing> current_; // what the universe should show
     std::vector<UniverseInfo> fetched_;

@@ -11,6 +11,10 @@ QString StatusText(const OutputStatus &s)
     case LinkState::Connecting:
         return QStringLiteral("Connecting to olad on this computer... %1").arg(sent);
     case LinkState::Connected:
+        if (s.link.missingUniverse)
+            return QStringLiteral("Connected to olad, but olad has no universe %1: patch a device "
+                                  "to it in olad's web page, or choose one of olad's universes "
+                                  "below. %2").arg(*s.link.missingUniverse).arg(sent);
         return QStringLiteral("Connected to olad. Sending channels 1 to 32 to universe %1, "
                               "from DMX address %2. %3")
             .arg(s.settings.universe).arg(s.settings.startAddress).arg(sent);

@@ -143,6 +143,21 @@ private slots:
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).mid(0, 2), (QList<int>{0, 255}));
     }
 
+    void aFrameForAMissingUniverseArrivesOnceItIsPatched()
+    {
+        writeSettings(settingsText(2, 1, "onoff"));
+        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"101"});
+        rivelta::playbackTick(pattern);
+        QTRY_VERIFY(statusContains("olad has no universe 2"));
+        QVERIFY2(m_olad.patchDummy(2), qPrintable(m_olad.error())); // the step is held: no new frame comes
+        QTRY_COMPARE(m_olad.dmx(2).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 0, 255}));
+        QVERIFY(statusContains("Connected to olad. Sending channels 1 to 32 to universe 2"));
+        rivelta::FreePlugins();
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+    }
+
     void aFrameWaitsForOladToStart()
     {
         m_olad.kill();

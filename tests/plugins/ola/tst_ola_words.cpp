@@ -12,28 +12,40 @@ private slots:
     {
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("lastError");
+        QTest::addColumn<int>("missing"); // -1: none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("connecting") << int(LinkState::Connecting) << QString()
+        QTest::newRow("connecting") << int(LinkState::Connecting) << QString() << -1
                                     << "Connecting to olad on this computer... Frames sent: 7.";
-        QTest::newRow("connected") << int(LinkState::Connected) << QString()
+        QTest::newRow("connected") << int(LinkState::Connected) << QString() << -1
                                    << "Connected to olad. Sending channels 1 to 32 to universe 3, from DMX "
                                       "address 100. Frames sent: 7.";
-        QTest::newRow("not running") << int(LinkState::NotRunning) << "Connection refused"
+        QTest::newRow("not running") << int(LinkState::NotRunning) << "Connection refused" << -1
                                      << "olad is not running on this computer: start it with \"sudo systemctl "
                                         "start olad\". The plugin tries again every second. Frames sent: 7.";
-        QTest::newRow("lost") << int(LinkState::Lost) << "olad closed the connection"
+        QTest::newRow("lost") << int(LinkState::Lost) << "olad closed the connection" << -1
                               << "Lost the connection to olad (olad closed the connection): it was stopped or "
                                  "restarted. The plugin tries again every second. Frames sent: 7.";
+        QTest::newRow("no such universe") << int(LinkState::Connected) << QString() << 3
+                                          << "Connected to olad, but olad has no universe 3: patch a device to "
+                                             "it in olad's web page, or choose one of olad's universes below. "
+                                             "Frames sent: 7.";
+        QTest::newRow("a lost connection forgets the missing universe")
+            << int(LinkState::Lost) << "olad closed the connection" << 3
+            << "Lost the connection to olad (olad closed the connection): it was stopped or restarted. The "
+               "plugin tries again every second. Frames sent: 7.";
     }
     void status()
     {
         QFETCH(int, state);
         QFETCH(QString, lastError);
+        QFETCH(int, missing);
         QFETCH(QString, expected);
         OutputStatus s;
         s.link.state = LinkState(state);
         s.link.framesSent = 7;
         s.link.lastError = lastError.toStdString();
+        if (missing >= 0)
+            s.link.missingUniverse = unsigned(missing);
         s.settings = OlaSettings{3, 100, ValueMode::OnOff};
         QCOMPARE(StatusText(s), expected);
     }

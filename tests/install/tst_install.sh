@@ -31,7 +31,8 @@ expected_files() {
   echo bin/pinscope
   echo lib/rivelta/plugins/BRX_Parport.so
   echo lib/rivelta/plugins/BRX_Network.so
-  for page in network pinscope plugins rigs settings; do echo "share/rivelta/$page.html"; done
+  echo lib/rivelta/plugins/BRX_OLA.so
+  for page in network ola pinscope plugins rigs settings; do echo "share/rivelta/$page.html"; done
   echo share/rivelta/images/rivelta.png
   echo share/rivelta/images/pinscope.png
   echo share/mime/packages/rivelta.xml

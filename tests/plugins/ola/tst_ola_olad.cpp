@@ -2,7 +2,7 @@
 // real playback tick, against a real olad of the test's own in a private
 // network namespace (see olad_sandbox.h). What olad holds is read back from
 // its web server, never through the plugin's own code.
-#include "dPlugin.h"
+#include "plugin_host.h"
 #include "olad_sandbox.h"
 #include "pattern.h"
 #include "playback_tick.h"

@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "application_setup.h"
 #include "main_window.h"
 
 #include <QApplication>
@@ -7,9 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rivelta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Rivelta"));
-    QApplication::setWindowIcon(rivelta::glyphs::programIcon());
+    rivelta::setUpApplication();
 
     auto window = std::make_unique<MainWindow>();
     window->show();

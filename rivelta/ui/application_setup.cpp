@@ -1,0 +1,15 @@
+#include "application_setup.h"
+
+#include "glyphs.h"
+
+#include <QApplication>
+
+namespace rivelta {
+
+void setUpApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Rivelta"));
+    QApplication::setWindowIcon(glyphs::programIcon());
+}
+
+} // namespace rivelta

@@ -96,8 +96,22 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
 void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
     QAbstractSpinBox::focusOutEvent(event);
-    if (std::clamp(m_value, m_min, m_max) != m_value)
+    if (focusLeavesForAnotherControl(event->reason()) && std::clamp(m_value, m_min, m_max) != m_value)
         setValue(m_value);
+}
+
+bool SpinEdit::focusLeavesForAnotherControl(Qt::FocusReason reason)
+{
+    // A menu, the menu bar or a box (which deactivates the window) only borrows
+    // the focus: the typed value stands until the user moves on in the window.
+    switch (reason) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace rivelta

@@ -1,7 +1,8 @@
 #pragma once
 // A whole-number spin edit. While the user types, the value is the text read
 // as a whole number (1 when it is none) and may lie outside the range; it is
-// clamped when the field loses the focus and whenever the program sets it.
+// clamped when the focus moves to another control of the window (not when a
+// menu or a box only borrows it) and whenever the program sets it.
 // Up/Down (keys or buttons) add or subtract 1. Keys that cannot belong to a
 // number are refused with a beep.
 #include <QAbstractSpinBox>
@@ -38,6 +39,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    static bool focusLeavesForAnotherControl(Qt::FocusReason reason);
     bool acceptsCharacter(QChar c) const;
     void textEdited(const QString &text);
     void store(int value); // sets the value, emits on a change

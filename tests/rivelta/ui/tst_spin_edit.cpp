@@ -2,6 +2,8 @@
 // refused keys, and the change signal.
 #include "spin_edit.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +49,8 @@ private slots:
     void typedText();
     void focusLossClamps_data();
     void focusLossClamps();
+    void borrowedFocusKeepsTheTypedValue_data();
+    void borrowedFocusKeepsTheTypedValue();
     void setByTheProgramClamps_data();
     void setByTheProgramClamps();
     void upAndDownStep();
@@ -115,6 +119,33 @@ void TestSpinEdit::focusLossClamps()
     f.type(typed);
     f.other->setFocus();
     QVERIFY(!f.spin->hasFocus());
+    QCOMPARE(f.spin->value(), value);
+    QCOMPARE(f.spin->text(), shown);
+}
+
+// A menu, the menu bar or a box takes the focus only for a while: the typed
+// value stays as it is; a move to another control clamps it.
+void TestSpinEdit::borrowedFocusKeepsTheTypedValue_data()
+{
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pop-up menu") << Qt::PopupFocusReason << 0 << "0";
+    QTest::newRow("menu bar") << Qt::MenuBarFocusReason << 0 << "0";
+    QTest::newRow("modal box, window inactive") << Qt::ActiveWindowFocusReason << 0 << "0";
+    QTest::newRow("tab to the next control") << Qt::TabFocusReason << 1 << "1";
+    QTest::newRow("click on another control") << Qt::MouseFocusReason << 1 << "1";
+}
+
+void TestSpinEdit::borrowedFocusKeepsTheTypedValue()
+{
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    Form f;
+    f.type("0");
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(f.spin, &out);
     QCOMPARE(f.spin->value(), value);
     QCOMPARE(f.spin->text(), shown);
 }

@@ -1,5 +1,7 @@
 #include "qt_prompter.h"
 
+#include "file_dialog.h"
+
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -45,7 +47,7 @@ void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
 
 bool QtPrompter::chooseFile(FileDialogState &state)
 {
-    QFileDialog dlg(m_parent, state.title);
+    FileDialog dlg(m_parent, state.title);
     const bool open = state.mode == FileDialogState::Mode::Open;
     dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

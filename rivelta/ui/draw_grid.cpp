@@ -270,11 +270,12 @@ void DrawGrid::autoScrollStep()
     moveTo(col, row);
 }
 
-bool DrawGrid::viewportEvent(QEvent *event)
+void DrawGrid::leaveEvent(QEvent *event)
 {
-    if (event->type() == QEvent::Leave)
-        emit mouseLeft();
-    return QAbstractScrollArea::viewportEvent(event);
+    // The grid's own leave, not the viewport's: passing onto the grid's scroll
+    // bars keeps the pointer over the grid.
+    emit mouseLeft();
+    QAbstractScrollArea::leaveEvent(event);
 }
 
 void DrawGrid::focusOutEvent(QFocusEvent *event)

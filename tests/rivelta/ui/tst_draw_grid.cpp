@@ -55,6 +55,7 @@ private slots:
     void rightAndMiddlePressesNeverMove();
     void autoScrollWhileDraggingPastAnEdge();
     void shrinkingPullsTheCurrentCellBackSilently();
+    void leaveIsAnnounced_data();
     void leaveIsAnnounced();
     void paintsOnlyVisibleCells();
     void linesAndBackground();
@@ -326,13 +327,24 @@ void TestDrawGrid::shrinkingPullsTheCurrentCellBackSilently()
     QCOMPARE(clicked.count(), 0);
 }
 
+// Leaving the viewport for the grid's own scroll bars is no leave of the grid.
+void TestDrawGrid::leaveIsAnnounced_data()
+{
+    QTest::addColumn<bool>("fromGrid");
+    QTest::addColumn<int>("announced");
+    QTest::newRow("the grid") << true << 1;
+    QTest::newRow("only the viewport, onto a scroll bar") << false << 0;
+}
+
 void TestDrawGrid::leaveIsAnnounced()
 {
+    QFETCH(bool, fromGrid);
+    QFETCH(int, announced);
     Grid g(10);
     QSignalSpy left(&g.grid, &DrawGrid::mouseLeft);
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(g.vp(), &leave);
-    QCOMPARE(left.count(), 1);
+    QCoreApplication::sendEvent(fromGrid ? static_cast<QWidget *>(&g.grid) : g.vp(), &leave);
+    QCOMPARE(left.count(), announced);
 }
 
 void TestDrawGrid::paintsOnlyVisibleCells()

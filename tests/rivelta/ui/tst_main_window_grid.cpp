@@ -395,8 +395,12 @@ void TestMainWindowGrid::readoutClearsWhenThePointerLeaves()
     MainWindowFixture f;
     moveOver(f.viewport(), f.cell(6, 1));
     QCOMPARE(f.readout(), QString("7, 1"));
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(f.viewport(), &leave);
+    // Onto the grid's scroll bar: only the viewport is left.
+    QEvent leaveViewport(QEvent::Leave);
+    QCoreApplication::sendEvent(f.viewport(), &leaveViewport);
+    QCOMPARE(f.readout(), QString("7, 1"));
+    QEvent leaveGrid(QEvent::Leave);
+    QCoreApplication::sendEvent(f.grid(), &leaveGrid);
     QCOMPARE(f.readout(), QString());
 }
 

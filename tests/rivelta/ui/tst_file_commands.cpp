@@ -11,6 +11,8 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace rivelta;
@@ -77,6 +79,7 @@ private slots:
     void saveAsMakesTheSavedFileCurrent();
     void newForgetsTheFileName();
     void saveOfNewWindowWrites99Bytes();
+    void saveAfterABoxWritesTheTypedStop();
     void failedSaveKeepsTheFlag();
     void openAppliesSettingsWithTheirHandling();
     void openFromTheToolbar();
@@ -225,6 +228,31 @@ void TestFileCommands::saveOfNewWindowWrites99Bytes()
     const QByteArray bytes = readBytes(b);
     QCOMPARE(bytes.size(), 99);
     QVERIFY(bytes.endsWith("\r\n*Start=1\r\n*Stop=1\r\n*Speed=700\r\n"));
+}
+
+// A box takes the focus from StopSpin for a while; the typed 0 is still what
+// the control holds, so Save writes it unclamped.
+void TestFileCommands::saveAfterABoxWritesTheTypedStop()
+{
+    MainWindowFixture f;
+    QTemporaryDir dir;
+    const QString b = dir.filePath("typed.LTP");
+    f.form->m_stopSpin->setFocus();
+    QVERIFY(f.form->m_stopSpin->hasFocus());
+    f.form->m_stopSpin->selectAll();
+    QTest::keyClicks(f.form->m_stopSpin, "0");
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("borrowing the focus"),
+                    QMessageBox::Ok, f.form.get());
+    QTimer::singleShot(0, &box, [&box] {
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        box.accept();
+    });
+    box.exec();
+    QTRY_VERIFY(f.form->isActiveWindow());
+    QCOMPARE(f.form->m_stopSpin->value(), 0);
+    f.prompter.files << b;
+    f.form->m_saveAction->trigger();
+    QVERIFY(readBytes(b).endsWith("\r\n*Start=1\r\n*Stop=0\r\n*Speed=700\r\n"));
 }
 
 void TestFileCommands::failedSaveKeepsTheFlag()

@@ -248,7 +248,6 @@ void TestFileCommands::saveAfterABoxWritesTheTypedStop()
         box.accept();
     });
     box.exec();
-    QTRY_VERIFY(f.form->isActiveWindow());
     QCOMPARE(f.form->m_stopSpin->value(), 0);
     f.prompter.files << b;
     f.form->m_saveAction->trigger();

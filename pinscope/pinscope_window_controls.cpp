@@ -88,11 +88,16 @@ void makeBevel(QWidget *parent, const QString &name, const QRect &geometry)
 // The layout was drawn for a narrow 8-point face. A caption that would run into
 // the control beside it in the desktop's face is set a little smaller, down to
 // 7 points, and the label widens to its caption up to that room.
+QFont fontFitting(QFont font, const QString &text, int room, qreal smallest)
+{
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > smallest)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
 void fitCaption(QLabel *label, int room)
 {
-    QFont font = label->font();
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 7.0)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
+    const QFont font = fontFitting(label->font(), label->text(), room, 7.0);
     label->setFont(font);
     const int needed = QFontMetrics(font).horizontalAdvance(label->text());
     label->resize(qBound(label->width(), needed, qMax(room, label->width())), label->height());
@@ -139,6 +144,9 @@ void PinscopeWindow::createControls()
     m_resetButton->setAutoRaise(true);
     m_resetButton->setText(QStringLiteral("Reset all"));
     m_resetButton->setStyleSheet(QString::fromLatin1(resetStyle));
+    // The 47-pixel button holds its caption inside its 1-pixel border with 2
+    // pixels to spare on each side; a wider face is set smaller.
+    m_resetButton->setFont(fontFitting(font, m_resetButton->text(), m_resetButton->width() - 2 * (1 + 2), 5.0));
 
     createPortList();
 }

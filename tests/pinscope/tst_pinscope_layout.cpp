@@ -40,6 +40,7 @@ private slots:
     void dataBitButtons_data();
     void dataBitButtons();
     void controlBitButtonsNeverStayDown();
+    void resetAllFitsItsButton();
     void onlyThePortListTakesFocus();
     void portList();
     void closeMarkLiesUnderCloseSpot();
@@ -159,6 +160,15 @@ void TestPinscopeLayout::dataBitButtons()
     QVERIFY(button->isChecked());
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!button->isChecked());
+}
+
+// The caption stays clear of the button's 1-pixel border.
+void TestPinscopeLayout::resetAllFitsItsButton()
+{
+    const SpeedButton *button = m_window->resetButton();
+    const int text = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    QVERIFY2(text <= button->width() - 2 * (1 + 2),
+             qPrintable(QStringLiteral("%1 px of text in a %2 px button").arg(text).arg(button->width())));
 }
 
 void TestPinscopeLayout::controlBitButtonsNeverStayDown()

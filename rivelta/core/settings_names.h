@@ -17,5 +17,7 @@ inline const QString kBRXPFilename = QStringLiteral("BRXPFilename");
 // reload and emptied right after it: found set, it tells that the reload
 // never came back (the plugin crashed the program).
 inline const QString kBRXPReloading = QStringLiteral("BRXPReloading");
+// Playback keeps time (1) or runs as designed (0, or no value).
+inline const QString kKeepTime = QStringLiteral("KeepTime");
 
 } // namespace rivelta::settings

@@ -280,6 +280,10 @@ void MainWindow::startUp()
         readSettings();
     } catch (...) {
     }
+    try {
+        readPlaybackSettings(); // off unless saved on
+    } catch (...) {
+    }
 
     // Step 4: the default pattern (two rows); the output strip paints once.
     pattern().buildDefault();

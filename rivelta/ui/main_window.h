@@ -33,6 +33,7 @@ class SettingsStore;
 class SpinEdit;
 class StatusBar;
 class ThreadedTimer;
+class FramePacer;
 class TrackBar;
 } // namespace rivelta
 
@@ -79,6 +80,8 @@ public:
     // The playback timer; stopped first thing in shutDown.
     rivelta::ThreadedTimer *m_playbackTimer = nullptr;
     static constexpr uint32_t kDefaultTimerInterval = 100;
+    // Repaints the strip after a tick, at most once a display frame.
+    rivelta::FramePacer *m_stripPacer = nullptr;
 
     // --- main menu
     QMenuBar *m_menuBar = nullptr;
@@ -88,6 +91,8 @@ public:
     QAction *m_saveAction = nullptr;
     QAction *m_saveAsAction = nullptr;
     QAction *m_exitAction = nullptr;
+    QMenu *m_playbackMenu = nullptr;
+    QAction *m_keepTimeAction = nullptr;
     QMenu *m_outputMenu = nullptr;
     QAction *m_pluginLoadAction = nullptr;
     QAction *m_pluginConfigureAction = nullptr;
@@ -159,7 +164,9 @@ public:
     void onPlayClicked();
     void onStopClicked();
     void onSpeedChanged();
-    void onTick();
+    void onKeepTimeToggled();
+    // Steps: more than one only for a late tick that keeps time.
+    void onTick(int64_t steps = 1);
     void paintOutputStrip(QPainter &painter);
 
     // --- handlers: files (main_window_files.cpp)
@@ -234,6 +241,7 @@ private:
     void closeSettings();
     void readSettings();
     void writeSettings();
+    void readPlaybackSettings();
     // main_window_plugins.cpp
     void restoreLastPlugin();
     // main_window_grid.cpp: the append-row scroll

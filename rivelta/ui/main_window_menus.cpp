@@ -58,6 +58,11 @@ void MainWindow::createMenus()
     m_fileMenu->addSeparator();
     m_exitAction = item(m_fileMenu, "exitAction", QStringLiteral("E&xit"));
 
+    m_playbackMenu = m_menuBar->addMenu(QStringLiteral("&Playback"));
+    m_playbackMenu->setObjectName(QStringLiteral("playbackMenu"));
+    m_keepTimeAction = item(m_playbackMenu, "keepTimeAction", QStringLiteral("Keep time"));
+    m_keepTimeAction->setCheckable(true);
+
     m_outputMenu = m_menuBar->addMenu(QStringLiteral("&Hardware Output"));
     m_outputMenu->setObjectName(QStringLiteral("outputMenu"));
     m_pluginLoadAction = item(m_outputMenu, "pluginLoadAction", QStringLiteral("&Load BRXP..."));
@@ -74,6 +79,7 @@ void MainWindow::createMenus()
     bindHandler(m_saveAction, &QAction::triggered, &MainWindow::onSaveTriggered);
     bindHandler(m_saveAsAction, &QAction::triggered, &MainWindow::onSaveAsTriggered);
     bindHandler(m_exitAction, &QAction::triggered, &MainWindow::onExitTriggered);
+    bindHandler(m_keepTimeAction, &QAction::toggled, &MainWindow::onKeepTimeToggled);
     bindHandler(m_pluginLoadAction, &QAction::triggered, &MainWindow::onPluginLoadTriggered);
     bindHandler(m_pluginConfigureAction, &QAction::triggered, &MainWindow::onPluginConfigureTriggered);
     bindHandler(m_pluginUnloadAction, &QAction::triggered, &MainWindow::onPluginUnloadTriggered);

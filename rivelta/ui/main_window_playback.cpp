@@ -2,13 +2,16 @@
 #include "main_window.h"
 
 #include "draw_grid.h"
+#include "frame_pacer.h"
 #include "output_strip.h"
 #include "paint_box.h"
 #include "playback_tick.h"
 #include "threaded_timer.h"
 #include "track_bar.h"
 
+#include <QAction>
 #include <QPainter>
+#include <QScreen>
 
 using rivelta::ThreadedTimer;
 
@@ -17,11 +20,14 @@ void MainWindow::createPlaybackTimer()
     m_playbackTimer = new ThreadedTimer(this);
     m_playbackTimer->setObjectName(QStringLiteral("playbackTimer"));
     m_playbackTimer->setInterval(kDefaultTimerInterval);
-    m_playbackTimer->setOnTimer([this] { guarded([this] { onTick(); }); });
+    m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
+    m_stripPacer = new rivelta::FramePacer([this] { m_outputStrip->repaint(); }, this);
 }
 
 void MainWindow::onPlayClicked()
 {
+    if (const QScreen *display = m_outputStrip->screen())
+        m_stripPacer->setFrameRate(display->refreshRate());
     m_playbackTimer->setEnabled(true);
 }
 
@@ -36,18 +42,24 @@ void MainWindow::onSpeedChanged()
     pattern().setModified(true);
 }
 
-void MainWindow::onTick()
+void MainWindow::onKeepTimeToggled()
+{
+    m_playbackTimer->setKeepTime(m_keepTimeAction->isChecked());
+}
+
+void MainWindow::onTick(int64_t steps)
 {
     try {
-        rivelta::playbackTick(pattern());
+        rivelta::playbackTick(pattern(), steps);
     } catch (...) {
         // A plugin failed inside BRX_datain: stop before the error box opens,
         // so its modal loop takes up no further tick and it is shown once.
         m_playbackTimer->setEnabled(false);
         throw;
     }
-    // The segment repaint, drawn now rather than at a later paint.
-    m_outputStrip->repaint();
+    // No screen shows more than a frame, and a repaint through the window
+    // system waits for it: painting at every tick would hold the next one up.
+    m_stripPacer->request();
 }
 
 void MainWindow::paintOutputStrip(QPainter &painter)

@@ -1,10 +1,11 @@
-// The saved settings: window bounds, dialog folders and the last plugin.
+// The saved settings: window bounds, dialog folders, the last plugin and Keep time.
 #include "main_window.h"
 
 #include "folder_of.h"
 #include "settings_names.h"
 #include "settings_store.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -93,4 +94,12 @@ void MainWindow::writeSettings()
         m_settings->writeText(names::kBRXPDir, rivelta::folderOfPlatformPath(m_openPluginDialog.fileName));
     if (!m_openPatternDialog.fileName.isEmpty())
         m_settings->writeText(names::kLTPDir, rivelta::folderOfPlatformPath(m_openPatternDialog.fileName));
+    m_settings->writeInteger(names::kKeepTime, m_keepTimeAction->isChecked() ? 1 : 0);
+}
+
+// Read on its own: a store written before the setting existed lacks it, and
+// that must not stop the other reads, nor they this one.
+void MainWindow::readPlaybackSettings()
+{
+    m_keepTimeAction->setChecked(m_settings->readInteger(names::kKeepTime) != 0);
 }

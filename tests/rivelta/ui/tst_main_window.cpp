@@ -175,6 +175,8 @@ void TestMainWindow::mainMenu_data()
     QTest::newRow("File") << "fileMenu" << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
                           << QStringList{"&New", "&Open...", "&Save", "Save &As...", "", "E&xit"}
                           << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("Playback") << "playbackMenu" << QStringList{"keepTimeAction"} << QStringList{"Keep time"}
+                              << QList<bool>{true};
     QTest::newRow("Hardware Output") << "outputMenu"
                                      << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction", "", "getPluginsAction"}
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",
@@ -191,9 +193,10 @@ void TestMainWindow::mainMenu()
     MainWindowFixture f;
     MainWindow &m = *f.form;
     QCOMPARE(m.menuBar(), m.m_menuBar);
-    QCOMPARE(m.m_menuBar->actions().size(), 2);
+    QCOMPARE(m.m_menuBar->actions().size(), 3);
     QCOMPARE(m.m_menuBar->actions().at(0)->text(), QString("&File"));
-    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Hardware Output"));
+    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Playback"));
+    QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Hardware Output"));
     auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();

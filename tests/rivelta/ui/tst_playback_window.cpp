@@ -1,6 +1,8 @@
 // Playback in the real window: the buttons and the speed drive the timer,
-// ticks reach the recording plugin and repaint the strip at once, ticks go on
-// inside a modal dialog, and a plugin that throws stops playback with one box.
+// ticks reach the recording plugin and repaint the strip after they return,
+// at most once a display frame, ticks go on inside a modal dialog, a plugin
+// that throws stops playback with one box, and the Keep time item switches
+// the timer's mode.
 #include "main_window_fixture.h"
 
 #include "plugin_host.h"
@@ -10,30 +12,45 @@
 #include "threaded_timer.h"
 #include "track_bar.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QScreen>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 using namespace rivelta;
 
 namespace {
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives, and calls a function at each.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    explicit PaintCounter(QWidget *w, std::function<void()> atPaint = {}) : m_atPaint(std::move(atPaint))
+    {
+        w->installEventFilter(this);
+    }
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
+        if (e->type() == QEvent::Paint) {
             ++count;
+            if (m_atPaint)
+                m_atPaint();
+        }
         return false;
     }
+
+private:
+    std::function<void()> m_atPaint;
 };
 
 RowStore rowsWithChannelOneOnIn(int onRow, int n)
@@ -63,7 +80,9 @@ private slots:
     void speedSetsInterval_data();
     void speedSetsInterval();
     void playAndStop();
-    void tickRepaintsStripAtOnce();
+    void tickRepaintsStripAfterItReturns();
+    void thousandTicksASecondRepaintAtDisplayRate();
+    void keepTimeItemSwitchesTheTimer();
     void ticksGoOnInsideModalDialog();
     void pluginErrorStopsPlaybackOnce();
     void destroyWhilePlaying();
@@ -155,7 +174,7 @@ void TestPlaybackWindow::playAndStop()
     QVERIFY(log.contains(QLatin1String("datain 1 1\n"))); // row 2 was played
 }
 
-void TestPlaybackWindow::tickRepaintsStripAtOnce()
+void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
 {
     MainWindow &form = *m_f->form;
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
@@ -165,8 +184,52 @@ void TestPlaybackWindow::tickRepaintsStripAtOnce()
 
     PaintCounter paints(form.m_outputStrip);
     form.onTick(); // plays row 2
-    QCOMPARE(paints.count, 1); // painted before the tick returned, not later
+    QCOMPARE(paints.count, 0); // no trip through the window system inside the tick
+    QTRY_COMPARE(paints.count, 1);
     QCOMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripRed);
+}
+
+// Ticks every millisecond for a second, each followed by the event loop: the
+// strip is painted no more often than the display shows frames, it is
+// painted while they come, and its last paint shows the last tick's row.
+void TestPlaybackWindow::thousandTicksASecondRepaintAtDisplayRate()
+{
+    MainWindow &form = *m_f->form;
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 10));
+    form.pattern().setStopRow(7);
+    form.onPlayClicked(); // takes the display's rate; the 100 ms interval
+    form.onStopClicked(); // never comes, the ticks below are called directly
+    int shownPosition = -1;
+    PaintCounter paints(form.m_outputStrip, [&] { shownPosition = form.pattern().playPosition(); });
+
+    const auto begin = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        form.onTick();
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const int last = form.pattern().playPosition();
+    QTRY_COMPARE(shownPosition, last);
+
+    const double frames = seconds * form.m_outputStrip->screen()->refreshRate();
+    QVERIFY2(paints.count <= int(frames) + 2,
+             qPrintable(QStringLiteral("%1 paints in %2 s").arg(paints.count).arg(seconds)));
+    QVERIFY2(paints.count >= 3, "the strip stood still while the ticks came");
+}
+
+void TestPlaybackWindow::keepTimeItemSwitchesTheTimer()
+{
+    MainWindow &form = *m_f->form;
+    QAction *item = form.m_keepTimeAction;
+    QCOMPARE(item->text(), QStringLiteral("Keep time"));
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked()); // the designed timing by default
+    QVERIFY(!form.m_playbackTimer->keepTime());
+    item->trigger();
+    QVERIFY(form.m_playbackTimer->keepTime());
+    item->trigger();
+    QVERIFY(!form.m_playbackTimer->keepTime());
 }
 
 void TestPlaybackWindow::ticksGoOnInsideModalDialog()

@@ -5,6 +5,7 @@
 #include "fake_prompter.h"
 #include "settings_names.h"
 #include "settings_store.h"
+#include "threaded_timer.h"
 #include "main_window.h"
 
 #include <QAction>
@@ -48,6 +49,8 @@ private slots:
     void secondRunOpensWhereTheFirstEnded();
     void readsStopAtTheFirstFailure_data();
     void readsStopAtTheFirstFailure();
+    void keepTimeSavedAndRestored_data();
+    void keepTimeSavedAndRestored();
     void reloadAtCreation_data();
     void reloadAtCreation();
     void reloadThatNeverReturnedIsNotTriedAgain();
@@ -249,6 +252,49 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
     QCOMPARE(rivelta::PluginCount(), reloaded ? 1 : 0);
     QVERIFY(pluginItemsEnabled(*w, reloaded));
+    QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsPluginMenu::keepTimeSavedAndRestored_data()
+{
+    QTest::addColumn<QString>("stored"); // an integer, "text" for a text value, "" for none
+    QTest::addColumn<bool>("boundsSaved");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("saved on") << "1" << true << true;
+    QTest::newRow("saved off") << "0" << true << false;
+    QTest::newRow("none saved (first run)") << "" << false << false;
+    QTest::newRow("text under KeepTime") << "text" << true << false;
+    // The bounds reads stop at their first failure; this one is read apart.
+    QTest::newRow("saved on, bounds missing") << "1" << false << true;
+}
+
+// The item shows the saved setting and sets the timer's mode; closing the
+// window saves what the item shows then.
+void TestSettingsPluginMenu::keepTimeSavedAndRestored()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, boundsSaved);
+    QFETCH(bool, restored);
+    {
+        auto s = store();
+        if (boundsSaved)
+            saveAll(QRect(20, 30, 640, 480), "/rigs", "/shows", QString());
+        if (stored == "text")
+            s->writeText(names::kKeepTime, "1");
+        else if (!stored.isEmpty())
+            s->writeInteger(names::kKeepTime, stored.toInt());
+    }
+    {
+        auto w = openWindow();
+        QCOMPARE(w->m_keepTimeAction->isChecked(), restored);
+        QCOMPARE(w->m_playbackTimer->keepTime(), restored);
+        if (boundsSaved)
+            QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the other reads went on
+        w->m_keepTimeAction->trigger();
+        QCOMPARE(w->m_playbackTimer->keepTime(), !restored);
+    }
+    QCOMPARE(store()->readInteger(names::kKeepTime), restored ? 0 : 1);
     QVERIFY(m_prompter->messages.isEmpty());
 }
 

@@ -1,106 +1,111 @@
-// Timing harness (not a test): runs the real window with the memory-only
-// recorder at 255 channels, plays at a given speed for a few seconds and
-// records when every tick began and how long it took. Prints, per speed:
-//   the mean period against interval + mean tick cost (the period the timer
-//   promises: it waits the interval after each tick returned), and
-//   the 99th percentile of |period - mean period|.
-// Usage: playback_timing [seconds per speed, default 5] [speed...]
-// (speeds default to 800 and 700, that is 1 ms and 101 ms).
+// Timing harness (not a test): the real window's playback beside a plain
+// sleep loop, in the same run. For each interval (1, 20 and 50 ms unless
+// others are given) it runs, one after the other: the loop, the window as
+// designed, the window keeping time; each for the given seconds, the whole
+// repeated for the given rounds. Every run prints the load average, the
+// ticks, the steps played against the nominal steps of its length, the mean,
+// median and 99th percentile of the period, the mean cost of a tick on the
+// main thread and the strip's paints a second.
+// Usage: playback_timing [seconds, default 5] [rounds, default 1] [interval ms...]
 #include "bench_window.h"
 
 #include "paint_box.h"
-#include "playback_tick.h"
+#include "period_stats.h"
 #include "threaded_timer.h"
 #include "track_bar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
-double ms(Clock::duration d)
+struct Run
 {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-struct Samples
-{
-    std::vector<Clock::time_point> starts;
-    std::vector<double> costs; // ms
+    std::vector<Clock::time_point> ticks;
+    std::vector<int64_t> steps;
+    Clock::time_point begin, end;
+    Clock::duration cost{};
+    int paints = 0;
 };
 
-Samples play(MainWindow &form, int speed, int seconds)
+class PaintCounter : public QObject
 {
-    Samples s;
-    s.starts.reserve(size_t(seconds) * 2000);
-    s.costs.reserve(size_t(seconds) * 2000);
+public:
+    explicit PaintCounter(int &count) : m_count(count) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int &m_count;
+};
+
+Run playWindow(MainWindow &window, milliseconds interval, bool keepTime, seconds length)
+{
+    Run run;
+    run.ticks.reserve(size_t(length / interval) + 16);
+    run.steps.reserve(run.ticks.capacity());
+    window.m_keepTimeAction->setChecked(keepTime);
     // The window's own wiring of the tick, with a stopwatch around it.
-    form.m_playbackTimer->setOnTimer([&] {
+    window.m_playbackTimer->setOnSteps([&](int64_t steps) {
         const auto t0 = Clock::now();
-        form.guarded([&] { form.onTick(); });
-        s.costs.push_back(ms(Clock::now() - t0));
-        s.starts.push_back(t0);
+        window.guarded([&] { window.onTick(steps); });
+        run.cost += Clock::now() - t0;
+        run.ticks.push_back(t0);
+        run.steps.push_back(steps);
     });
-    form.m_speedTrack->setValue(speed);
-    form.onSpeedChanged();
+    PaintCounter counter(run.paints);
+    window.m_outputStrip->installEventFilter(&counter);
+    window.m_speedTrack->setValue(int(801 - interval.count()));
+    window.onSpeedChanged();
     QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    form.m_playButton->click();
+    QTimer::singleShot(length, &loop, &QEventLoop::quit);
+    run.begin = Clock::now();
+    window.m_playButton->click();
     loop.exec();
-    form.m_stopButton->click();
-    return s;
+    window.m_stopButton->click();
+    run.end = Clock::now();
+    window.m_outputStrip->removeEventFilter(&counter);
+    return run;
 }
 
-void report(int speed, const Samples &s)
+void printRow(milliseconds interval, const char *what, const bench::PeriodStats &s, double costMs, double paintsPerSecond)
 {
-    const double interval = rivelta::intervalForSpeed(speed);
-    if (s.starts.size() < 3) {
-        std::printf("speed %d: only %zu ticks\n", speed, s.starts.size());
-        return;
+    std::printf("%4lld ms  %-10s %5.2f %7zu %8lld / %8.1f %9.4f %9.4f %9.4f", (long long)interval.count(), what,
+                bench::loadAverage(), s.ticks, (long long)s.steps, s.nominal, s.meanMs, s.medianMs, s.p99Ms);
+    if (costMs >= 0)
+        std::printf(" %8.4f %8.1f", costMs, paintsPerSecond);
+    std::printf("\n");
+}
+
+void measure(MainWindow &window, milliseconds interval, seconds length)
+{
+    Clock::time_point begin, end;
+    const std::vector<Clock::time_point> wakes = bench::sleepLoop(interval, length, &begin, &end);
+    const bench::PeriodStats loop = bench::periodStats(wakes, {}, begin, end, interval);
+    printRow(interval, "sleep loop", loop, -1, 0);
+    for (const bool keepTime : {false, true}) {
+        const Run run = playWindow(window, interval, keepTime, length);
+        const bench::PeriodStats s = bench::periodStats(run.ticks, run.steps, run.begin, run.end, interval);
+        const double cost = run.ticks.empty() ? 0 : std::chrono::duration<double, std::milli>(run.cost).count() / double(run.ticks.size());
+        const double lengthS = std::chrono::duration<double>(run.end - run.begin).count();
+        printRow(interval, keepTime ? "keep time" : "designed", s, cost, run.paints / lengthS);
+        std::printf("%19s mean / loop %.4f, mean - (loop + cost) %+.4f ms, p99 - loop p99 %+.4f ms\n", "",
+                    s.meanMs / loop.meanMs, s.meanMs - (loop.meanMs + cost), s.p99Ms - loop.p99Ms);
     }
-    std::vector<double> periods;
-    for (size_t i = 1; i < s.starts.size(); ++i)
-        periods.push_back(ms(s.starts[i] - s.starts[i - 1]));
-    double mean = 0;
-    for (double p : periods)
-        mean += p;
-    mean /= double(periods.size());
-    double cost = 0;
-    for (double c : s.costs)
-        cost += c;
-    cost /= double(s.costs.size());
-
-    std::vector<double> dev;
-    for (double p : periods)
-        dev.push_back(std::fabs(p - mean));
-    std::sort(dev.begin(), dev.end());
-    const double p99 = dev[std::min(dev.size() - 1, size_t(std::ceil(0.99 * double(dev.size()))) - 1)];
-    const auto [minP, maxP] = std::minmax_element(periods.begin(), periods.end());
-
-    const double expected = interval + cost;
-    std::printf("speed %d (interval %.0f ms): %zu ticks\n", speed, interval, s.starts.size());
-    std::printf("  mean tick cost            %8.4f ms\n", cost);
-    std::printf("  mean period               %8.4f ms\n", mean);
-    std::printf("  interval + mean cost      %8.4f ms\n", expected);
-    std::printf("  mean period / expected    %8.4f  (%+.2f %%)\n", mean / expected,
-                100.0 * (mean / expected - 1.0));
-    std::printf("  take-up latency (mean)    %8.4f ms\n", mean - expected);
-    std::printf("  |period - mean| p99       %8.4f ms\n", p99);
-    std::printf("  period min / max          %8.4f / %.4f ms\n", *minP, *maxP);
-    if (qEnvironmentVariableIsSet("PLAYBACK_TIMING_OUTLIERS"))
-        for (size_t i = 0; i < periods.size(); ++i)
-            if (std::fabs(periods[i] - mean) > 0.5)
-                std::printf("    period %zu: %.4f ms (tick cost before it %.4f ms)\n", i + 1, periods[i], s.costs[i]);
 }
 
 } // namespace
@@ -111,21 +116,24 @@ int main(int argc, char **argv)
     bench::prepareEnvironment(config);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
-    const int seconds = args.isEmpty() ? 5 : std::max(1, args.first().toInt());
-    QList<int> speeds;
-    for (int i = 1; i < args.size(); ++i)
-        speeds << std::clamp(args[i].toInt(), 0, 800);
-    if (speeds.isEmpty())
-        speeds = {800, 700};
+    const seconds length(args.size() > 0 ? std::max(1, args[0].toInt()) : 5);
+    const int rounds = args.size() > 1 ? std::max(1, args[1].toInt()) : 1;
+    QList<milliseconds> intervals;
+    for (int i = 2; i < args.size(); ++i)
+        intervals << milliseconds(std::clamp(args[i].toInt(), 1, 801));
+    if (intervals.isEmpty())
+        intervals = {milliseconds(1), milliseconds(20), milliseconds(50)};
 
     bench::BenchWindow window;
     if (!window.ready) {
         std::fprintf(stderr, "the window or the recorder is not ready\n");
         return 1;
     }
-    std::printf("platform %s, recorder at 255 channels, %d s per speed\n",
-                qPrintable(QGuiApplication::platformName()), seconds);
-    for (int speed : speeds)
-        report(speed, play(*window.form, speed, seconds));
+    std::printf("platform %s, recorder at 255 channels, %lld s a run, %d round(s); periods in ms\n",
+                qPrintable(QGuiApplication::platformName()), (long long)length.count(), rounds);
+    std::printf("interval run         load   ticks    steps / nominal      mean    median       p99     cost paints/s\n");
+    for (int round = 0; round < rounds; ++round)
+        for (const milliseconds interval : intervals)
+            measure(*window.form, interval, length);
     return 0;
 }

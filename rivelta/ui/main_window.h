@@ -126,6 +126,11 @@ public:
     bool hasPattern() const { return m_pattern != nullptr; }
     QString m_currentFileName;
 
+    // Opens the pattern named when the program was started, as File > Open
+    // does once a file is chosen; a failure shows the error box and leaves
+    // the pattern as it was.
+    void openStartFile(const QString &path);
+
     rivelta::Prompter *prompter() const { return m_prompter; }
 
     // The grid's right-click memory (0 before the first right click).

@@ -110,6 +110,15 @@ void MainWindow::onOpenTriggered()
     m_currentFileName = path;
 }
 
+void MainWindow::openStartFile(const QString &path)
+{
+    guarded([&] {
+        loadPatternFile(path);
+        m_currentFileName = QFileInfo(path).absoluteFilePath();
+        m_openPatternDialog.fileName = m_currentFileName; // File > Open starts beside it
+    });
+}
+
 void MainWindow::onOpenClicked()
 {
     onOpenTriggered();

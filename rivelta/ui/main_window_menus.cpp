@@ -1,6 +1,9 @@
 // The main menu, the two pop-up menus and the three file dialogs.
 #include "main_window.h"
 
+#include "shipped_path.h"
+
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -130,6 +133,8 @@ void MainWindow::createDialogs()
     m_openPluginDialog.title = QStringLiteral("Open BRXP");
     m_openPluginDialog.nameFilters = {QStringLiteral("Brillox Output Plugins (%1)").arg(pluginPattern()), all};
     m_openPluginDialog.defaultSuffix = pluginSuffix();
+    // The plugins we ship, until the settings name another folder.
+    m_openPluginDialog.initialDir = rivelta::shippedPluginFolder(QCoreApplication::applicationDirPath());
 
     // Pattern files are matched in either case: names are case-sensitive here.
     m_openPatternDialog.mode = Mode::Open;

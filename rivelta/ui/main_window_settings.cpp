@@ -68,7 +68,10 @@ void MainWindow::readSettings()
     bounds.setHeight(m_settings->readInteger(names::kMainFormHeight));
     setOuterBounds(bounds);
 
-    m_openPluginDialog.initialDir = m_settings->readText(names::kBRXPDir);
+    // Until a plugin folder is saved, Load keeps starting among the plugins we ship.
+    const QString pluginDir = m_settings->readText(names::kBRXPDir);
+    if (!pluginDir.isEmpty())
+        m_openPluginDialog.initialDir = pluginDir;
     m_openPatternDialog.initialDir = m_settings->readText(names::kLTPDir);
     m_savePatternDialog.initialDir = m_openPatternDialog.initialDir;
 

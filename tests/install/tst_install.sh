@@ -82,6 +82,26 @@ check_tree() {
   rm -rf "$work/mime"
 }
 
+# The unpacked programs answer on their command line, and rivelta, started
+# with a pattern from another folder, opens it and finds what ships with it.
+start_unpacked() {
+  local usr=$1 out
+  export QT_QPA_PLATFORM=offscreen
+  out=$("$usr/bin/rivelta" --version) && [ "$out" = "rivelta $version" ] || fail "rivelta --version said: $out"
+  out=$("$usr/bin/pinscope" --version 2>/dev/null) && [ "$out" = "Pinscope 0.99.0.0" ] ||
+    fail "pinscope --version said: $out"
+  printf '11111111111111111111111111111111\r\n10000000000000000000000000000001\r\n%s\r\n*Start=1\r\n*Stop=1\r\n*Speed=100\r\n' \
+    00000000000000000000000000000000 >"$work/chase.LTP"
+  out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" RIVELTA_REPORT_START=1 "$usr/bin/rivelta" chase.LTP 2>/dev/null)
+  local expected="plugins folder: $usr/lib/rivelta/plugins
+guide: $usr/share/rivelta/plugins.html
+pattern: $work/chase.LTP (3 rows)"
+  [ "$out" = "$expected" ] || fail "rivelta from the package started with:
+$out
+expected:
+$expected"
+}
+
 case $mode in
 tree)
   cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install"
@@ -105,6 +125,7 @@ package)
     done
     dpkg -x "$deb" "$work/root" || fail "dpkg -x"
     check_tree "$work/root/usr"
+    start_unpacked "$work/root/usr"
   fi
   ;;
 *)

@@ -1,0 +1,120 @@
+// What the window does with what the program was started with: a pattern
+// named on the command line, and where Hardware Output > Load first looks.
+#include "main_window_fixture.h"
+#include "shipped_path.h"
+
+#include <QAction>
+#include <QFile>
+#include <QtTest>
+
+using rivelta::MainWindowFixture;
+using rivelta::Prompter;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList rowsOf(const rivelta::Pattern &pattern)
+{
+    QStringList rows;
+    for (int r = 0; r < pattern.rowCount(); ++r)
+        rows << QString::fromLatin1(pattern.row(r));
+    return rows;
+}
+
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startFileAsFileOpen_data();
+    void startFileAsFileOpen();
+    void missingStartFileIsReported();
+    void loadStartsAmongTheShippedPlugins();
+};
+
+void TestStartUp::startFileAsFileOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("a pattern") << QByteArray("1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n")
+                               << true;
+    QTest::newRow("bad value") << QByteArray("1\r\n0\r\n*Start=9\r\n*Speed=1\r\n*Stop=7 \r\n") << false;
+    QTest::newRow("no pattern line") << QByteArray("*Start=9\r\n*Speed=1\r\n") << false;
+    QTest::newRow("a NUL byte") << QByteArray("11\0" "1\r\n*Start=1\r\n", 15) << false;
+}
+
+// The pattern named at start ends as File > Open leaves the same file: the
+// same rows and current file, or the same box and the default pattern.
+void TestStartUp::startFileAsFileOpen()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("start.LTP");
+    writeBytes(path, bytes);
+
+    MainWindowFixture byMenu;
+    const QStringList defaultRows = rowsOf(byMenu.pattern());
+    byMenu.prompter.files << path;
+    byMenu.form->m_openAction->trigger();
+
+    MainWindowFixture atStart;
+    atStart.form->openStartFile(path);
+
+    QCOMPARE(atStart.prompter.messageTexts(), byMenu.prompter.messageTexts());
+    QCOMPARE(atStart.prompter.messageTexts().isEmpty(), loads);
+    if (!loads)
+        QCOMPARE(atStart.prompter.messages[0].caption, QStringLiteral("Rivelta"));
+    QCOMPARE(rowsOf(atStart.pattern()), rowsOf(byMenu.pattern()));
+    QCOMPARE(rowsOf(atStart.pattern()) == defaultRows, !loads);
+    QCOMPARE(atStart.pattern().speed(), byMenu.pattern().speed());
+    QCOMPARE(atStart.form->m_currentFileName, loads ? path : QString());
+    QCOMPARE(atStart.pattern().modified(), false);
+}
+
+void TestStartUp::missingStartFileIsReported()
+{
+    QTemporaryDir dir;
+    MainWindowFixture f;
+    const QStringList defaultRows = rowsOf(f.pattern());
+    f.form->openStartFile(dir.filePath("gone.LTP"));
+    QCOMPARE(f.prompter.messages.size(), 1);
+    QCOMPARE(f.prompter.messages[0].caption, QStringLiteral("Rivelta"));
+    QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::Error);
+    QCOMPARE(rowsOf(f.pattern()), defaultRows);
+    QVERIFY(f.form->m_currentFileName.isEmpty());
+}
+
+// With no folder saved, Load opens among the shipped plugins (here the build
+// tree's, as the test program is not installed); once a plugin was loaded
+// from elsewhere, the next run starts there.
+void TestStartUp::loadStartsAmongTheShippedPlugins()
+{
+    const QString shipped = rivelta::shippedPluginFolder(QCoreApplication::applicationDirPath());
+    QCOMPARE(shipped, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
+    const QString plugin = QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Minimal.so");
+
+    MainWindowFixture f;
+    f.prompter.files << plugin;
+    f.form->m_pluginLoadAction->trigger();
+    QCOMPARE(f.prompter.dialogs.size(), 1);
+    QCOMPARE(f.prompter.dialogs[0].state.initialDir, shipped);
+    QVERIFY(f.form->m_pluginUnloadAction->isEnabled());
+    f.form->m_pluginUnloadAction->trigger();
+    f.form.reset(); // the run ends and saves the folder
+
+    f.form = std::make_unique<MainWindow>(&f.prompter);
+    f.form->m_pluginLoadAction->trigger(); // cancelled
+    QCOMPARE(f.prompter.dialogs.size(), 2);
+    QCOMPARE(f.prompter.dialogs[1].state.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_start_up.moc"

@@ -149,7 +149,8 @@ void TestSettingsPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
         auto w = openWindow();
         QVERIFY(QFile::exists(settingsFile())); // the key was created
         QCOMPARE(w->outerBounds(), kDefault);
-        QCOMPARE(w->m_openPluginDialog.initialDir, QString());
+        // No folder saved: Load starts among the shipped plugins (the build tree's here).
+        QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
         QCOMPARE(w->m_openPatternDialog.initialDir, QString());
         QCOMPARE(rivelta::PluginCount(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
@@ -247,7 +248,7 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     const QList<int> actual{b.left(), b.top(), b.width(), b.height()};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(actual[i], i < boundsApplied ? savedValues[i] : designedValues[i]);
-    QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : "");
+    QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : RIVELTA_PLUGIN_OUT_DIR);
     QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : "");
     QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
     QCOMPARE(rivelta::PluginCount(), reloaded ? 1 : 0);

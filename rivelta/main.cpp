@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     if (line.action != rivelta::CommandLine::Action::Run)
         return answer(line);
 
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<rivelta::MainWindow>();
     window->show();
     if (!line.file.isEmpty())
         window->openStartFile(line.file);

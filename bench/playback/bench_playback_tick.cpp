@@ -31,7 +31,7 @@ void BM_OutputPasses(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state)
-        rivelta::playbackTick(g_window->form->pattern());
+        rivelta::playbackTick(g_window->form->pattern(), g_window->form->pluginHost());
 }
 BENCHMARK(BM_OutputPasses)->Unit(benchmark::kMicrosecond);
 
@@ -48,7 +48,7 @@ void BM_StripIntoImage(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    MainWindow &form = *g_window->form;
+    rivelta::MainWindow &form = *g_window->form;
     QImage image(form.m_outputStrip->size(), QImage::Format_RGB32);
     const rivelta::OutputStrip strip(form.pattern(), [&](int x) { return form.m_grid->columnAtX(x); });
     for (auto _ : state) {

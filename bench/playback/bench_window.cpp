@@ -44,15 +44,15 @@ bool waitExposed(QWidget &w)
 
 } // namespace
 
-BenchWindow::BenchWindow() : form(std::make_unique<MainWindow>())
+BenchWindow::BenchWindow() : form(std::make_unique<rivelta::MainWindow>())
 {
     form->show();
-    if (!waitExposed(*form) || !rivelta::LoadPlugin(QStringLiteral(BENCH_RECORDER)))
+    if (!waitExposed(*form) || !form->pluginHost().load(QStringLiteral(BENCH_RECORDER)))
         return;
     form->pattern().replaceRows(benchRows());
     form->pattern().setStartRow(1);
     form->pattern().setStopRow(8);
-    ready = rivelta::PluginChannelCount(1) == 255;
+    ready = form->pluginHost().channelCount(1) == 255;
 }
 
 BenchWindow::~BenchWindow()

@@ -20,7 +20,7 @@ struct BenchWindow
     BenchWindow();
     ~BenchWindow();
     bool ready = false;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<rivelta::MainWindow> form;
 };
 
 } // namespace bench

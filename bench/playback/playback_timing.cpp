@@ -25,6 +25,7 @@
 
 namespace {
 
+using rivelta::MainWindow;
 using bench::Clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;

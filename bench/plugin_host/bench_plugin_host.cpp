@@ -1,6 +1,7 @@
-// The host's share of a playback tick: SendChannel into a plugin that only
-// stores the value, with the entry point looked up by name at every call.
-// The worst tick is a plugin of 255 channels: 255 + 32 calls.
+// The host's share of a playback tick: sendChannel into a plugin that only
+// stores the value. The host looks each entry point up once, at load;
+// BM_DatainLookedUpByName shows what a lookup by name at every call would
+// cost beside it. The worst tick is a plugin of 255 channels: 255 + 32 calls.
 #include "plugin_host.h"
 #include "plugin_library.h"
 
@@ -9,17 +10,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
-#include <cstdlib>
 
 using namespace rivelta;
 
 namespace {
 
+PluginHost g_host;
+
 bool loadRecorder(int channels)
 {
-    FreePlugins();
+    g_host.freeAll();
     qputenv("RIVELTA_RECORDER_CHANNELS", QByteArray::number(channels));
-    return LoadPlugin(QStringLiteral(BENCH_RECORDER));
+    return g_host.load(QStringLiteral(BENCH_RECORDER));
 }
 
 void BM_SendChannel(benchmark::State &state)
@@ -30,7 +32,7 @@ void BM_SendChannel(benchmark::State &state)
     }
     int32_t channel = 1;
     for (auto _ : state) {
-        SendChannel(1, channel, 1);
+        g_host.sendChannel(1, channel, 1);
         channel = channel == 32 ? 1 : channel + 1;
     }
     state.SetItemsProcessed(state.iterations());
@@ -44,20 +46,19 @@ void BM_WorstTick(benchmark::State &state)
         state.SkipWithError("cannot load the recorder");
         return;
     }
-    const int32_t count = PluginChannelCount(1);
+    const int32_t count = g_host.channelCount(1);
     for (auto _ : state) {
         for (int32_t c = 1; c <= count; ++c)
-            SendChannel(1, c, uint8_t(c & 1));
+            g_host.sendChannel(1, c, uint8_t(c & 1));
         for (int32_t c = 1; c <= 32; ++c)
-            SendChannel(1, c, uint8_t(c & 1));
+            g_host.sendChannel(1, c, uint8_t(c & 1));
     }
     state.SetItemsProcessed(state.iterations() * (count + 32));
     state.counters["calls"] = count + 32;
 }
 BENCHMARK(BM_WorstTick)->Unit(benchmark::kMicrosecond);
 
-// Baseline for the ratio: the same plugin called through a pointer looked up
-// once, as the host would if it cached entry points.
+// Baseline: the plugin called straight through a pointer, nothing else.
 void BM_DatainCachedPointer(benchmark::State &state)
 {
     PluginLibrary library;
@@ -75,12 +76,30 @@ void BM_DatainCachedPointer(benchmark::State &state)
 }
 BENCHMARK(BM_DatainCachedPointer);
 
+// What the host would pay if it looked BRX_datain up by name at every call.
+void BM_DatainLookedUpByName(benchmark::State &state)
+{
+    PluginLibrary library;
+    if (!loadRecorder(32) || !library.load(QStringLiteral(BENCH_RECORDER))) {
+        state.SkipWithError("cannot load the recorder");
+        return;
+    }
+    int32_t channel = 1;
+    for (auto _ : state) {
+        const auto datain = reinterpret_cast<BRX_datain_fn>(library.symbol("BRX_datain"));
+        datain(channel, 1);
+        channel = channel == 32 ? 1 : channel + 1;
+    }
+    library.unload();
+}
+BENCHMARK(BM_DatainLookedUpByName);
+
 // No plugin in the slot: what a tick costs the host when nothing is loaded.
 void BM_SendChannelEmptySlot(benchmark::State &state)
 {
-    FreePlugins();
+    g_host.freeAll();
     for (auto _ : state)
-        SendChannel(1, 1, 1);
+        g_host.sendChannel(1, 1, 1);
 }
 BENCHMARK(BM_SendChannelEmptySlot);
 
@@ -88,10 +107,9 @@ BENCHMARK(BM_SendChannelEmptySlot);
 
 int main(int argc, char **argv)
 {
-    ResetPlugins();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    FreePlugins();
+    g_host.freeAll();
     return 0;
 }

@@ -3,7 +3,7 @@
  *
  * An output plugin is a shared library (BRX_<name>.so on Linux, .dll on
  * Windows, .dylib on macOS) that exports the six entry points below by these
- * exact names. Rivelta looks each one up by name, at every call; only
+ * exact names. Rivelta looks each one up by name once, at load; only
  * BRX_getnch and BRX_getname are required, the other four may be left out
  * (their calls then do nothing).
  *

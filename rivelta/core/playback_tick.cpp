@@ -34,10 +34,10 @@ void stepPlayPosition(Pattern &pattern)
         pattern.setPlayPosition(pattern.startRow());
 }
 
-void outputChannels(const Pattern &pattern, int count)
+void outputChannels(const Pattern &pattern, const PluginHost &host, int count)
 {
     for (int c = 1; c <= count; ++c)
-        SendChannel(kOutputSlot, c, channelValue(pattern, c));
+        host.sendChannel(kOutputSlot, c, channelValue(pattern, c));
 }
 
 } // namespace
@@ -74,15 +74,15 @@ int playPositionAfter(int position, int startRow, int stopRow, int64_t steps)
     return int(startRow + (steps - toStart) % loop);
 }
 
-void playbackTick(Pattern &pattern, int64_t steps)
+void playbackTick(Pattern &pattern, const PluginHost &host, int64_t steps)
 {
     // The first step clamps the range; later ones find it clamped.
     stepPlayPosition(pattern);
     pattern.setPlayPosition(
         playPositionAfter(pattern.playPosition(), pattern.startRow(), pattern.stopRow(), steps - 1));
-    if (PluginCount() >= 1)
-        outputChannels(pattern, PluginChannelCount(kOutputSlot));
-    outputChannels(pattern, kChannels);
+    if (host.count() >= 1)
+        outputChannels(pattern, host, host.channelCount(kOutputSlot));
+    outputChannels(pattern, host, kChannels);
 }
 
 } // namespace rivelta

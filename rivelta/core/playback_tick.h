@@ -1,12 +1,13 @@
 #pragma once
 // One step of playback: move the play position on, keep the start and stop
 // rows inside the pattern, and send every channel of the step row to the
-// plugin in slot 1 through the plugin host.
+// plugin in slot 1 of a plugin host.
 #include <cstdint>
 
 namespace rivelta {
 
 class Pattern;
+class PluginHost;
 
 // The playback timer's interval for a speed of the track bar (0..800).
 uint32_t intervalForSpeed(int speed);
@@ -22,10 +23,10 @@ uint8_t channelValue(const Pattern &pattern, int c);
 // the start and stop rows are inside the pattern.
 int playPositionAfter(int position, int startRow, int stopRow, int64_t steps);
 
-// The tick without its strip repaint: the play position moves the given
+// The tick without its strip repaint, sending through host: the play position moves the given
 // steps on (more than one only for a late tick that keeps time), then every
 // channel of the row it lands on is sent once. An error raised by the
 // plugin's BRX_datain leaves it as rivelta::Error; the caller stops playback.
-void playbackTick(Pattern &pattern, int64_t steps = 1);
+void playbackTick(Pattern &pattern, const PluginHost &host, int64_t steps = 1);
 
 } // namespace rivelta

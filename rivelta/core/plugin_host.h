@@ -1,10 +1,17 @@
 #pragma once
-// The output plugin host: a module-level table of up to 32 loaded output
-// plugins and the calls into their entry points (see brx_plugin.h).
+// The output plugin host: a table of up to 32 loaded output plugins and the
+// calls into their entry points (see brx_plugin.h). Each host owns its table:
+// the main window owns one, a test or a player without a window its own.
 //
-// Slots are numbered 1 to 32; the slots in use are always 1 to PluginCount().
-// Every function runs on the main thread; nothing here takes a lock.
+// Slots are numbered 1 to 32; the slots in use are always 1 to count().
+// Every call runs on the thread that owns the host; nothing here takes a lock.
+#include "plugin_library.h"
+
+#include <brx_plugin.h>
+
+#include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -13,42 +20,73 @@ namespace rivelta {
 inline constexpr int32_t kPluginSlots = 32;
 inline constexpr int32_t kNoPluginSlot = -1;
 
-// Empties the table without unloading anything. Called once, first.
-void ResetPlugins();
+class PluginHost
+{
+public:
+    // Where freeAll()'s messages go.
+    using MessageHandler = std::function<void(const QString &text)>;
 
-// Loads the library at path into slot PluginCount() + 1, then calls
-// BRX_getnch, BRX_getname and BRX_init. True on success. On any failure,
-// including a C++ exception thrown by one of those entry points, the library
-// is unloaded again, the count stays, and false is returned: the caller
-// decides what the user sees. The table must not be full.
-bool LoadPlugin(const QString &path);
+    // An empty table.
+    PluginHost() = default;
+    // Frees what is still loaded; its messages go to the log.
+    ~PluginHost();
+    PluginHost(const PluginHost &) = delete;
+    PluginHost &operator=(const PluginHost &) = delete;
 
-// For every slot in use: BRX_done, then unload. A failure shows
-// "Error : Could not free BRX plugin: <name>" through the message handler and
-// the next slot is still freed (a slot whose BRX_done failed stays loaded).
-// The table is empty afterwards.
-void FreePlugins();
+    // Loads the library at path into slot count() + 1, then calls
+    // BRX_getnch, BRX_getname and BRX_init, and looks up the other entry
+    // points once: the library cannot change while it is loaded. True on
+    // success. On any failure, including a C++ exception thrown by one of
+    // those entry points, the library is unloaded again, the count stays, and
+    // false is returned: the caller decides what the user sees. False too
+    // when the table is full.
+    bool load(const QString &path);
 
-// Hands one channel value to the slot's BRX_datain. Does nothing for slot -1,
-// an empty slot, or a plugin without BRX_datain. An exception thrown by the
-// plugin reaches the caller as rivelta::Error.
-void SendChannel(int32_t slot, int32_t channel, uint8_t value);
+    // For every slot in use: BRX_done, then unload. A failure shows
+    // "Error : Could not free BRX plugin: <name>" through the message handler
+    // and the next slot is still freed (a slot whose BRX_done failed stays
+    // loaded). The table is empty before the first BRX_done is called.
+    void freeAll();
 
-// Calls the slot's BRX_about and waits for it; does nothing when there is
-// none. An exception thrown by the plugin reaches the caller as rivelta::Error.
-void ShowPluginAbout(int32_t slot);
+    // Hands one channel value to the slot's BRX_datain. Does nothing for
+    // slot -1, an empty slot, or a plugin without BRX_datain. An exception
+    // thrown by the plugin reaches the caller as rivelta::Error.
+    void sendChannel(int32_t slot, int32_t channel, uint8_t value) const;
 
-int32_t PluginCount();
-// The channel count the slot's plugin declared (low 8 bits of BRX_getnch);
-// 0 for a slot not in use.
-uint8_t PluginChannelCount(int32_t slot);
-// The slot's display name; empty for a slot not in use.
-QString PluginName(int32_t slot);
+    // Calls the slot's BRX_about and waits for it; does nothing when there is
+    // none. An exception thrown by the plugin reaches the caller as
+    // rivelta::Error.
+    void showAbout(int32_t slot) const;
 
-// Where FreePlugins' messages go. The window installs a plain box (caption
-// "Rivelta", no icon, OK); until then they go to the log. An empty handler
-// restores that default.
-using PluginMessageHandler = std::function<void(const QString &text)>;
-void SetPluginMessageHandler(PluginMessageHandler handler);
+    int32_t count() const { return m_count; }
+    // The channel count the slot's plugin declared (low 8 bits of
+    // BRX_getnch); 0 for a slot not in use.
+    uint8_t channelCount(int32_t slot) const;
+    // The slot's display name; empty for a slot not in use.
+    QString name(int32_t slot) const;
+
+    // The window installs a plain box (caption "Rivelta", no icon, OK);
+    // until then, and after an empty handler, messages go to the log.
+    void setMessageHandler(MessageHandler handler) { m_messageHandler = std::move(handler); }
+
+private:
+    struct Slot
+    {
+        PluginLibrary library;
+        QByteArray name;             // 8-bit characters, copied from BRX_getname
+        uint8_t channelCount = 0;
+        BRX_datain_fn datain = nullptr;
+        BRX_about_fn about = nullptr;
+        BRX_done_fn done = nullptr;
+    };
+
+    static bool initialiseSlot(Slot &slot);
+    const Slot *slotInUse(int32_t slot) const;
+    void showMessage(const QString &text) const;
+
+    std::array<Slot, kPluginSlots> m_slots;
+    int32_t m_count = 0;
+    MessageHandler m_messageHandler;
+};
 
 } // namespace rivelta

@@ -12,7 +12,7 @@ QString installedOrBuilt(const QString &installed, const QString &built)
     return built;
 }
 
-QString shippedPluginFolder(const QString &applicationDir)
+QString shippedOutputPluginFolder(const QString &applicationDir)
 {
 #ifdef RIVELTA_BUILD_PLUGIN_DIR
     const QString built = QStringLiteral(RIVELTA_BUILD_PLUGIN_DIR);

@@ -9,6 +9,6 @@ namespace rivelta {
 QString installedOrBuilt(const QString &installed, const QString &built);
 
 // The folder of the plugins that ship with rivelta.
-QString shippedPluginFolder(const QString &applicationDir);
+QString shippedOutputPluginFolder(const QString &applicationDir);
 
 } // namespace rivelta

@@ -2,7 +2,6 @@
 // between the pattern and the controls, creation, destruction, resize, exit.
 #include "main_window.h"
 
-#include "plugin_host.h"
 #include "draw_grid.h"
 #include "error.h"
 #include "glyphs.h"
@@ -35,6 +34,8 @@ QMargins frameMarginsOf(const QWidget *w)
     return handle ? handle->frameMargins() : QMargins();
 }
 } // namespace
+
+namespace rivelta {
 
 MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowOptions options)
     : QMainWindow(parent), m_options(options), m_prompter(prompter),
@@ -264,10 +265,9 @@ void MainWindow::reportException(std::exception_ptr error)
 
 void MainWindow::startUp()
 {
-    // Step 1: the plugin host starts empty. Its "could not free" messages
-    // appear in a plain box.
-    rivelta::ResetPlugins();
-    rivelta::SetPluginMessageHandler([this](const QString &text) {
+    // Step 1: the plugin host's "could not free" messages appear in a plain
+    // box.
+    m_pluginHost.setMessageHandler([this](const QString &text) {
         m_prompter->message(QStringLiteral("Rivelta"), text, rivelta::Prompter::Icon::None);
     });
 
@@ -301,9 +301,9 @@ void MainWindow::shutDown()
     } catch (...) {
     }
 
-    rivelta::FreePlugins();
+    m_pluginHost.freeAll();
     // The handler points at this window, which is going away.
-    rivelta::SetPluginMessageHandler({});
+    m_pluginHost.setMessageHandler({});
 
     m_pattern.reset();
 
@@ -368,3 +368,5 @@ void MainWindow::showEvent(QShowEvent *event)
             setOuterBounds(m_pendingOuterBounds);
     });
 }
+
+} // namespace rivelta

@@ -10,6 +10,7 @@
 //   main_window_settings.cpp  the saved settings
 // The work itself sits in the core (rivelta/core); handlers call into it.
 #include "pattern.h"
+#include "plugin_host.h"
 #include "prompter.h"
 
 #include <QMainWindow>
@@ -35,7 +36,6 @@ class StatusBar;
 class ThreadedTimer;
 class FramePacer;
 class TrackBar;
-} // namespace rivelta
 
 // How the window starts.
 struct MainWindowOptions
@@ -132,6 +132,8 @@ public:
     void openStartFile(const QString &path);
 
     rivelta::Prompter *prompter() const { return m_prompter; }
+    // The output plugins of this window.
+    rivelta::PluginHost &pluginHost() { return m_pluginHost; }
 
     // The grid's right-click memory (0 before the first right click).
     int rememberedRow() const { return m_rememberedRow; }
@@ -256,6 +258,7 @@ private:
     std::unique_ptr<rivelta::Prompter> m_ownPrompter;
     rivelta::Prompter *m_prompter = nullptr;
     std::unique_ptr<rivelta::Pattern> m_pattern;
+    rivelta::PluginHost m_pluginHost;
     // The per-user settings, open on their key from startUp to shutDown.
     std::unique_ptr<rivelta::SettingsStore> m_settings;
     int m_rememberedRow = 0;
@@ -263,3 +266,5 @@ private:
     QRect m_pendingOuterBounds; // applied again once the frame is known
     bool m_destroyed = false;
 };
+
+} // namespace rivelta

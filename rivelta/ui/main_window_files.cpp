@@ -14,6 +14,8 @@ const QString kSaveQuestion =
     QStringLiteral("The current pattern is modified!  Do you want to save it first?");
 } // namespace
 
+namespace rivelta {
+
 // --- reading and writing
 
 void MainWindow::savePatternFile(const QString &path)
@@ -133,3 +135,5 @@ void MainWindow::onSaveAsTriggered()
 {
     saveAsChosenFile();
 }
+
+} // namespace rivelta

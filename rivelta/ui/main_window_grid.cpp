@@ -47,6 +47,8 @@ const HeaderLabel &headerLabel(const QFont &font, int channel)
 }
 } // namespace
 
+namespace rivelta {
+
 void MainWindow::drawGridCell(QPainter &painter, int col, int row, const QRect &rect)
 {
     if (!hasPattern())
@@ -156,3 +158,5 @@ void MainWindow::onStopSpinChanged()
 {
     pattern().setStopRowTyped(m_stopSpin->value());
 }
+
+} // namespace rivelta

@@ -46,6 +46,8 @@ QString pluginSuffix()
 
 } // namespace
 
+namespace rivelta {
+
 void MainWindow::createMenus()
 {
     m_menuBar = new QMenuBar(this);
@@ -147,3 +149,5 @@ void MainWindow::createDialogs()
     m_savePatternDialog.nameFilters = {QStringLiteral("Lite Pattern files (*.LTP *.ltp)"), all};
     m_savePatternDialog.defaultSuffix = QStringLiteral("LTP");
 }
+
+} // namespace rivelta

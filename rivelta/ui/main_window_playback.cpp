@@ -15,6 +15,8 @@
 
 using rivelta::ThreadedTimer;
 
+namespace rivelta {
+
 void MainWindow::createPlaybackTimer()
 {
     m_playbackTimer = new ThreadedTimer(this);
@@ -50,7 +52,7 @@ void MainWindow::onKeepTimeToggled()
 void MainWindow::onTick(int64_t steps)
 {
     try {
-        rivelta::playbackTick(pattern(), steps);
+        rivelta::playbackTick(pattern(), m_pluginHost, steps);
     } catch (...) {
         // A plugin failed inside BRX_datain: stop before the error box opens,
         // so its modal loop takes up no further tick and it is shown once.
@@ -73,3 +75,5 @@ void MainWindow::paintOutputStrip(QPainter &painter)
     const rivelta::OutputStrip strip(pattern(), [this](int x) { return m_grid->columnAtX(x); });
     strip.paintFull(painter, w, h);
 }
+
+} // namespace rivelta

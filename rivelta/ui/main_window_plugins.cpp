@@ -24,12 +24,12 @@ const QString kLoadFailed = QStringLiteral(
 
 // Replaces whatever plugin is loaded by the one at path, in slot 1.
 // Configure and Unload are enabled exactly when it loaded.
-bool replacePlugin(QAction *configure, QAction *unload, const QString &path)
+bool replacePlugin(rivelta::PluginHost &host, QAction *configure, QAction *unload, const QString &path)
 {
-    rivelta::FreePlugins();
+    host.freeAll();
     configure->setEnabled(false);
     unload->setEnabled(false);
-    if (!rivelta::LoadPlugin(path))
+    if (!host.load(path))
         return false;
     configure->setEnabled(true);
     unload->setEnabled(true);
@@ -37,6 +37,8 @@ bool replacePlugin(QAction *configure, QAction *unload, const QString &path)
 }
 
 } // namespace
+
+namespace rivelta {
 
 void MainWindow::onPluginLoadTriggered()
 {
@@ -49,7 +51,7 @@ void MainWindow::onPluginLoadTriggered()
     // A named pipe or a device would block the loader, or worse.
     if (!rivelta::isRegularFile(path))
         throw rivelta::Error(QStringLiteral("Cannot open file %1").arg(rivelta::shownInBox(path)));
-    if (replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path))
+    if (replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path))
         m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
     else
         m_prompter->message(QStringLiteral("Error"), kLoadFailed, rivelta::Prompter::Icon::Error);
@@ -57,12 +59,12 @@ void MainWindow::onPluginLoadTriggered()
 
 void MainWindow::onPluginConfigureTriggered()
 {
-    rivelta::ShowPluginAbout(1);
+    m_pluginHost.showAbout(1);
 }
 
 void MainWindow::onPluginUnloadTriggered()
 {
-    rivelta::FreePlugins();
+    m_pluginHost.freeAll();
     m_settings->writeText(names::kBRXPFilename, QString());
     m_pluginConfigureAction->setEnabled(false);
     m_pluginUnloadAction->setEnabled(false);
@@ -79,9 +81,11 @@ void MainWindow::onGetPluginsTriggered()
 void MainWindow::restoreLastPlugin()
 {
     const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(*m_settings, [this](const QString &path) {
-        return replacePlugin(m_pluginConfigureAction, m_pluginUnloadAction, path);
+        return replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path);
     });
     if (reload.outcome == rivelta::PluginReload::Outcome::Interrupted)
         m_prompter->message(QStringLiteral("Rivelta"), rivelta::interruptedReloadText(reload.path),
                             rivelta::Prompter::Icon::Information);
 }
+
+} // namespace rivelta

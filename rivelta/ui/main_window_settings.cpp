@@ -28,6 +28,8 @@ bool touchesAScreen(const QRect &bounds)
 
 } // namespace
 
+namespace rivelta {
+
 void MainWindow::openSettings()
 {
     m_settings = std::make_unique<rivelta::SettingsStore>();
@@ -106,3 +108,5 @@ void MainWindow::readPlaybackSettings()
 {
     m_keepTimeAction->setChecked(m_settings->readInteger(names::kKeepTime) != 0);
 }
+
+} // namespace rivelta

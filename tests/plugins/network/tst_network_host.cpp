@@ -61,12 +61,11 @@ private slots:
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         QVERIFY(QDir().mkpath(m_config.filePath("Rivelta")));
-        rivelta::ResetPlugins();
     }
 
     void cleanup()
     {
-        rivelta::FreePlugins();
+        m_host.freeAll();
         QFile::remove(settingsPath());
     }
 
@@ -75,15 +74,15 @@ private slots:
         writeSettings(settingsText("sacn", "127.0.0.1", 1));
         LoopbackReceiver rx(5568);
         QVERIFY2(rx.isBound(), qPrintable(rx.error()));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
-        QCOMPARE(rivelta::PluginCount(), 1);
-        QCOMPARE(rivelta::PluginName(1), QString("Network (sACN / Art-Net)"));
-        QCOMPARE(int(rivelta::PluginChannelCount(1)), 32);
+        QVERIFY(m_host.load(kPlugin));
+        QCOMPARE(m_host.count(), 1);
+        QCOMPARE(m_host.name(1), QString("Network (sACN / Art-Net)"));
+        QCOMPARE(int(m_host.channelCount(1)), 32);
 
         rivelta::Pattern pattern;
         loadSteps(pattern, {"1357", "9"});
-        rivelta::playbackTick(pattern);
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, m_host);
+        rivelta::playbackTick(pattern, m_host);
         const auto a = rx.receive(2000), b = rx.receive(2000);
         QVERIFY(a && b);
         QCOMPARE(wire::sacnLayoutProblem(a->bytes), QString());
@@ -92,7 +91,7 @@ private slots:
         QCOMPARE(wire::sacn(b->bytes).levels.toHex(), levelsOf("9").toHex()); // not a copy of the first
         QCOMPARE(wire::sacn(b->bytes).sequence, wire::sacn(a->bytes).sequence + 1);
 
-        rivelta::FreePlugins();
+        m_host.freeAll();
         QList<ReceivedPacket> rest;
         while (auto p = rx.receive(1200))
             rest.append(*p);
@@ -107,19 +106,19 @@ private slots:
         writeSettings(settingsText("artnet", "127.0.0.1", 0));
         LoopbackReceiver rx(6454);
         QVERIFY2(rx.isBound(), qPrintable(rx.error()));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(m_host.load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"9"});
         QString status;
         QTimer::singleShot(100, [&] {
-            rivelta::playbackTick(pattern); // the host's timer reaches the plugin inside its modal loop
+            rivelta::playbackTick(pattern, m_host); // the host's timer reaches the plugin inside its modal loop
             QWidget *dialog = QApplication::activeModalWidget();
             if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
                 status = label->text();
             if (auto *d = qobject_cast<QDialog *>(dialog))
                 d->reject();
         });
-        rivelta::ShowPluginAbout(1);
+        m_host.showAbout(1);
         QVERIFY2(status.contains("Art-Net Port-Address 0 to 127.0.0.1:6454"), qPrintable(status));
         const auto p = rx.receive(2000);
         QVERIFY(p);
@@ -139,10 +138,10 @@ private slots:
         if (broadcast.isEmpty())
             QSKIP("no network with a broadcast address here");
         writeSettings(settingsText("artnet", broadcast, 0));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(m_host.load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"9"});
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, m_host);
         const QString status = statusShownByConfigure();
         QVERIFY2(status == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
                  qPrintable(status));
@@ -152,14 +151,14 @@ private slots:
     {
         LoopbackReceiver sacnRx(5568), artRx(6454);
         QVERIFY(sacnRx.isBound() && artRx.isBound());
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(m_host.load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"1", "0"});
         for (int i = 0; i < 4; ++i)
-            rivelta::playbackTick(pattern);
+            rivelta::playbackTick(pattern, m_host);
         const QString status = statusShownByConfigure(); // and Cancel: still nothing configured
         QVERIFY2(status.contains("Not configured"), qPrintable(status));
-        rivelta::FreePlugins();
+        m_host.freeAll();
         QVERIFY(!sacnRx.receive(1000));
         QVERIFY(!artRx.receive(0));
         QVERIFY(!QFile::exists(settingsPath())); // Cancel saved nothing
@@ -177,7 +176,7 @@ private:
             if (auto *d = qobject_cast<QDialog *>(dialog))
                 d->reject();
         });
-        rivelta::ShowPluginAbout(1);
+        m_host.showAbout(1);
         return status;
     }
     QString settingsPath() const { return m_config.filePath("Rivelta/BRX_Network.conf"); }
@@ -189,6 +188,7 @@ private:
     }
 
     QTemporaryDir m_config;
+    rivelta::PluginHost m_host;
 };
 
 QTEST_MAIN(TestNetworkHost)

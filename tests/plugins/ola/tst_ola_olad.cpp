@@ -17,6 +17,13 @@
 
 namespace {
 
+// The one host these tests load the plugin into, as the window holds one.
+rivelta::PluginHost &host()
+{
+    static rivelta::PluginHost theHost;
+    return theHost;
+}
+
 const QString kPlugin = QStringLiteral(RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so");
 QString g_networkProblem; // why this process has no private network, if it has none
 
@@ -60,7 +67,7 @@ void insideConfigure(const std::function<void(QDialog *)> &fn)
         fn(dialog);
         dialog->reject();
     });
-    rivelta::ShowPluginAbout(1);
+    host().showAbout(1);
 }
 
 QString statusOf(QDialog *dialog)
@@ -85,12 +92,11 @@ private slots:
         QVERIFY(QDir().mkpath(m_config.filePath("Rivelta")));
         QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
-        rivelta::ResetPlugins();
     }
 
     void cleanup()
     {
-        rivelta::FreePlugins();
+        host().freeAll();
         QFile::remove(settingsPath());
         if (!m_olad.isRunning()) // a failed restart test must not starve the next one
             QVERIFY2(m_olad.start() && m_olad.patchDummy(1), qPrintable(m_olad.error()));
@@ -115,30 +121,30 @@ private slots:
         QFETCH(bool, levels);
         QFETCH(QByteArray, step);
         writeSettings(settingsText(1, start, levels ? "levels" : "onoff"));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
-        QCOMPARE(rivelta::PluginChannelCount(1), uint8_t(32));
+        QVERIFY(host().load(kPlugin));
+        QCOMPARE(host().channelCount(1), uint8_t(32));
         rivelta::Pattern pattern;
         loadSteps(pattern, {step});
         QTRY_VERIFY(connected()); // the first frame is not lost either way; this keeps the test quick
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), expectedSlots(step, start, levels));
 
-        rivelta::FreePlugins();
+        host().freeAll();
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), QList<int>(start + 31, 0));
     }
 
     void onlyChangedFramesAreSent()
     {
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         QTRY_VERIFY(connected());
         rivelta::Pattern pattern;
         loadSteps(pattern, {"1", "1"});
         for (int i = 0; i < 5; ++i)
-            rivelta::playbackTick(pattern);
+            rivelta::playbackTick(pattern, host());
         QTRY_VERIFY(statusContains("Frames sent: 1."));
         loadSteps(pattern, {"1", "01"});
-        rivelta::playbackTick(pattern);
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
+        rivelta::playbackTick(pattern, host());
         QTRY_VERIFY(statusContains("Frames sent: 2."));
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).mid(0, 2), (QList<int>{0, 255}));
     }
@@ -146,25 +152,25 @@ private slots:
     void aFrameForAMissingUniverseArrivesOnceItIsPatched()
     {
         writeSettings(settingsText(2, 1, "onoff"));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"101"});
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         QTRY_VERIFY(statusContains("olad has no universe 2"));
         QVERIFY2(m_olad.patchDummy(2), qPrintable(m_olad.error())); // the step is held: no new frame comes
         QTRY_COMPARE(m_olad.dmx(2).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 0, 255}));
         QVERIFY(statusContains("Connected to olad. Sending channels 1 to 32 to universe 2"));
-        rivelta::FreePlugins();
+        host().freeAll();
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
     }
 
     void aFrameWaitsForOladToStart()
     {
         m_olad.kill();
-        QVERIFY(rivelta::LoadPlugin(kPlugin)); // olad away: the load still succeeds
+        QVERIFY(host().load(kPlugin)); // olad away: the load still succeeds
         rivelta::Pattern pattern;
         loadSteps(pattern, {"11"});
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
         QTRY_COMPARE_WITH_TIMEOUT(m_olad.dmx(1).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 255, 0}), 8000);
@@ -173,11 +179,11 @@ private slots:
     void survivesARestartMidShow()
     {
         writeSettings(settingsText(1, 1, "levels"));
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"9", "5", "1", "3"});
         QTRY_VERIFY(connected());
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).value(0), 255);
 
         m_olad.kill(); // as a crash would
@@ -189,7 +195,7 @@ private slots:
         while (away.elapsed() < 2500) {
             QElapsedTimer t;
             t.start();
-            rivelta::playbackTick(pattern);
+            rivelta::playbackTick(pattern, host());
             slowest = std::max(slowest, t.elapsed());
             QTest::qWait(20);
         }
@@ -204,27 +210,27 @@ private slots:
         // The frame shown when olad came back is sent again; then the next step arrives.
         const int shown = m_olad.dmx(1).value_or(QList<int>()).value(0, -1);
         QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) > 0);
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) != shown);
     }
 
     void doneWhileOladIsAwayReturnsAtOnce()
     {
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         rivelta::Pattern pattern;
         loadSteps(pattern, {"1"});
-        rivelta::playbackTick(pattern);
+        rivelta::playbackTick(pattern, host());
         m_olad.kill();
         QTest::qWait(300); // the plugin notices, and is between attempts
         QElapsedTimer t;
         t.start();
-        rivelta::FreePlugins();
+        host().freeAll();
         QVERIFY2(t.elapsed() < kSlowTickMs, qPrintable(QStringLiteral("done took %1 ms").arg(t.elapsed())));
     }
 
     void configureListsOladsUniverses()
     {
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         QTRY_VERIFY(connected());
         insideConfigure([](QDialog *d) {
             auto *list = d->findChild<QTreeWidget *>("universeList");
@@ -241,7 +247,7 @@ private slots:
     void configureSaysWhenOladIsNotRunning()
     {
         m_olad.kill();
-        QVERIFY(rivelta::LoadPlugin(kPlugin));
+        QVERIFY(host().load(kPlugin));
         insideConfigure([](QDialog *d) {
             QTRY_VERIFY2(statusOf(d).startsWith("olad is not running on this computer"), qPrintable(statusOf(d)));
             QVERIFY(statusOf(d).contains("sudo systemctl start olad"));

@@ -48,18 +48,18 @@ void TestParportHost::loadsThroughTheRealHost()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 
     QStringList messages;
-    SetPluginMessageHandler([&](const QString &text) { messages << text; });
-    ResetPlugins();
-    QVERIFY(LoadPlugin(pluginPath()));
-    QCOMPARE(PluginCount(), 1);
-    QCOMPARE(PluginName(1), QStringLiteral("Parallel port rig (TRIAC / Marlex)"));
-    QCOMPARE(PluginChannelCount(1), uint8_t(32));
+    PluginHost host;
+    host.setMessageHandler([&](const QString &text) { messages << text; });
+    QVERIFY(host.load(pluginPath()));
+    QCOMPARE(host.count(), 1);
+    QCOMPARE(host.name(1), QStringLiteral("Parallel port rig (TRIAC / Marlex)"));
+    QCOMPARE(host.channelCount(1), uint8_t(32));
 
     // Ticks, as playback sends them, with every lamp on.
     for (int t = 0; t < 3; ++t) {
         for (int pass = 0; pass < 2; ++pass) {
             for (int32_t ch = 1; ch <= 32; ++ch)
-                SendChannel(1, ch, 1);
+                host.sendChannel(1, ch, 1);
         }
     }
     QVERIFY(!QFile::exists(device));
@@ -72,14 +72,14 @@ void TestParportHost::loadsThroughTheRealHost()
             d->reject();
         }
     });
-    ShowPluginAbout(1);
+    host.showAbout(1);
     QVERIFY2(status.contains(device), qPrintable(status));
     QVERIFY2(status.contains(QStringLiteral("No such file")), qPrintable(status));
 
-    FreePlugins();
-    QCOMPARE(PluginCount(), 0);
+    host.freeAll();
+    QCOMPARE(host.count(), 0);
     QCOMPARE(messages, QStringList{});
-    SetPluginMessageHandler({});
+    host.setMessageHandler({});
 }
 
 QTEST_MAIN(TestParportHost)

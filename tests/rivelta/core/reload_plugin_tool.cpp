@@ -10,11 +10,12 @@
 
 int main()
 {
-    rivelta::ResetPlugins();
+    rivelta::PluginHost host;
     rivelta::SettingsStore store;
     store.openKey(rivelta::settings::kKeyPath, true);
-    const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(store, rivelta::LoadPlugin);
+    const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(
+        store, [&host](const QString &path) { return host.load(path); });
     std::printf("%d\n", int(reload.outcome));
-    rivelta::FreePlugins();
+    host.freeAll();
     return 0;
 }

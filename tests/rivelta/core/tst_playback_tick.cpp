@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace rivelta;
 
@@ -69,6 +70,7 @@ private:
 
     QTemporaryDir m_dir;
     QString m_log;
+    std::unique_ptr<PluginHost> m_host;
 };
 
 void TestPlaybackTick::init()
@@ -77,19 +79,20 @@ void TestPlaybackTick::init()
     m_log = m_dir.filePath("calls.log");
     QFile::remove(m_log);
     qputenv("RIVELTA_RECORDER_LOG", m_log.toLocal8Bit());
-    ResetPlugins();
+    m_host = std::make_unique<PluginHost>();
 }
 
 void TestPlaybackTick::cleanup()
 {
-    FreePlugins();
+    m_host->freeAll();
+    m_host.reset();
 }
 
 void TestPlaybackTick::loadRecorder(int channels, const char *file)
 {
     qputenv("RIVELTA_RECORDER_CHANNELS", QByteArray::number(channels));
-    QVERIFY(LoadPlugin(QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file));
-    QCOMPARE(int(PluginChannelCount(1)), channels);
+    QVERIFY(m_host->load(QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file));
+    QCOMPARE(int(m_host->channelCount(1)), channels);
     takeSends();
 }
 
@@ -132,7 +135,7 @@ void TestPlaybackTick::pluginPassThenGridPass()
     Pattern p;
     p.replaceRows(makeRows(4, {QByteArray("10000001") + QByteArray(24, '0')}));
     p.setPlayPosition(0);
-    playbackTick(p);
+    playbackTick(p, *m_host);
 
     Sends expected;
     for (int c = 1; c <= 8; ++c)
@@ -172,7 +175,7 @@ void TestPlaybackTick::rowsPlayed()
     p.setStopRow(stop);
     p.setPlayPosition(position);
     for (int row : played) {
-        playbackTick(p);
+        playbackTick(p, *m_host);
         QCOMPARE(p.playPosition(), row);
         const Sends sends = takeSends();
         QCOMPARE(sends.size(), 32);
@@ -218,10 +221,10 @@ void TestPlaybackTick::stepsInOneTick()
         p->setPlayPosition(position);
     }
     for (int i = 0; i < steps; ++i)
-        playbackTick(one);
+        playbackTick(one, *m_host);
 
     loadRecorder(0);
-    playbackTick(many, steps);
+    playbackTick(many, *m_host, steps);
     QCOMPARE(many.playPosition(), one.playPosition());
     QCOMPARE(many.startRow(), one.startRow());
     QCOMPARE(many.stopRow(), one.stopRow());
@@ -270,7 +273,7 @@ void TestPlaybackTick::clamping()
     p.setStopFocusQuery([&] { return stopFocused; });
     QSignalSpy stopShown(&p, &Pattern::stopRowChanged);
 
-    playbackTick(p);
+    playbackTick(p, *m_host);
     QCOMPARE(p.startRow(), start);
     QCOMPARE(p.stopRow(), stop);
     QCOMPARE(p.modified(), modified);
@@ -311,7 +314,7 @@ void TestPlaybackTick::valuesSent()
     loadRecorder(32);
     Pattern p;
     p.replaceRows(makeRows(3, {step}, mask));
-    playbackTick(p);
+    playbackTick(p, *m_host);
     const Sends sends = takeSends();
     QCOMPARE(sends.size(), 64);
     QCOMPARE(sends[channel - 1], qMakePair(channel, value));
@@ -330,7 +333,7 @@ void TestPlaybackTick::playPositionPastLastRow()
     p.setPlayPosition(8); // left over from a longer pattern
 
     QCOMPARE(channelValue(p, 34), uint8_t(0)); // no row 8: every channel off
-    playbackTick(p);
+    playbackTick(p, *m_host);
     QCOMPARE(p.playPosition(), 1);
     const Sends sends = takeSends();
     QCOMPARE(sends.size(), 72);
@@ -344,7 +347,7 @@ void TestPlaybackTick::noPluginLoaded()
     Pattern p;
     p.replaceRows(numberedRows(6));
     p.setStopRow(4);
-    playbackTick(p);
+    playbackTick(p, *m_host);
     QCOMPARE(p.playPosition(), 2);
     QVERIFY(takeSends().isEmpty());
 }
@@ -354,7 +357,7 @@ void TestPlaybackTick::pluginErrorLeavesTick()
     loadRecorder(8, "BRX_ThrowDatain.so");
     Pattern p;
     p.replaceRows(makeRows(4));
-    QVERIFY_THROWS_EXCEPTION(Error, playbackTick(p));
+    QVERIFY_THROWS_EXCEPTION(Error, playbackTick(p, *m_host));
     QCOMPARE(takeSends().size(), 1); // the first call failed; nothing after it
 }
 

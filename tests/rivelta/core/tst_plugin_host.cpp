@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #ifdef _WIN32
 #  include <windows.h>
@@ -60,6 +61,7 @@ class TestPluginHost : public QObject
 
     QTemporaryDir m_dir;
     QStringList m_messages;
+    std::unique_ptr<PluginHost> m_host;
 
     QString logPath(const QString &name = QStringLiteral("calls.log")) const
     {
@@ -82,47 +84,44 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetPluginMessageHandler([this](const QString &text) { m_messages << text; });
     }
     void init()
     {
-        ResetPlugins();
+        m_host = std::make_unique<PluginHost>();
+        m_host->setMessageHandler([this](const QString &text) { m_messages << text; });
         m_messages.clear();
         QFile::remove(logPath());
         recordInto(QStringLiteral("calls.log"));
     }
     void cleanup()
     {
-        FreePlugins();
-    }
-    void cleanupTestCase()
-    {
-        SetPluginMessageHandler({});
+        m_host->freeAll();
+        m_host.reset();
     }
 
     void loadThenFreeCallsInOrder()
     {
         recordInto(QStringLiteral("calls.log"), "Rig A", "12");
         const QString path = pluginPath(QStringLiteral("BRX_Recorder"));
-        QVERIFY(LoadPlugin(path));
-        QCOMPARE(PluginCount(), 1);
-        QCOMPARE(PluginChannelCount(1), uint8_t(12));
-        QCOMPARE(PluginName(1), QStringLiteral("Rig A"));
+        QVERIFY(m_host->load(path));
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(m_host->channelCount(1), uint8_t(12));
+        QCOMPARE(m_host->name(1), QStringLiteral("Rig A"));
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
 
-        SendChannel(1, 5, 1);
-        ShowPluginAbout(1);
-        SendChannel(1, 32, 0);
-        FreePlugins();
+        m_host->sendChannel(1, 5, 1);
+        m_host->showAbout(1);
+        m_host->sendChannel(1, 32, 0);
+        m_host->freeAll();
 
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init", "datain 5 1",
                                      "about", "datain 32 0", "done", "unload"}));
-        QCOMPARE(PluginCount(), 0);
+        QCOMPARE(m_host->count(), 0);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!stillLoaded(path));
 
         // An empty table frees nothing and says nothing.
-        FreePlugins();
+        m_host->freeAll();
         QCOMPARE(log().size(), 9);
         QVERIFY(m_messages.isEmpty());
     }
@@ -151,21 +150,21 @@ private slots:
         QFETCH(QStringList, calls);
 
         recordInto(QStringLiteral("first.log"), "First");
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
 
         recordInto(QStringLiteral("calls.log"), "Second");
         const QString path = pluginPath(plugin);
-        QVERIFY(!LoadPlugin(path));
-        QCOMPARE(PluginCount(), 1);
-        QCOMPARE(PluginName(1), QStringLiteral("First"));
+        QVERIFY(!m_host->load(path));
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(m_host->name(1), QStringLiteral("First"));
         QCOMPARE(log(), calls);
         QVERIFY(!stillLoaded(path));
 
         // The plugin in slot 1 is untouched and still reached.
-        SendChannel(1, 3, 1);
+        m_host->sendChannel(1, 3, 1);
         QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 3 1"));
         // The failed one is not reached through the slot it did not take.
-        SendChannel(2, 3, 1);
+        m_host->sendChannel(2, 3, 1);
         QCOMPARE(log(), calls);
     }
 
@@ -173,8 +172,72 @@ private slots:
     {
         const QString pipe = m_dir.filePath(QStringLiteral("BRX_Pipe.so"));
         QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        QVERIFY(!LoadPlugin(pipe)); // the loader would wait for a writer for good
-        QCOMPARE(PluginCount(), 0);
+        QVERIFY(!m_host->load(pipe)); // the loader would wait for a writer for good
+        QCOMPARE(m_host->count(), 0);
+    }
+
+    void tableHoldsThirtyTwoPlugins()
+    {
+        const QString path = pluginPath(QStringLiteral("BRX_Recorder"));
+        for (int i = 1; i <= kPluginSlots; ++i)
+            QVERIFY(m_host->load(path));
+        QCOMPARE(m_host->count(), 32);
+        QVERIFY(!m_host->load(path));
+        QCOMPARE(m_host->count(), 32);
+        m_host->freeAll();
+        QCOMPARE(log().count(QStringLiteral("done")), 32);
+        QVERIFY(!stillLoaded(path));
+    }
+
+    // Hosts side by side: each owns its table, and freeing one leaves the
+    // other's plugin where it was.
+    void eachHostOwnsItsTable()
+    {
+        recordInto(QStringLiteral("first.log"), "First");
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+
+        PluginHost other;
+        QCOMPARE(other.count(), 0);
+        other.sendChannel(1, 2, 1); // nothing in its slot 1
+        QCOMPARE(log(QStringLiteral("first.log")).size(), 4);
+        recordInto(QStringLiteral("second.log"), "Second", "12");
+        const QString second = pluginPath(QStringLiteral("BRX_Wide"));
+        QVERIFY(other.load(second));
+        QCOMPARE(other.count(), 1);
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(other.name(1), QStringLiteral("Second"));
+        QCOMPARE(m_host->name(1), QStringLiteral("First"));
+
+        m_host->sendChannel(1, 3, 1);
+        other.sendChannel(1, 4, 0);
+        QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 3 1"));
+        QCOMPARE(log(QStringLiteral("second.log")).last(), QStringLiteral("datain 4 0"));
+
+        other.freeAll();
+        QVERIFY(!stillLoaded(second));
+        QCOMPARE(m_host->count(), 1);
+        m_host->sendChannel(1, 5, 1);
+        QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 5 1"));
+    }
+
+    // A host that goes away frees what it still holds; its message handler
+    // is not called then, as its owner may be gone already.
+    void destroyedHostFreesItsPlugins()
+    {
+        const QString good = pluginPath(QStringLiteral("BRX_Recorder"));
+        QStringList heard;
+        {
+            PluginHost host;
+            host.setMessageHandler([&](const QString &text) { heard << text; });
+            recordInto(QStringLiteral("bad.log"), "Bad rig");
+            QVERIFY(host.load(pluginPath(QStringLiteral("BRX_ThrowDone"))));
+            recordInto(QStringLiteral("good.log"), "Good rig");
+            QVERIFY(host.load(good));
+        }
+        QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
+        QCOMPARE(log(QStringLiteral("good.log")).mid(4), QStringList({"done", "unload"}));
+        QVERIFY(!stillLoaded(good));
+        QVERIFY(heard.isEmpty());
     }
 
     void onlyLowEightBitsOfChannelCount_data()
@@ -192,25 +255,25 @@ private slots:
         QFETCH(QByteArray, returned);
         QFETCH(int, channels);
         recordInto(QStringLiteral("calls.log"), "Wide", returned);
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Wide"))));
-        QCOMPARE(int(PluginChannelCount(1)), channels);
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Wide"))));
+        QCOMPARE(int(m_host->channelCount(1)), channels);
     }
 
     void nullNameGivesEmptyName()
     {
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_NullName"))));
-        QCOMPARE(PluginCount(), 1);
-        QCOMPARE(PluginName(1), QString());
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_NullName"))));
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(m_host->name(1), QString());
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
     }
 
     void requiredEntriesAloneAreEnough()
     {
         const QString path = pluginPath(QStringLiteral("BRX_Minimal"));
-        QVERIFY(LoadPlugin(path));
-        SendChannel(1, 1, 1);
-        ShowPluginAbout(1);
-        FreePlugins();
+        QVERIFY(m_host->load(path));
+        m_host->sendChannel(1, 1, 1);
+        m_host->showAbout(1);
+        m_host->freeAll();
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "unload"}));
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!stillLoaded(path));
@@ -218,11 +281,11 @@ private slots:
 
     void sendChannelPassesArgumentsUnchanged()
     {
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
-        SendChannel(1, 0, 9);
-        SendChannel(1, 33, 255);
-        SendChannel(1, -5, 0);
-        SendChannel(1, 1000, 7);
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+        m_host->sendChannel(1, 0, 9);
+        m_host->sendChannel(1, 33, 255);
+        m_host->sendChannel(1, -5, 0);
+        m_host->sendChannel(1, 1000, 7);
         QCOMPARE(log().mid(4), QStringList({"datain 0 9", "datain 33 255", "datain -5 0",
                                             "datain 1000 7"}));
     }
@@ -230,29 +293,29 @@ private slots:
     void noSlotOrEmptySlotCallsNothing()
     {
         // Never loaded.
-        SendChannel(1, 1, 1);
-        ShowPluginAbout(1);
-        SendChannel(-1, 1, 1);
+        m_host->sendChannel(1, 1, 1);
+        m_host->showAbout(1);
+        m_host->sendChannel(-1, 1, 1);
         // A failed load from empty.
-        QVERIFY(!LoadPlugin(pluginPath(QStringLiteral("BRX_ThrowInit"))));
-        SendChannel(1, 1, 1);
-        ShowPluginAbout(1);
+        QVERIFY(!m_host->load(pluginPath(QStringLiteral("BRX_ThrowInit"))));
+        m_host->sendChannel(1, 1, 1);
+        m_host->showAbout(1);
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init", "unload"}));
 
         // Slot -1 while a plugin is loaded, and a slot past the count.
         QFile::remove(logPath());
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Recorder"))));
-        SendChannel(-1, 1, 1);
-        ShowPluginAbout(-1);
-        SendChannel(2, 1, 1);
-        ShowPluginAbout(32);
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+        m_host->sendChannel(-1, 1, 1);
+        m_host->showAbout(-1);
+        m_host->sendChannel(2, 1, 1);
+        m_host->showAbout(32);
         QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init"}));
 
         // After FreePlugins.
-        FreePlugins();
-        SendChannel(1, 1, 1);
-        ShowPluginAbout(1);
-        QCOMPARE(PluginChannelCount(1), uint8_t(0));
+        m_host->freeAll();
+        m_host->sendChannel(1, 1, 1);
+        m_host->showAbout(1);
+        QCOMPARE(m_host->channelCount(1), uint8_t(0));
         QCOMPARE(log().size(), 6);
     }
 
@@ -260,16 +323,16 @@ private slots:
     {
         recordInto(QStringLiteral("bad.log"), "Bad rig");
         const QString bad = pluginPath(QStringLiteral("BRX_ThrowDone"));
-        QVERIFY(LoadPlugin(bad));
+        QVERIFY(m_host->load(bad));
         recordInto(QStringLiteral("good.log"), "Good rig");
         const QString good = pluginPath(QStringLiteral("BRX_Recorder"));
-        QVERIFY(LoadPlugin(good));
-        QCOMPARE(PluginCount(), 2);
+        QVERIFY(m_host->load(good));
+        QCOMPARE(m_host->count(), 2);
 
-        FreePlugins();
+        m_host->freeAll();
 
         QCOMPARE(m_messages, QStringList{"Error : Could not free BRX plugin: Bad rig"});
-        QCOMPARE(PluginCount(), 0);
+        QCOMPARE(m_host->count(), 0);
         // The library whose BRX_done failed stays loaded; the next one is freed.
         QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
         QVERIFY(stillLoaded(bad));
@@ -277,9 +340,9 @@ private slots:
         QVERIFY(!stillLoaded(good));
 
         // Still loaded, but no longer in the table: nothing reaches it.
-        SendChannel(1, 1, 1);
-        ShowPluginAbout(1);
-        FreePlugins();
+        m_host->sendChannel(1, 1, 1);
+        m_host->showAbout(1);
+        m_host->freeAll();
         QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
         QCOMPARE(m_messages.size(), 1);
     }
@@ -295,8 +358,8 @@ private slots:
         QVERIFY(path.size() > 255);
 
         recordInto(QStringLiteral("calls.log"), "Far away");
-        QVERIFY(LoadPlugin(path));
-        QCOMPARE(PluginName(1), QStringLiteral("Far away"));
+        QVERIFY(m_host->load(path));
+        QCOMPARE(m_host->name(1), QStringLiteral("Far away"));
     }
 
     void pluginExceptionReachesCallerAsError_data()
@@ -321,20 +384,20 @@ private slots:
         QFETCH(bool, about);
         QFETCH(QString, message);
         recordInto(QStringLiteral("calls.log"), "Rig");
-        QVERIFY(LoadPlugin(pluginPath(plugin)));
+        QVERIFY(m_host->load(pluginPath(plugin)));
         QString caught;
         try {
             if (about)
-                ShowPluginAbout(1);
+                m_host->showAbout(1);
             else
-                SendChannel(1, 4, 1);
+                m_host->sendChannel(1, 4, 1);
         } catch (const Error &e) {
             caught = e.message();
         }
         QCOMPARE(caught, message);
         // The plugin stays loaded and is freed normally.
-        QCOMPARE(PluginCount(), 1);
-        FreePlugins();
+        QCOMPARE(m_host->count(), 1);
+        m_host->freeAll();
         QCOMPARE(log().mid(log().size() - 2), QStringList({"done", "unload"}));
         QVERIFY(m_messages.isEmpty());
     }
@@ -351,9 +414,9 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(text.contains(file.readAll()), name);
         }
-        QVERIFY(LoadPlugin(pluginPath(QStringLiteral("BRX_Example"))));
-        QCOMPARE(PluginName(1), QStringLiteral("Example console rig"));
-        QCOMPARE(PluginChannelCount(1), uint8_t(8));
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Example"))));
+        QCOMPARE(m_host->name(1), QStringLiteral("Example console rig"));
+        QCOMPARE(m_host->channelCount(1), uint8_t(8));
     }
 };
 

@@ -40,7 +40,7 @@ void TestShippedPath::pluginFolder()
     QVERIFY(QDir(root.path()).mkpath(program));
     if (!installed.isEmpty())
         QVERIFY(QDir(root.path()).mkpath(installed));
-    const QString found = rivelta::shippedPluginFolder(root.filePath(program));
+    const QString found = rivelta::shippedOutputPluginFolder(root.filePath(program));
     QCOMPARE(found, findsInstalled ? root.filePath(installed) : QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
 }
 

@@ -124,7 +124,7 @@ void TestPlaybackWindow::usePlugin(const char *file)
 {
     m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file;
     m_f->form->onPluginLoadTriggered();
-    QCOMPARE(PluginCount(), 1);
+    QCOMPARE(m_f->form->pluginHost().count(), 1);
 }
 
 void TestPlaybackWindow::designedIntervalUntilSpeedChanges()

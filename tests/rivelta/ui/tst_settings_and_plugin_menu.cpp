@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 using rivelta::FakePrompter;
+using rivelta::MainWindow;
 using rivelta::Prompter;
 using rivelta::SettingsStore;
 namespace names = rivelta::settings;
@@ -102,7 +103,9 @@ void TestSettingsPluginMenu::init()
 
 void TestSettingsPluginMenu::cleanup()
 {
-    QCOMPARE(rivelta::PluginCount(), 0); // every window unloads at its end
+    // Every window unloads its plugins at its end.
+    const QStringList log = recorderLog();
+    QCOMPARE(log.count(QStringLiteral("unload")), log.count(QStringLiteral("load")));
     m_prompter.reset();
     m_dir.reset();
 }
@@ -152,7 +155,7 @@ void TestSettingsPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
         // No folder saved: Load starts among the shipped plugins (the build tree's here).
         QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
         QCOMPARE(w->m_openPatternDialog.initialDir, QString());
-        QCOMPARE(rivelta::PluginCount(), 0);
+        QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
     }
     auto s = store();
@@ -251,7 +254,7 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : RIVELTA_PLUGIN_OUT_DIR);
     QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : "");
     QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
-    QCOMPARE(rivelta::PluginCount(), reloaded ? 1 : 0);
+    QCOMPARE(w->pluginHost().count(), reloaded ? 1 : 0);
     QVERIFY(pluginItemsEnabled(*w, reloaded));
     QVERIFY(m_prompter->messages.isEmpty());
 }
@@ -318,7 +321,7 @@ void TestSettingsPluginMenu::reloadAtCreation()
     saveAll(kDefault, "/rigs", "/shows", saved);
     {
         auto w = openWindow();
-        QCOMPARE(rivelta::PluginCount(), loads ? 1 : 0);
+        QCOMPARE(w->pluginHost().count(), loads ? 1 : 0);
         QVERIFY(pluginItemsEnabled(*w, loads));
         QVERIFY(m_prompter->messages.isEmpty()); // a failed reload says nothing
         if (loads)
@@ -337,7 +340,7 @@ void TestSettingsPluginMenu::reloadThatNeverReturnedIsNotTriedAgain()
     store()->writeText(names::kBRXPReloading, plugin("BRX_CrashInit"));
     {
         auto w = openWindow(); // reloading it would crash this test
-        QCOMPARE(rivelta::PluginCount(), 0);
+        QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
@@ -354,7 +357,7 @@ void TestSettingsPluginMenu::startWithoutReloadingThePlugin()
     saveAll(kDefault, "/rigs", "/shows", plugin("BRX_Recorder"));
     {
         MainWindow w(m_prompter.get(), nullptr, MainWindowOptions{false});
-        QCOMPARE(rivelta::PluginCount(), 0);
+        QCOMPARE(w.pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(w, false));
         QVERIFY(recorderLog().isEmpty());
     }
@@ -437,7 +440,7 @@ void TestSettingsPluginMenu::loadConfigureUnload()
         w->m_pluginLoadAction->trigger();
         QCOMPARE(m_prompter->dialogs.size(), 1);
         QCOMPARE(m_prompter->dialogs[0].state.title, "Open BRXP");
-        QCOMPARE(rivelta::PluginCount(), 1);
+        QCOMPARE(w->pluginHost().count(), 1);
         QVERIFY(pluginItemsEnabled(*w, true));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
 
@@ -446,14 +449,14 @@ void TestSettingsPluginMenu::loadConfigureUnload()
 
         w->m_pluginUnloadAction->trigger();
         QCOMPARE(recorderLog().mid(5), QStringList({"done", "unload"}));
-        QCOMPARE(rivelta::PluginCount(), 0);
+        QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
         QVERIFY(settingsBytes().contains("\nBRXPFilename:text=\n")); // written, empty
         QVERIFY(m_prompter->messages.isEmpty());
     }
     // Unload, then exit: the next run starts without a plugin.
     auto w = openWindow();
-    QCOMPARE(rivelta::PluginCount(), 0);
+    QCOMPARE(w->pluginHost().count(), 0);
     QVERIFY(pluginItemsEnabled(*w, false));
     QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
 }
@@ -483,13 +486,13 @@ void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
         QCOMPARE(m_prompter->messages[0].caption, "Error");
         QCOMPARE(m_prompter->messages[0].text, kLoadFailed);
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
-        QCOMPARE(rivelta::PluginCount(), 0);
+        QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
     }
     // So the next run loads the one that loaded last.
     auto w = openWindow();
-    QCOMPARE(rivelta::PluginCount(), 1);
+    QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
@@ -500,7 +503,7 @@ void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
     w->m_pluginLoadAction->trigger();
     w->m_pluginLoadAction->trigger();
     QCOMPARE(recorderLog().mid(4, 2), QStringList({"done", "unload"}));
-    QCOMPARE(rivelta::PluginCount(), 1);
+    QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Minimal"));
     QVERIFY(m_prompter->messages.isEmpty());
@@ -523,7 +526,7 @@ void TestSettingsPluginMenu::loadThatPicksNothingLoadableChangesNothing()
     const QStringList logBefore = recorderLog();
     w->m_pluginLoadAction->trigger();
     QCOMPARE(recorderLog(), logBefore); // no BRX_done
-    QCOMPARE(rivelta::PluginCount(), 1);
+    QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
     QVERIFY(m_prompter->messages.isEmpty());
@@ -538,7 +541,7 @@ void TestSettingsPluginMenu::loadRefusesASpecialFile()
     w->m_pluginLoadAction->trigger();
     w->m_pluginLoadAction->trigger(); // a named pipe would block the loader for good
     QCOMPARE(m_prompter->messageTexts(), QStringList{QStringLiteral("Cannot open file %1.").arg(pipe)});
-    QCOMPARE(rivelta::PluginCount(), 1); // the loaded plugin stays
+    QCOMPARE(w->pluginHost().count(), 1); // the loaded plugin stays
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
 }
@@ -570,7 +573,7 @@ void TestSettingsPluginMenu::configure()
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
         QVERIFY(m_prompter->messages[0].text.contains("BRX_about refused"));
     }
-    QCOMPARE(rivelta::PluginCount(), 1);
+    QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
@@ -583,7 +586,7 @@ void TestSettingsPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
 
     m_prompter->files << plugin("BRX_Recorder");
     w->m_pluginLoadAction->trigger();
-    QCOMPARE(rivelta::PluginCount(), 1); // loaded before the write failed
+    QCOMPARE(w->pluginHost().count(), 1); // loaded before the write failed
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
@@ -591,7 +594,7 @@ void TestSettingsPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
     QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
 
     w->m_pluginUnloadAction->trigger();
-    QCOMPARE(rivelta::PluginCount(), 0); // unloaded before the write failed...
+    QCOMPARE(w->pluginHost().count(), 0); // unloaded before the write failed...
     QVERIFY(pluginItemsEnabled(*w, true)); // ...and the items were not reached
     QCOMPARE(m_prompter->messageTexts().size(), 2);
     QCOMPARE(m_prompter->messageTexts()[1], "Failed to set data for 'BRXPFilename'");
@@ -613,7 +616,7 @@ void TestSettingsPluginMenu::getPluginsOpensTheShippedGuide()
     QVERIFY(url.isLocalFile());
     QVERIFY(url.toLocalFile().endsWith("/share/rivelta/plugins.html"));
     QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
-    QCOMPARE(rivelta::PluginCount(), 1);
+    QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QVERIFY(m_prompter->messages.isEmpty());
 }

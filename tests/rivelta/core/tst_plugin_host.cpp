@@ -193,14 +193,14 @@ private slots:
     // other's plugin where it was.
     void eachHostOwnsItsTable()
     {
-        recordInto(QStringLiteral("first.log"), "First");
+        recordInto(QStringLiteral("own-first.log"), "First");
         QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
 
         PluginHost other;
         QCOMPARE(other.count(), 0);
         other.sendChannel(1, 2, 1); // nothing in its slot 1
-        QCOMPARE(log(QStringLiteral("first.log")).size(), 4);
-        recordInto(QStringLiteral("second.log"), "Second", "12");
+        QCOMPARE(log(QStringLiteral("own-first.log")).size(), 4);
+        recordInto(QStringLiteral("own-second.log"), "Second", "12");
         const QString second = pluginPath(QStringLiteral("BRX_Wide"));
         QVERIFY(other.load(second));
         QCOMPARE(other.count(), 1);
@@ -210,14 +210,14 @@ private slots:
 
         m_host->sendChannel(1, 3, 1);
         other.sendChannel(1, 4, 0);
-        QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 3 1"));
-        QCOMPARE(log(QStringLiteral("second.log")).last(), QStringLiteral("datain 4 0"));
+        QCOMPARE(log(QStringLiteral("own-first.log")).last(), QStringLiteral("datain 3 1"));
+        QCOMPARE(log(QStringLiteral("own-second.log")).last(), QStringLiteral("datain 4 0"));
 
         other.freeAll();
         QVERIFY(!stillLoaded(second));
         QCOMPARE(m_host->count(), 1);
         m_host->sendChannel(1, 5, 1);
-        QCOMPARE(log(QStringLiteral("first.log")).last(), QStringLiteral("datain 5 1"));
+        QCOMPARE(log(QStringLiteral("own-first.log")).last(), QStringLiteral("datain 5 1"));
     }
 
     // A host that goes away frees what it still holds; its message handler
@@ -229,13 +229,13 @@ private slots:
         {
             PluginHost host;
             host.setMessageHandler([&](const QString &text) { heard << text; });
-            recordInto(QStringLiteral("bad.log"), "Bad rig");
+            recordInto(QStringLiteral("gone-bad.log"), "Bad rig");
             QVERIFY(host.load(pluginPath(QStringLiteral("BRX_ThrowDone"))));
-            recordInto(QStringLiteral("good.log"), "Good rig");
+            recordInto(QStringLiteral("gone-good.log"), "Good rig");
             QVERIFY(host.load(good));
         }
-        QCOMPARE(log(QStringLiteral("bad.log")).last(), QStringLiteral("done"));
-        QCOMPARE(log(QStringLiteral("good.log")).mid(4), QStringList({"done", "unload"}));
+        QCOMPARE(log(QStringLiteral("gone-bad.log")).last(), QStringLiteral("done"));
+        QCOMPARE(log(QStringLiteral("gone-good.log")).mid(4), QStringList({"done", "unload"}));
         QVERIFY(!stillLoaded(good));
         QVERIFY(heard.isEmpty());
     }

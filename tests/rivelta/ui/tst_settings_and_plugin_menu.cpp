@@ -356,7 +356,7 @@ void TestSettingsPluginMenu::startWithoutReloadingThePlugin()
 {
     saveAll(kDefault, "/rigs", "/shows", plugin("BRX_Recorder"));
     {
-        MainWindow w(m_prompter.get(), nullptr, MainWindowOptions{false});
+        MainWindow w(m_prompter.get(), nullptr, rivelta::MainWindowOptions{false});
         QCOMPARE(w.pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(w, false));
         QVERIFY(recorderLog().isEmpty());

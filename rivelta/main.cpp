@@ -29,13 +29,14 @@ int answer(const rivelta::CommandLine &line)
 
 // For the tests of an installed copy: where the program finds what ships
 // with it, and what it opened, as seen once the window is up.
-void reportStart(const MainWindow &window)
+void reportStart(const rivelta::MainWindow &window)
 {
-    const QString text = QStringLiteral("plugins folder: %1\nguide: %2\npattern: %3 (%4 rows)\n")
+    const QString text = QStringLiteral("plugins folder: %1\nguide: %2\npattern: %3 (%4 rows)\nplugins loaded: %5\n")
                              .arg(window.m_openPluginDialog.initialDir,
                                   rivelta::pluginGuidePath(QCoreApplication::applicationDirPath()),
                                   window.m_currentFileName)
-                             .arg(window.pattern().rowCount());
+                             .arg(window.pattern().rowCount())
+                             .arg(window.pluginHost().count());
     std::fputs(text.toLocal8Bit().constData(), stdout);
 }
 
@@ -59,7 +60,8 @@ int main(int argc, char *argv[])
     if (line.action != rivelta::CommandLine::Action::Run)
         return answer(line);
 
-    auto window = std::make_unique<rivelta::MainWindow>();
+    auto window = std::make_unique<rivelta::MainWindow>(
+        nullptr, nullptr, rivelta::MainWindowOptions{.reloadPlugin = !line.noPlugin});
     window->show();
     if (!line.file.isEmpty())
         window->openStartFile(line.file);

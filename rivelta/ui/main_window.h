@@ -134,6 +134,7 @@ public:
     rivelta::Prompter *prompter() const { return m_prompter; }
     // The output plugins of this window.
     rivelta::PluginHost &pluginHost() { return m_pluginHost; }
+    const rivelta::PluginHost &pluginHost() const { return m_pluginHost; }
 
     // The grid's right-click memory (0 before the first right click).
     int rememberedRow() const { return m_rememberedRow; }

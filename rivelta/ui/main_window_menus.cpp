@@ -136,7 +136,7 @@ void MainWindow::createDialogs()
     m_openPluginDialog.nameFilters = {QStringLiteral("Brillox Output Plugins (%1)").arg(pluginPattern()), all};
     m_openPluginDialog.defaultSuffix = pluginSuffix();
     // The plugins we ship, until the settings name another folder.
-    m_openPluginDialog.initialDir = rivelta::shippedPluginFolder(QCoreApplication::applicationDirPath());
+    m_openPluginDialog.initialDir = rivelta::shippedOutputPluginFolder(QCoreApplication::applicationDirPath());
 
     // Pattern files are matched in either case: names are case-sensitive here.
     m_openPatternDialog.mode = Mode::Open;

@@ -95,11 +95,22 @@ start_unpacked() {
   out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" RIVELTA_REPORT_START=1 "$usr/bin/rivelta" chase.LTP 2>/dev/null)
   local expected="plugins folder: $usr/lib/rivelta/plugins
 guide: $usr/share/rivelta/plugins.html
-pattern: $work/chase.LTP (3 rows)"
+pattern: $work/chase.LTP (3 rows)
+plugins loaded: 0"
   [ "$out" = "$expected" ] || fail "rivelta from the package started with:
 $out
 expected:
 $expected"
+  # The last run's plugin is loaded again, unless the command line says not to.
+  mkdir -p "$work/config/Rivelta"
+  printf '[Software\\Rivelta]\nMainFormLeft:int=200\nMainFormTop:int=110\nMainFormWidth:int=514\nMainFormHeight:int=370\nBRXPDir:text=%s\nLTPDir:text=%s\nBRXPFilename:text=%s\n' \
+    "$usr/lib/rivelta/plugins" "$work" "$usr/lib/rivelta/plugins/BRX_Network.so" >"$work/config/Rivelta/settings.conf"
+  for option in "" --no-plugin; do
+    out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" RIVELTA_REPORT_START=1 "$usr/bin/rivelta" $option 2>/dev/null | tail -n 1)
+    want="plugins loaded: 1"
+    [ -n "$option" ] && want="plugins loaded: 0"
+    [ "$out" = "$want" ] || fail "rivelta $option with a saved plugin said: $out (expected: $want)"
+  done
 }
 
 case $mode in

@@ -97,7 +97,7 @@ void TestStartUp::missingStartFileIsReported()
 // from elsewhere, the next run starts there.
 void TestStartUp::loadStartsAmongTheShippedPlugins()
 {
-    const QString shipped = rivelta::shippedPluginFolder(QCoreApplication::applicationDirPath());
+    const QString shipped = rivelta::shippedOutputPluginFolder(QCoreApplication::applicationDirPath());
     QCOMPARE(shipped, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
     const QString plugin = QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Minimal.so");
 
@@ -110,7 +110,7 @@ void TestStartUp::loadStartsAmongTheShippedPlugins()
     f.form->m_pluginUnloadAction->trigger();
     f.form.reset(); // the run ends and saves the folder
 
-    f.form = std::make_unique<MainWindow>(&f.prompter);
+    f.form = std::make_unique<rivelta::MainWindow>(&f.prompter);
     f.form->m_pluginLoadAction->trigger(); // cancelled
     QCOMPARE(f.prompter.dialogs.size(), 2);
     QCOMPARE(f.prompter.dialogs[1].state.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));

@@ -61,7 +61,7 @@ int main(int argc, char *argv[])
         return answer(line);
 
     auto window = std::make_unique<rivelta::MainWindow>(
-        nullptr, nullptr, rivelta::MainWindowOptions{.reloadPlugin = !line.noPlugin});
+        nullptr, nullptr, rivelta::MainWindowOptions{.loadLastPlugin = !line.noPlugin});
     window->show();
     if (!line.file.isEmpty())
         window->openStartFile(line.file);

@@ -7,7 +7,7 @@
 
 namespace rivelta {
 
-PluginReload reloadSavedPlugin(SettingsStore &store, const std::function<bool(const QString &)> &load)
+PluginReload restorePluginOfLastRun(SettingsStore &store, const std::function<bool(const QString &)> &load)
 {
     namespace names = settings;
     const QString interrupted = store.readText(names::kBRXPReloading);

@@ -28,7 +28,7 @@ struct PluginReload
 // regular file, the mark is set to it, load(path) runs, and the mark is
 // emptied again. A failed read or write of the store throws Error, as the
 // store does; the plugin is then not loaded.
-PluginReload reloadSavedPlugin(SettingsStore &store, const std::function<bool(const QString &)> &load);
+PluginReload restorePluginOfLastRun(SettingsStore &store, const std::function<bool(const QString &)> &load);
 
 // What the user is told after an Interrupted reload.
 QString interruptedReloadText(const QString &path);

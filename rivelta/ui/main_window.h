@@ -42,7 +42,7 @@ struct MainWindowOptions
 {
     // Load the last run's plugin again (off: start without any plugin, the
     // saved path left as it is).
-    bool reloadPlugin = true;
+    bool loadLastPlugin = true;
 };
 
 class MainWindow : public QMainWindow

@@ -80,7 +80,7 @@ void MainWindow::onGetPluginsTriggered()
 // start is not tried again, and the user is told why it is missing.
 void MainWindow::restoreLastPlugin()
 {
-    const rivelta::PluginReload reload = rivelta::reloadSavedPlugin(*m_settings, [this](const QString &path) {
+    const rivelta::PluginReload reload = rivelta::restorePluginOfLastRun(*m_settings, [this](const QString &path) {
         return replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path);
     });
     if (reload.outcome == rivelta::PluginReload::Outcome::Interrupted)

@@ -77,7 +77,7 @@ void MainWindow::readSettings()
     m_openPatternDialog.initialDir = m_settings->readText(names::kLTPDir);
     m_savePatternDialog.initialDir = m_openPatternDialog.initialDir;
 
-    if (m_options.reloadPlugin)
+    if (m_options.loadLastPlugin)
         restoreLastPlugin();
 }
 

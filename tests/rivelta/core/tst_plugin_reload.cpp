@@ -31,7 +31,7 @@ class TestPluginReload : public QObject
 
     PluginReload reload()
     {
-        return reloadSavedPlugin(*m_store, [this](const QString &path) {
+        return restorePluginOfLastRun(*m_store, [this](const QString &path) {
             m_loaded << path;
             return path.endsWith("BRX_Recorder.so");
         });
@@ -87,7 +87,7 @@ private slots:
     {
         m_store->writeText(names::kBRXPFilename, plugin("BRX_Recorder"));
         QString markDuringLoad;
-        reloadSavedPlugin(*m_store, [&](const QString &) {
+        restorePluginOfLastRun(*m_store, [&](const QString &) {
             markDuringLoad = m_store->readText(names::kBRXPReloading);
             return true;
         });

@@ -36,7 +36,7 @@ private slots:
     void startFileAsFileOpen_data();
     void startFileAsFileOpen();
     void missingStartFileIsReported();
-    void loadStartsAmongTheShippedPlugins();
+    void loadStartsInTheFolderOfShippedOutputPlugins();
 };
 
 void TestStartUp::startFileAsFileOpen_data()
@@ -95,7 +95,7 @@ void TestStartUp::missingStartFileIsReported()
 // With no folder saved, Load opens among the shipped plugins (here the build
 // tree's, as the test program is not installed); once a plugin was loaded
 // from elsewhere, the next run starts there.
-void TestStartUp::loadStartsAmongTheShippedPlugins()
+void TestStartUp::loadStartsInTheFolderOfShippedOutputPlugins()
 {
     const QString shipped = rivelta::shippedOutputPluginFolder(QCoreApplication::applicationDirPath());
     QCOMPARE(shipped, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));

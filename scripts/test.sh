@@ -8,6 +8,9 @@ root=$PWD
 bash scripts/setup.sh test
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-60}
+# A fixed seed makes a fuzz failure here repeatable on the next run; explore
+# with other seeds by hand (FUZZ_SEED=0 picks one at random).
+fuzz_seed=${FUZZ_SEED:-1}
 
 echo "== normal build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -31,7 +34,7 @@ for f in build/fuzz/fuzz-bin/fuzz_*; do
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   echo "-- $name"
-  "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1 | tail -n 3
+  "$f" -seed="$fuzz_seed" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "$corpus" 2>&1 | tail -n 3
   rm -rf "$corpus"
 done
 ran=$(cat build/test/ctest.log build/asan/ctest.log | sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' | awk '{s += $1} END {print s + 0}')

@@ -156,7 +156,8 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
     if (fields["delivery"] != "unicast" && fields["delivery"] != "multicast")
         return std::nullopt;
     s.multicast = fields["delivery"] == "multicast";
-    s.host = fields["host"];
+    // Written trimmed, so read trimmed: the text must come back the same.
+    s.host = fields["host"].trimmed();
     const auto universe = toInt(fields["universe"]);
     const auto start = toInt(fields["start"]);
     if (!universe || !start)

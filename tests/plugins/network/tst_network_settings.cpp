@@ -160,6 +160,29 @@ private slots:
         QVERIFY(ParseSettings(text));
     }
 
+    void hostIsReadWithoutSurroundingSpace_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("form feed after") << QByteArray("host=127.0.0.1\f\n");
+        QTest::newRow("tab before") << QByteArray("host=\t127.0.0.1\n");
+        QTest::newRow("spaces both sides") << QByteArray("host=  127.0.0.1  \n");
+    }
+    void hostIsReadWithoutSurroundingSpace()
+    {
+        QFETCH(QByteArray, written);
+        NetworkSettings s = valid();
+        s.host = "127.0.0.1";
+        const QByteArray text = QByteArray(FormatSettings(s)).replace("host=127.0.0.1\n", written);
+        QVERIFY(text.contains(written));
+        const auto read = ParseSettings(text);
+        QVERIFY(read);
+        QCOMPARE(read->host, QString("127.0.0.1"));
+        // What was read is written back the same way and reads back equal.
+        const auto again = ParseSettings(FormatSettings(*read));
+        QVERIFY(again);
+        QCOMPARE(*again, *read);
+    }
+
     void pathFollowsXdgConfigHome()
     {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");

@@ -36,7 +36,7 @@ void runTicks(benchmark::State &state, Protocol p, int declared, bool changed)
 {
     DrainingReceiver rx;
     NetworkOutput out;
-    out.apply(settingsFor(p), rx.endpoint());
+    out.apply(settingsFor(p), Ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
     uint8_t value = 0;
     for (auto _ : state) {
         if (changed)
@@ -58,7 +58,7 @@ void BM_Tick64_Changed_sACN(benchmark::State &s) { runTicks(s, Protocol::Sacn, 3
 void BM_BareSendto(benchmark::State &state)
 {
     DrainingReceiver rx;
-    const Endpoint to = rx.endpoint();
+    const Endpoint to = Ipv4Endpoint(INADDR_LOOPBACK, rx.port());
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     uint8_t packet[158] = {};
     for (auto _ : state)

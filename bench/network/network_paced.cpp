@@ -82,7 +82,7 @@ int main(int argc, char **argv)
     s.configured = true;
     s.host = "127.0.0.1";
     s.maxFrameRate = maxRate;
-    out.apply(s, rx.endpoint());
+    out.apply(s, Ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
 
     std::vector<double> costUs;
     costUs.reserve(std::size_t(ticks));

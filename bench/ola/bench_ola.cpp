@@ -4,22 +4,16 @@
 // BRX_Network sends sACN to a receiver on 127.0.0.1 that a thread drains;
 // BRX_OLA hands its frames to a real olad (or, without one, to nobody).
 #include "brx_plugin.h"
+#include "draining_receiver.h"
 #include "olad_sandbox.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <dlfcn.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -44,40 +38,6 @@ struct Plugin {
         done();
         dlclose(lib);
     }
-};
-
-// sACN's port on 127.0.0.1, read and thrown away.
-class DrainingReceiver {
-public:
-    DrainingReceiver()
-    {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(5568);
-        if (bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
-            std::perror("binding 127.0.0.1:5568");
-        thread_ = std::thread([this] {
-            char buf[2048];
-            while (!quit_) {
-                pollfd p{fd_, POLLIN, 0};
-                if (poll(&p, 1, 50) > 0)
-                    recv(fd_, buf, sizeof buf, 0);
-            }
-        });
-    }
-    ~DrainingReceiver()
-    {
-        quit_ = true;
-        thread_.join();
-        close(fd_);
-    }
-
-private:
-    int fd_ = -1;
-    std::atomic<bool> quit_{false};
-    std::thread thread_;
 };
 
 void tick(BRX_datain_fn datain, uint8_t value)
@@ -138,7 +98,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "olad away: %s\n", qPrintable(olad.error()));
     else
         std::fprintf(stderr, "olad running in a private network namespace, universe 1 patched\n");
-    DrainingReceiver sacn;
+    DrainingReceiver sacn(5568); // sACN's port on 127.0.0.1, read and thrown away
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 #include "network_settings.h"
 
+#include "key_value_text.h"
+
 #include "artnet_packet.h"
 #include "frame_gate.h"
 #include "sacn_packet.h"
@@ -123,22 +125,10 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
                                      "start", "values", "interface", "cid"};
     // Files written before the frame rate was a setting lack it: the standard rate.
     static const QStringList optionalKeys = {"maxrate"};
-    QMap<QString, QString> fields;
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) // not UTF-8
+    const auto split = brxplugin::splitKeyValueText(bytes, keys + optionalKeys);
+    if (!split)
         return std::nullopt;
-    for (const QString &raw : text.split('\n')) {
-        const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype eq = line.indexOf('=');
-        if (eq <= 0)
-            return std::nullopt;
-        const QString key = line.left(eq);
-        if ((!keys.contains(key) && !optionalKeys.contains(key)) || fields.contains(key))
-            return std::nullopt;
-        fields.insert(key, line.mid(eq + 1));
-    }
+    QMap<QString, QString> fields = *split;
     qsizetype optionalFound = 0;
     for (const QString &key : optionalKeys)
         optionalFound += fields.contains(key) ? 1 : 0;

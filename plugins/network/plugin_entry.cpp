@@ -3,23 +3,17 @@
 // BRX_about's dialog is open, which the engine allows.
 #include "brx_plugin.h"
 #include "config_dialog.h"
+#include "dialog_thread.h"
 #include "network_output.h"
 #include "settings_file.h"
 
 #include <QApplication>
-#include <QThread>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<brxnet::NetworkOutput> g_output;
 brxnet::NetworkSettings g_settings;
-
-bool canShowDialogs()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && app->inherits("QApplication") && QThread::currentThread() == app->thread();
-}
 
 QString saveAndApply(const brxnet::NetworkSettings &s, std::optional<brxnet::Endpoint> endpoint)
 {
@@ -58,7 +52,7 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 
 BRX_API void BRX_about(void)
 {
-    if (!canShowDialogs())
+    if (!brxplugin::canShowDialogs())
         return;
     brxnet::ConfigDialog dialog(
         g_settings,

@@ -1,10 +1,6 @@
 #include "settings_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
+#include "user_settings_file.h"
 
 namespace brxnet {
 namespace {
@@ -14,21 +10,13 @@ constexpr qint64 kMaxFileSize = 64 * 1024;
 
 QString SettingsFilePath()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-#else
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-#endif
-    return base + QStringLiteral("/Rivelta/BRX_Network.conf");
+    return brxplugin::userSettingsFilePath(QStringLiteral("BRX_Network.conf"));
 }
 
 NetworkSettings LoadSettings(const QString &path)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxFileSize) {
-        if (auto s = ParseSettings(file.read(kMaxFileSize + 1)))
+    if (const auto bytes = brxplugin::readSettingsFile(path, kMaxFileSize)) {
+        if (auto s = ParseSettings(*bytes))
             return *s;
     }
     return DefaultSettings();
@@ -36,20 +24,7 @@ NetworkSettings LoadSettings(const QString &path)
 
 bool SaveSettings(const QString &path, const NetworkSettings &s, QString *error)
 {
-    const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) {
-        if (error)
-            *error = QStringLiteral("Could not create the folder %1.").arg(QDir::toNativeSeparators(dir));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FormatSettings(s)) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Could not save the settings to %1: %2")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    return brxplugin::writeSettingsFile(path, FormatSettings(s), error);
 }
 
 } // namespace brxnet

@@ -1,5 +1,7 @@
 #include "ola_settings.h"
 
+#include "key_value_text.h"
+
 #include <QMap>
 #include <QStringList>
 
@@ -13,29 +15,6 @@ std::optional<int> toInt(const QString &text)
     bool ok = false;
     const int v = text.toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
-}
-
-// key=value lines; blank lines and # comments are skipped. Empty when a line
-// is malformed or a key is unknown or repeated.
-std::optional<QMap<QString, QString>> splitFields(const QByteArray &bytes, const QStringList &keys)
-{
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) // not UTF-8
-        return std::nullopt;
-    QMap<QString, QString> fields;
-    for (const QString &raw : text.split('\n')) {
-        const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype eq = line.indexOf('=');
-        if (eq <= 0)
-            return std::nullopt;
-        const QString key = line.left(eq);
-        if (!keys.contains(key) || fields.contains(key))
-            return std::nullopt;
-        fields.insert(key, line.mid(eq + 1));
-    }
-    return fields;
 }
 
 } // namespace
@@ -65,7 +44,7 @@ QByteArray FormatSettings(const OlaSettings &s)
 std::optional<OlaSettings> ParseSettings(const QByteArray &bytes)
 {
     static const QStringList keys = {"version", "universe", "start", "values"};
-    const auto fields = splitFields(bytes, keys);
+    const auto fields = brxplugin::splitKeyValueText(bytes, keys);
     if (!fields || fields->size() != keys.size() || fields->value("version") != QString::number(kFormatVersion))
         return std::nullopt;
     const auto universe = toInt(fields->value("universe"));

@@ -3,23 +3,17 @@
 // BRX_about's dialog is open, which the engine allows.
 #include "brx_plugin.h"
 #include "config_dialog.h"
+#include "dialog_thread.h"
 #include "ola_output.h"
 #include "settings_file.h"
 
 #include <QApplication>
-#include <QThread>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<brxola::OlaOutput> g_output;
 brxola::OlaSettings g_settings;
-
-bool canShowDialogs()
-{
-    const QCoreApplication *app = QCoreApplication::instance();
-    return app && app->inherits("QApplication") && QThread::currentThread() == app->thread();
-}
 
 QString saveAndApply(const brxola::OlaSettings &s)
 {
@@ -58,7 +52,7 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 
 BRX_API void BRX_about(void)
 {
-    if (!canShowDialogs())
+    if (!brxplugin::canShowDialogs())
         return;
     brxola::ConfigDialog dialog(
         g_settings,

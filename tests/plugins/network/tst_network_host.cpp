@@ -5,6 +5,7 @@
 #include "pattern.h"
 #include "playback_tick.h"
 #include "row_store.h"
+#include "step_rows.h"
 #include "wire_format.h"
 
 #include <QApplication>
@@ -26,21 +27,6 @@ QByteArray settingsText(const QString &protocol, const QString &host, int univer
                           "start=1\nvalues=levels\ninterface=\n"
                           "cid=01234567-89ab-cdef-0123-456789abcdef\n")
         .arg(protocol, host).arg(universe).toUtf8();
-}
-
-// A pattern whose step rows are the given digit rows, all channels enabled,
-// played from its first step.
-void loadSteps(rivelta::Pattern &p, const QList<QByteArray> &steps)
-{
-    rivelta::RowStore rows;
-    rows.append(QByteArray(32, '1'));
-    for (const QByteArray &s : steps)
-        rows.append(s.leftJustified(32, '0'));
-    rows.append(QByteArray(32, '0')); // trailing row
-    p.replaceRows(std::move(rows));
-    p.setStartRow(1);
-    p.setStopRow(int(steps.size()));
-    p.setPlayPosition(0);
 }
 
 QByteArray levelsOf(const QByteArray &digits)

@@ -2,11 +2,12 @@
 // must succeed whether or not olad runs, Configure must then do nothing
 // rather than abort the host, and done must not wait for olad.
 #include "brx_plugin.h"
+#include "loaded_module.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <dlfcn.h>
+#include <memory>
 
 class TestOlaModule : public QObject {
     Q_OBJECT
@@ -15,15 +16,11 @@ private slots:
     {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); // no settings: the defaults
-        m_lib = dlopen(RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so", RTLD_NOW | RTLD_LOCAL);
-        QVERIFY2(m_lib, dlerror());
+        m_module = std::make_unique<LoadedModule>(RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so");
+        QVERIFY2(m_module->isLoaded(), m_module->error());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_lib)
-            dlclose(m_lib);
-    }
+    void cleanupTestCase() { m_module.reset(); }
 
     void identifiesItself()
     {
@@ -45,15 +42,9 @@ private slots:
     }
 
 private:
-    template <class F> F sym(const char *name)
-    {
-        auto f = reinterpret_cast<F>(dlsym(m_lib, name));
-        if (!f)
-            qFatal("BRX_OLA.so has no %s", name);
-        return f;
-    }
+    template <class F> F sym(const char *name) { return m_module->entry<F>(name); }
     QTemporaryDir m_config;
-    void *m_lib = nullptr;
+    std::unique_ptr<LoadedModule> m_module;
 };
 
 QTEST_GUILESS_MAIN(TestOlaModule)

@@ -7,6 +7,7 @@
 #include "pattern.h"
 #include "playback_tick.h"
 #include "row_store.h"
+#include "step_rows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,21 +27,6 @@ rivelta::PluginHost &host()
 
 const QString kPlugin = QStringLiteral(RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so");
 QString g_networkProblem; // why this process has no private network, if it has none
-
-// A pattern whose step rows are the given digit rows, all channels enabled,
-// played from its first step.
-void loadSteps(rivelta::Pattern &p, const QList<QByteArray> &steps)
-{
-    rivelta::RowStore rows;
-    rows.append(QByteArray(32, '1'));
-    for (const QByteArray &s : steps)
-        rows.append(s.leftJustified(32, '0'));
-    rows.append(QByteArray(32, '0')); // trailing row
-    p.replaceRows(std::move(rows));
-    p.setStartRow(1);
-    p.setStopRow(int(steps.size()));
-    p.setPlayPosition(0);
-}
 
 // Slots 1..start+31 as olad should hold them.
 QList<int> expectedSlots(const QByteArray &digits, int start, bool levels)

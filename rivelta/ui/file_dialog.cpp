@@ -5,6 +5,25 @@
 
 namespace rivelta {
 
+void FileDialog::setUp(const FileDialogState &state)
+{
+    const bool open = state.mode == FileDialogState::Mode::Open;
+    setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    setOption(QFileDialog::ReadOnly, false);
+    // Saving over an existing file asks first (the dialog's own question):
+    // one mistyped name must not cost another pattern.
+    setOption(QFileDialog::DontConfirmOverwrite, false);
+    setNameFilters(state.nameFilters);
+    setDefaultSuffix(state.defaultSuffix);
+    if (!state.fileName.isEmpty()) {
+        setDirectory(QFileInfo(state.fileName).absolutePath());
+        selectFile(state.fileName);
+    } else if (!state.initialDir.isEmpty()) {
+        setDirectory(state.initialDir);
+    }
+}
+
 void FileDialog::accept()
 {
     if (acceptMode() == QFileDialog::AcceptSave) {

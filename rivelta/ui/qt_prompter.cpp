@@ -48,20 +48,7 @@ void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
 bool QtPrompter::chooseFile(FileDialogState &state)
 {
     FileDialog dlg(m_parent, state.title);
-    const bool open = state.mode == FileDialogState::Mode::Open;
-    dlg.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dlg.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::ReadOnly, false);
-    if (!open)
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg.setNameFilters(state.nameFilters);
-    dlg.setDefaultSuffix(state.defaultSuffix);
-    if (!state.fileName.isEmpty()) {
-        dlg.setDirectory(QFileInfo(state.fileName).absolutePath());
-        dlg.selectFile(state.fileName);
-    } else if (!state.initialDir.isEmpty()) {
-        dlg.setDirectory(state.initialDir);
-    }
+    dlg.setUp(state);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     state.fileName = dlg.selectedFiles().constFirst();

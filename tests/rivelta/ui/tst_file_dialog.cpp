@@ -1,10 +1,13 @@
 // The save dialog refuses a name in a folder that does not exist and stays
-// open, with a warning; a name in an existing folder is taken.
+// open, with a warning; a name in an existing folder is taken. Saving over an
+// existing file asks first: Yes takes the name, No keeps the dialog open.
 #include "file_dialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,8 @@ class TestFileDialog : public QObject
 private slots:
     void saveNeedsAnExistingFolder_data();
     void saveNeedsAnExistingFolder();
+    void saveOverExistingFileAsks_data();
+    void saveOverExistingFileAsks();
 };
 
 void TestFileDialog::saveNeedsAnExistingFolder_data()
@@ -64,6 +69,50 @@ void TestFileDialog::saveNeedsAnExistingFolder()
     } else {
         QVERIFY2(warned.startsWith(QStringLiteral("Save Lite Pattern file|song.LTP\n")), qPrintable(warned));
     }
+}
+
+void TestFileDialog::saveOverExistingFileAsks_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Yes replaces") << true;
+    QTest::newRow("No returns to the dialog") << false;
+}
+
+void TestFileDialog::saveOverExistingFileAsks()
+{
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    QFile existing(dir.filePath("song.LTP"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    rivelta::FileDialogState state;
+    state.mode = rivelta::FileDialogState::Mode::Save;
+    state.title = QStringLiteral("Save Lite Pattern file");
+    state.defaultSuffix = QStringLiteral("LTP");
+    state.initialDir = dir.path();
+    FileDialog dlg(nullptr, state.title);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setUp(state);
+    dlg.show();
+    auto *nameEdit = dlg.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    nameEdit->setText(QStringLiteral("song.LTP"));
+
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
+    });
+    dlg.accept();
+
+    QVERIFY2(asked.startsWith(QStringLiteral("song.LTP")), qPrintable(asked));
+    QCOMPARE(dlg.result() == QDialog::Accepted, replace);
+    QCOMPARE(dlg.isVisible(), !replace);
+    if (replace)
+        QCOMPARE(dlg.selectedFiles(), QStringList(dir.filePath("song.LTP")));
 }
 
 QTEST_MAIN(TestFileDialog)

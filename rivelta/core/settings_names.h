@@ -19,5 +19,8 @@ inline const QString kBRXPFilename = QStringLiteral("BRXPFilename");
 inline const QString kBRXPReloading = QStringLiteral("BRXPReloading");
 // Playback keeps time (1) or runs as designed (0, or no value).
 inline const QString kKeepTime = QStringLiteral("KeepTime");
+// Stop also sends 0 on every channel (1), or leaves the last row lit (0, or
+// no value).
+inline const QString kStopLampsOff = QStringLiteral("StopLampsOff");
 
 } // namespace rivelta::settings

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,10 +75,12 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     bindPattern();
     bindHandlers();
     createPlaybackTimer();
+    showSpeedHint();
     setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
     applyFrameLimits();
 
     guarded([this] { startUp(); });
+    showState();
 }
 
 MainWindow::~MainWindow()
@@ -119,6 +122,8 @@ void MainWindow::createToolbar()
     };
     m_playButton = button("playButton", 5, rivelta::glyphs::playIcon(),
                           QStringLiteral("Output the pattern to your sparkets"));
+    // Down while playing: the one steady sign that playback runs.
+    m_playButton->setCheckable(true);
     m_stopButton = button("stopButton", 35, rivelta::glyphs::stopIcon(), QStringLiteral("Stop"));
     m_openButton = button("openButton", 65, rivelta::glyphs::openIcon(),
                           QStringLiteral("Open Lite Pattern..."));
@@ -216,6 +221,12 @@ void MainWindow::bindPattern()
     });
     connect(p, &Pattern::speedChanged, m_speedTrack, &QSlider::setValue);
     connect(p, &Pattern::stripPaintRequested, m_outputStrip, qOverload<>(&QWidget::update));
+    // The strip shows the pattern under the grid's columns: whatever changes
+    // the cells (an edit, a channel's enable, a load, New) or which column
+    // lies under it changes its picture at once, not at the next tick.
+    connect(p, &Pattern::repaintRequested, m_outputStrip, qOverload<>(&QWidget::update));
+    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_outputStrip,
+            qOverload<>(&QWidget::update));
     // The track bar holds the speed: a move by the user changes the pattern's
     // speed at once; the change handling is onSpeedChanged's.
     connect(m_speedTrack, &QSlider::valueChanged, p, &Pattern::setSpeed);
@@ -234,6 +245,7 @@ void MainWindow::bindHandlers()
     bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
     connect(m_grid, &rivelta::DrawGrid::mouseDown, this, [this](Qt::MouseButton b, const QPoint &pos) {
         guarded([&] { onGridMousePressed(b, pos); });
+        showState();
     });
     connect(m_grid, &rivelta::DrawGrid::mouseMove, this, [this](const QPoint &pos) {
         guarded([&] { onGridMouseMoved(pos); });

@@ -92,7 +92,11 @@ public:
     QAction *m_saveAsAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_playbackMenu = nullptr;
+    QAction *m_playAction = nullptr;       // F5
+    QAction *m_stopAction = nullptr;       // Esc, Shift+F5
+    QAction *m_blackoutAction = nullptr;   // 0 on every channel, once
     QAction *m_keepTimeAction = nullptr;
+    QAction *m_stopLampsOffAction = nullptr; // Stop also sends the blackout
     QMenu *m_outputMenu = nullptr;
     QAction *m_pluginLoadAction = nullptr;
     QAction *m_pluginConfigureAction = nullptr;
@@ -173,6 +177,8 @@ public:
     void onStopClicked();
     void onSpeedChanged();
     void onKeepTimeToggled();
+    void onBlackoutTriggered();
+    bool playing() const;
     // Steps: more than one only for a late tick that keeps time.
     void onTick(int64_t steps = 1);
     void paintOutputStrip(QPainter &painter);
@@ -194,6 +200,9 @@ public:
     void onPluginUnloadTriggered();
     void onGetPluginsTriggered();
 
+    // The status bar's first panel: playback, output and file, as they are now.
+    void showState();
+
     // The default error box: caption "Rivelta", error icon, OK.
     void showError(const QString &message);
 
@@ -212,7 +221,10 @@ public:
     template <typename Sender, typename Signal>
     void bindHandler(Sender *sender, Signal signal, void (MainWindow::*handler)())
     {
-        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this, [this, handler] {
+            guarded([this, handler] { (this->*handler)(); });
+            showState();
+        });
     }
 
 protected:
@@ -238,6 +250,11 @@ private:
 
     // main_window_playback.cpp
     void createPlaybackTimer();
+    // Runs or stops the timer; the Play button stays down while it runs.
+    void setPlaying(bool on);
+    // The speed bar's hint tells the timer's interval.
+    void showSpeedHint();
+    void showPlayFrame();
     // main_window_files.cpp: may the window close? (the save question)
     bool confirmClose();
     bool saveFirst();          // the save prompt of New and Open: go on?
@@ -264,6 +281,8 @@ private:
     std::unique_ptr<rivelta::SettingsStore> m_settings;
     int m_rememberedRow = 0;
     int m_rememberedChannel = 0;
+    // Why the plugin of the last run is not loaded; empty when nothing went wrong.
+    QString m_pluginProblem;
     QRect m_pendingOuterBounds; // applied again once the frame is known
     bool m_destroyed = false;
 };

@@ -119,6 +119,7 @@ void MainWindow::openStartFile(const QString &path)
         m_currentFileName = QFileInfo(path).absoluteFilePath();
         m_openPatternDialog.fileName = m_currentFileName; // File > Open starts beside it
     });
+    showState();
 }
 
 void MainWindow::onOpenClicked()

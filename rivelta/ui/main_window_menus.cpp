@@ -65,8 +65,17 @@ void MainWindow::createMenus()
 
     m_playbackMenu = m_menuBar->addMenu(QStringLiteral("&Playback"));
     m_playbackMenu->setObjectName(QStringLiteral("playbackMenu"));
+    m_playAction = item(m_playbackMenu, "playAction", QStringLiteral("&Play"));
+    m_playAction->setShortcut(Qt::Key_F5);
+    m_stopAction = item(m_playbackMenu, "stopAction", QStringLiteral("&Stop"));
+    m_stopAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_F5)});
+    m_blackoutAction = item(m_playbackMenu, "blackoutAction", QStringLiteral("&Blackout"));
+    m_playbackMenu->addSeparator();
     m_keepTimeAction = item(m_playbackMenu, "keepTimeAction", QStringLiteral("Keep time"));
     m_keepTimeAction->setCheckable(true);
+    m_stopLampsOffAction = item(m_playbackMenu, "stopLampsOffAction",
+                                QStringLiteral("Stop switches all lamps off"));
+    m_stopLampsOffAction->setCheckable(true);
 
     m_outputMenu = m_menuBar->addMenu(QStringLiteral("&Hardware Output"));
     m_outputMenu->setObjectName(QStringLiteral("outputMenu"));
@@ -84,6 +93,9 @@ void MainWindow::createMenus()
     bindHandler(m_saveAction, &QAction::triggered, &MainWindow::onSaveTriggered);
     bindHandler(m_saveAsAction, &QAction::triggered, &MainWindow::onSaveAsTriggered);
     bindHandler(m_exitAction, &QAction::triggered, &MainWindow::onExitTriggered);
+    bindHandler(m_playAction, &QAction::triggered, &MainWindow::onPlayClicked);
+    bindHandler(m_stopAction, &QAction::triggered, &MainWindow::onStopClicked);
+    bindHandler(m_blackoutAction, &QAction::triggered, &MainWindow::onBlackoutTriggered);
     bindHandler(m_keepTimeAction, &QAction::toggled, &MainWindow::onKeepTimeToggled);
     bindHandler(m_pluginLoadAction, &QAction::triggered, &MainWindow::onPluginLoadTriggered);
     bindHandler(m_pluginConfigureAction, &QAction::triggered, &MainWindow::onPluginConfigureTriggered);

@@ -1,19 +1,27 @@
 // Playback: play, stop, the speed, the timer tick and the output strip.
 #include "main_window.h"
 
+#include "blackout.h"
 #include "draw_grid.h"
 #include "frame_pacer.h"
 #include "output_strip.h"
 #include "paint_box.h"
 #include "playback_tick.h"
+#include "status_bar.h"
+#include "status_line.h"
 #include "threaded_timer.h"
 #include "track_bar.h"
 
 #include <QAction>
 #include <QPainter>
 #include <QScreen>
+#include <QToolButton>
 
 using rivelta::ThreadedTimer;
+
+namespace {
+constexpr int kStatePanel = 0;
+}
 
 namespace rivelta {
 
@@ -23,25 +31,50 @@ void MainWindow::createPlaybackTimer()
     m_playbackTimer->setObjectName(QStringLiteral("playbackTimer"));
     m_playbackTimer->setInterval(kDefaultTimerInterval);
     m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
-    m_stripPacer = new rivelta::FramePacer([this] { m_outputStrip->repaint(); }, this);
+    m_stripPacer = new rivelta::FramePacer([this] { showPlayFrame(); }, this);
+}
+
+void MainWindow::setPlaying(bool on)
+{
+    m_playbackTimer->setEnabled(on);
+    m_playButton->setChecked(on);
+}
+
+bool MainWindow::playing() const
+{
+    return m_playbackTimer->enabled();
 }
 
 void MainWindow::onPlayClicked()
 {
     if (const QScreen *display = m_outputStrip->screen())
         m_stripPacer->setFrameRate(display->refreshRate());
-    m_playbackTimer->setEnabled(true);
+    setPlaying(true);
 }
 
 void MainWindow::onStopClicked()
 {
-    m_playbackTimer->setEnabled(false);
+    setPlaying(false);
+    if (m_stopLampsOffAction->isChecked())
+        rivelta::sendBlackout(m_pluginHost);
+}
+
+void MainWindow::onBlackoutTriggered()
+{
+    rivelta::sendBlackout(m_pluginHost);
 }
 
 void MainWindow::onSpeedChanged()
 {
     m_playbackTimer->setInterval(rivelta::intervalForSpeed(m_speedTrack->value()));
+    showSpeedHint();
     pattern().setModified(true);
+}
+
+void MainWindow::showSpeedHint()
+{
+    m_speedTrack->setToolTip(QStringLiteral("Set the speed of the animation (%1 ms a step)")
+                                 .arg(m_playbackTimer->interval()));
 }
 
 void MainWindow::onKeepTimeToggled()
@@ -56,12 +89,35 @@ void MainWindow::onTick(int64_t steps)
     } catch (...) {
         // A plugin failed inside BRX_datain: stop before the error box opens,
         // so its modal loop takes up no further tick and it is shown once.
-        m_playbackTimer->setEnabled(false);
+        setPlaying(false);
         throw;
     }
     // No screen shows more than a frame, and a repaint through the window
     // system waits for it: painting at every tick would hold the next one up.
     m_stripPacer->request();
+}
+
+// What a tick changed, shown once a display frame.
+void MainWindow::showPlayFrame()
+{
+    m_outputStrip->repaint();
+    showState();
+}
+
+void MainWindow::showState()
+{
+    if (!hasPattern())
+        return;
+    rivelta::WindowState state;
+    state.playing = playing();
+    state.startRow = pattern().startRow();
+    state.stopRow = pattern().stopRow();
+    state.msPerStep = m_playbackTimer->interval();
+    state.pluginName = m_pluginHost.count() >= 1 ? m_pluginHost.name(1) : QString();
+    state.pluginProblem = m_pluginProblem;
+    state.filePath = m_currentFileName;
+    state.modified = pattern().modified();
+    m_statusBar->setPanelText(kStatePanel, rivelta::statusLine(state));
 }
 
 void MainWindow::paintOutputStrip(QPainter &painter)

@@ -51,6 +51,7 @@ void MainWindow::onPluginLoadTriggered()
     // A named pipe or a device would block the loader, or worse.
     if (!rivelta::isRegularFile(path))
         throw rivelta::Error(QStringLiteral("Cannot open file %1").arg(rivelta::shownInBox(path)));
+    m_pluginProblem.clear();
     if (replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path))
         m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
     else
@@ -64,6 +65,7 @@ void MainWindow::onPluginConfigureTriggered()
 
 void MainWindow::onPluginUnloadTriggered()
 {
+    m_pluginProblem.clear();
     m_pluginHost.freeAll();
     m_settings->writeText(names::kBRXPFilename, QString());
     m_pluginConfigureAction->setEnabled(false);
@@ -76,13 +78,15 @@ void MainWindow::onGetPluginsTriggered()
 }
 
 // The plugin of the previous run, loaded again at creation; a plugin that
-// fails to load is passed over without a word. One that crashed the last
-// start is not tried again, and the user is told why it is missing.
+// fails to load is named in the status bar, without a box. One that crashed
+// the last start is not tried again, and the user is told why it is missing.
 void MainWindow::restoreLastPlugin()
 {
     const rivelta::PluginReload reload = rivelta::restorePluginOfLastRun(*m_settings, [this](const QString &path) {
         return replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path);
     });
+    if (reload.outcome == rivelta::PluginReload::Outcome::Failed)
+        m_pluginProblem = QStringLiteral("%1 could not be loaded").arg(QFileInfo(reload.path).fileName());
     if (reload.outcome == rivelta::PluginReload::Outcome::Interrupted)
         m_prompter->message(QStringLiteral("Rivelta"), rivelta::interruptedReloadText(reload.path),
                             rivelta::Prompter::Icon::Information);

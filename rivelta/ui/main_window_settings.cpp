@@ -100,13 +100,21 @@ void MainWindow::writeSettings()
     if (!m_openPatternDialog.fileName.isEmpty())
         m_settings->writeText(names::kLTPDir, rivelta::folderOfPlatformPath(m_openPatternDialog.fileName));
     m_settings->writeInteger(names::kKeepTime, m_keepTimeAction->isChecked() ? 1 : 0);
+    m_settings->writeInteger(names::kStopLampsOff, m_stopLampsOffAction->isChecked() ? 1 : 0);
 }
 
 // Read on its own: a store written before the setting existed lacks it, and
 // that must not stop the other reads, nor they this one.
 void MainWindow::readPlaybackSettings()
 {
-    m_keepTimeAction->setChecked(m_settings->readInteger(names::kKeepTime) != 0);
+    const auto readSwitch = [this](QAction *item, const QString &name) {
+        try {
+            item->setChecked(m_settings->readInteger(name) != 0);
+        } catch (...) {
+        }
+    };
+    readSwitch(m_keepTimeAction, names::kKeepTime);
+    readSwitch(m_stopLampsOffAction, names::kStopLampsOff);
 }
 
 } // namespace rivelta

@@ -132,7 +132,7 @@ void TestMainWindow::hintsOnlyWhereDesigned()
         {"playButton", "Output the pattern to your sparkets"},
         {"stopButton", "Stop"},
         {"openButton", "Open Lite Pattern..."},
-        {"speedTrack", "Set the speed of the animation"},
+        {"speedTrack", "Set the speed of the animation (100 ms a step)"},
         {"startSpin", "Set the starting row for the animation"},
         {"stopSpin", "Set the ending row for the animation"},
     };
@@ -175,8 +175,12 @@ void TestMainWindow::mainMenu_data()
     QTest::newRow("File") << "fileMenu" << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
                           << QStringList{"&New", "&Open...", "&Save", "Save &As...", "", "E&xit"}
                           << QList<bool>{true, true, true, true, true, true};
-    QTest::newRow("Playback") << "playbackMenu" << QStringList{"keepTimeAction"} << QStringList{"Keep time"}
-                              << QList<bool>{true};
+    QTest::newRow("Playback") << "playbackMenu"
+                              << QStringList{"playAction", "stopAction", "blackoutAction", "", "keepTimeAction",
+                                             "stopLampsOffAction"}
+                              << QStringList{"&Play", "&Stop", "&Blackout", "", "Keep time",
+                                             "Stop switches all lamps off"}
+                              << QList<bool>{true, true, true, true, true, true};
     QTest::newRow("Hardware Output") << "outputMenu"
                                      << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction", "", "getPluginsAction"}
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",
@@ -280,7 +284,7 @@ void TestMainWindow::newWindowState()
     QCOMPARE(m.pattern().speed(), 700);
     QVERIFY(!m.pattern().modified());
     QCOMPARE(f.readout(), QString());
-    QCOMPARE(m.m_statusBar->panelText(0), QString());
+    QCOMPARE(m.m_statusBar->panelText(0), QStringLiteral("Stopped → No output plugin — Untitled"));
     QCOMPARE(m.rememberedRow(), 0);
     QCOMPARE(m.rememberedChannel(), 0);
     QVERIFY(f.prompter.messages.isEmpty());

@@ -1,0 +1,107 @@
+// The status bar's first panel in the real window: playing or stopped, the
+// rows and the step, the plugin or why there is none, the file and its
+// modified mark; a remembered plugin that fails to load again is named there
+// without a box.
+#include "main_window_fixture.h"
+
+#include "settings_names.h"
+#include "settings_store.h"
+#include "threaded_timer.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace rivelta;
+
+class TestStatusState : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void states_data();
+    void states();
+    void failedReloadIsNamed();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+enum class Step { None, Play, LoadPlugin, Draw, SaveAs, PlayStopped };
+}
+Q_DECLARE_METATYPE(QList<Step>)
+
+void TestStatusState::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("RIVELTA_RECORDER_NAME", "Network (sACN)");
+}
+
+void TestStatusState::states_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start") << QList<Step>{} << QString::fromUtf8("Stopped → No output plugin — Untitled");
+    QTest::newRow("plugin") << QList<Step>{Step::LoadPlugin}
+                            << QString::fromUtf8("Stopped → Network (sACN) — Untitled");
+    QTest::newRow("playing") << QList<Step>{Step::LoadPlugin, Step::Play}
+                             << QString::fromUtf8("Playing rows 1–1, 100 ms a step → Network (sACN) — Untitled");
+    QTest::newRow("playing, no plugin") << QList<Step>{Step::Play}
+                                        << QString::fromUtf8("Playing rows 1–1, 100 ms a step → No output plugin — Untitled");
+    QTest::newRow("drawn") << QList<Step>{Step::Draw} << QString::fromUtf8("Stopped → No output plugin — Untitled*");
+    QTest::newRow("saved") << QList<Step>{Step::Draw, Step::SaveAs}
+                           << QString::fromUtf8("Stopped → No output plugin — song.LTP");
+    QTest::newRow("stopped again") << QList<Step>{Step::Play, Step::PlayStopped}
+                                   << QString::fromUtf8("Stopped → No output plugin — Untitled");
+}
+
+void TestStatusState::states()
+{
+    QFETCH(QList<Step>, steps);
+    QFETCH(QString, shown);
+    MainWindowFixture f;
+    MainWindow &form = *f.form;
+    for (Step step : steps) {
+        switch (step) {
+        case Step::None: break;
+        case Step::Play: QTest::keyClick(&form, Qt::Key_F5); break;
+        case Step::PlayStopped: QTest::keyClick(&form, Qt::Key_Escape); break;
+        case Step::LoadPlugin:
+            f.prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
+            form.m_pluginLoadAction->trigger();
+            break;
+        case Step::Draw: f.click(3, 1); break;
+        case Step::SaveAs:
+            f.prompter.files << m_dir.filePath("song.LTP");
+            form.m_saveAsAction->trigger();
+            break;
+        }
+    }
+    QTRY_COMPARE(form.m_statusBar->panelText(0), shown);
+}
+
+void TestStatusState::failedReloadIsNamed()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    {
+        SettingsStore store;
+        QVERIFY(store.openKey(settings::kKeyPath, true));
+        store.writeText(settings::kBRXPFilename, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Broken.so"));
+    }
+    FakePrompter prompter;
+    MainWindow form(&prompter);
+    QCOMPARE(form.pluginHost().count(), 0);
+    QVERIFY(prompter.messages.isEmpty());
+    QCOMPARE(form.m_statusBar->panelText(0),
+             QString::fromUtf8("Stopped → No output plugin (BRX_Broken.so could not be loaded) — Untitled"));
+
+    // Loading another plugin by hand clears the old complaint.
+    prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
+    form.m_pluginLoadAction->trigger();
+    QCOMPARE(form.m_statusBar->panelText(0), QString::fromUtf8("Stopped → Network (sACN) — Untitled"));
+}
+
+QTEST_MAIN(TestStatusState)
+#include "tst_status_state.moc"

@@ -10,6 +10,7 @@
 #include "speed_button.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -20,6 +21,17 @@ namespace {
 
 // The empty loop that sets the width of a control pulse.
 constexpr uint32_t pulseIterations = 100;
+
+QString unreachableText(const QString &port, PortAccess::Error error)
+{
+    if (error == PortAccess::Error::NoRegister)
+        return QStringLiteral("%1: no port answers at this address").arg(port);
+#ifdef Q_OS_LINUX
+    return QStringLiteral("%1: not open \u2014 load the ppdev module").arg(port);
+#else
+    return QStringLiteral("%1: not open \u2014 no port driver").arg(port);
+#endif
+}
 
 } // namespace
 
@@ -55,6 +67,14 @@ void PinscopeWindow::refresh()
     // a refresh never writes.
     for (int bit = 0; bit < 8; ++bit)
         m_dataBitButtons[std::size_t(bit)]->setChecked((readPortByte(m_portBase) & (1 << bit)) != 0);
+    showReach();
+}
+
+void PinscopeWindow::showReach()
+{
+    const PortAccess::Error error = m_port->lastError();
+    m_portStatus->setText(error == PortAccess::Error::None ? QString()
+                                                           : unreachableText(m_portList->currentText(), error));
 }
 
 void PinscopeWindow::onDataBitClicked(SpeedButton *button)
@@ -64,6 +84,10 @@ void PinscopeWindow::onDataBitClicked(SpeedButton *button)
     const quint8 mask = quint8(button->tag() & 0xFF);
     const quint8 current = readPortByte(m_portBase);
     writePortByte(m_portBase, button->isChecked() ? (current | mask) : (current & ~mask));
+    // A bit that never reached a port must not look set.
+    if (m_port->lastError() != PortAccess::Error::None)
+        button->setChecked(false);
+    showReach();
 }
 
 void PinscopeWindow::pulseControlBit(int n)

@@ -37,6 +37,9 @@ public:
     SpeedButton *resetButton() const { return m_resetButton; }
     SpeedButton *helpButton() const { return m_helpButton; }
     ClickLabel *closeSpot() const { return m_closeSpot; }
+    // Empty while the chosen port answers; else what keeps it out of reach.
+    QLabel *portStatus() const { return m_portStatus; }
+    SpeedButton *controlBitButton(int bit) const { return m_controlBitButtons[std::size_t(bit)]; }
 
     // Sets the port base from the port list and shows the data register on the
     // data-bit buttons. Reads only.
@@ -66,6 +69,10 @@ private:
     void createControlBitButtons();
     void createLabels();
     void createPortList();
+    void createPortStatus();
+    void setTabOrder();
+    // Takes the outcome of the last port access: can the chosen port be reached?
+    void showReach();
     void connectControls();
 
     QLabel *m_background = nullptr;
@@ -75,6 +82,7 @@ private:
     SpeedButton *m_helpButton = nullptr;
     ClickLabel *m_closeSpot = nullptr;
     QComboBox *m_portList = nullptr;
+    QLabel *m_portStatus = nullptr;
 
     std::unique_ptr<PortAccess> m_port;
     Prompter &m_prompter;

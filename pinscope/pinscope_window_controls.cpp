@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QStyledItemDelegate>
 
+#include <utility>
+
 namespace pinscope {
 
 namespace {
@@ -21,18 +23,22 @@ constexpr std::array<int, 8> dataBitLefts{24, 43, 62, 81, 100, 119, 138, 157};
 constexpr std::array<int, 4> controlBitLefts{190, 209, 228, 247};
 constexpr int bitButtonTop = 78;
 constexpr int bitButtonSize = 17;
+// The connector pins of control bits 0 to 3 (data bit n is on pin n + 2).
+constexpr std::array<int, 4> controlBitPins{1, 14, 16, 17};
 
 // Sticky data-bit buttons light up amber while down.
 const char *const dataBitStyle =
     "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7b838e, stop:1 #4b525c); }"
     "pinscope--SpeedButton:checked { background: qradialgradient(cx:0.4, cy:0.4, radius:0.7,"
-    " stop:0 #ffe29a, stop:0.5 #f2a92c, stop:1 #a8650b); }";
+    " stop:0 #ffe29a, stop:0.5 #f2a92c, stop:1 #a8650b); }"
+    "pinscope--SpeedButton:focus { border: 1px solid #ffffff; }";
 
 const char *const controlBitStyle =
     "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 2px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6f8fb2, stop:1 #3b5876); }"
-    "pinscope--SpeedButton:pressed { background: #f2a92c; }";
+    "pinscope--SpeedButton:pressed { background: #f2a92c; }"
+    "pinscope--SpeedButton:focus { border: 1px solid #ffffff; }";
 
 // "Reset all" reads as a button of its own beside the "Data bits" caption.
 const char *const resetStyle =
@@ -149,6 +155,31 @@ void PinscopeWindow::createControls()
     m_resetButton->setFont(fontFitting(font, m_resetButton->text(), m_resetButton->width() - 2 * (1 + 2), 5.0));
 
     createPortList();
+    createPortStatus();
+    setTabOrder();
+}
+
+// Below the bit frames, in the picture's bottom margin: a port out of reach
+// says so there.
+void PinscopeWindow::createPortStatus()
+{
+    m_portStatus = place<QLabel>(this, QStringLiteral("portStatus"), QRect(17, 102, 252, 13));
+    QPalette palette = m_portStatus->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xff, 0xc8, 0x57));
+    m_portStatus->setPalette(palette);
+    QFont small = font();
+    small.setPointSizeF(7);
+    m_portStatus->setFont(small);
+    m_portStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PinscopeWindow::setTabOrder()
+{
+    QWidget *previous = m_portList;
+    for (SpeedButton *button : m_dataBitButtons)
+        QWidget::setTabOrder(std::exchange(previous, button), button);
+    for (SpeedButton *button : m_controlBitButtons)
+        QWidget::setTabOrder(std::exchange(previous, button), button);
 }
 
 void PinscopeWindow::createDataBitButtons()
@@ -160,6 +191,9 @@ void PinscopeWindow::createDataBitButtons()
         button->setTag(1 << bit);
         button->setGroupIndex(int(bit) + 1); // a group of its own: an independent sticky toggle
         button->setStyleSheet(QString::fromLatin1(dataBitStyle));
+        button->setToolTip(QStringLiteral("D%1 \u2014 pin %2").arg(bit).arg(bit + 2));
+        // Tab reaches the bit buttons and Space presses the one in focus.
+        button->setFocusPolicy(Qt::TabFocus);
         m_dataBitButtons[bit] = button;
     }
 }
@@ -171,6 +205,8 @@ void PinscopeWindow::createControlBitButtons()
             this, QStringLiteral("controlBit%1").arg(bit),
             QRect(controlBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
         button->setStyleSheet(QString::fromLatin1(controlBitStyle));
+        button->setToolTip(QStringLiteral("C%1 \u2014 pin %2").arg(bit).arg(controlBitPins[bit]));
+        button->setFocusPolicy(Qt::TabFocus);
         m_controlBitButtons[bit] = button;
     }
 }

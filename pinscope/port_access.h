@@ -31,7 +31,7 @@ public:
     quint8 readByte(quint16 address);
     void writeByte(quint16 address, quint8 value);
 
-    // Kept for diagnosis only; the window never reads it.
+    // How the last access went; the window tells the user when it failed.
     Error lastError() const { return m_lastError; }
 
 private:

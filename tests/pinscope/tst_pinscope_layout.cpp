@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace pinscope;
@@ -41,7 +42,7 @@ private slots:
     void dataBitButtons();
     void controlBitButtonsNeverStayDown();
     void resetAllFitsItsButton();
-    void onlyThePortListTakesFocus();
+    void onlyThePortListAndBitsTakeFocus();
     void portList();
     void closeMarkLiesUnderCloseSpot();
     void dataBitButtonsLightWhenDown();
@@ -185,12 +186,16 @@ void TestPinscopeLayout::controlBitButtonsNeverStayDown()
     QVERIFY(m_window->closeSpot()->text().isEmpty());
 }
 
-void TestPinscopeLayout::onlyThePortListTakesFocus()
+void TestPinscopeLayout::onlyThePortListAndBitsTakeFocus()
 {
     const auto children = m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
+        static const QRegularExpression bitName(QStringLiteral("^(data|control)Bit\\d$"));
+        const bool bit = bitName.match(child->objectName()).hasMatch();
         if (child == m_window->portList())
             QVERIFY(child->focusPolicy() & Qt::TabFocus);
+        else if (bit) // by Tab only: a click does not take the keyboard
+            QCOMPARE(child->focusPolicy(), Qt::TabFocus);
         else
             QVERIFY2(child->focusPolicy() == Qt::NoFocus, qPrintable(child->objectName()));
     }
@@ -198,7 +203,6 @@ void TestPinscopeLayout::onlyThePortListTakesFocus()
     m_window->activateWindow();
     m_window->portList()->setFocus();
     QTest::mouseClick(m_window->dataBitButton(0), Qt::LeftButton);
-    QTest::keyClick(m_window.get(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), m_window->portList());
 }
 

@@ -27,7 +27,6 @@ void TestPinscopeLifecycle::portNotOpenIsSilent()
     QCOMPARE(rig.shown(), 0);
 
     QTest::mouseClick(rig.bit(3), Qt::LeftButton);
-    QVERIFY(rig.bit(3)->isChecked()); // the button still flips its look
     QTest::mouseClick(rig.button("controlBit2"), Qt::LeftButton);
     QTest::mouseClick(rig.button("resetAll"), Qt::LeftButton);
     QCOMPARE(rig.shown(), 0);

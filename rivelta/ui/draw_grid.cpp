@@ -10,7 +10,12 @@ namespace rivelta {
 
 namespace {
 const QColor kLineColour(192, 192, 192); // silver
+const QColor kFocusFrame(0, 0, 0);
+const QColor kMarkedRow(255, 196, 64); // amber: the row playing
 }
+
+QColor DrawGrid::focusFrameColour() { return kFocusFrame; }
+QColor DrawGrid::markedRowColour() { return kMarkedRow; }
 
 DrawGrid::DrawGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -94,8 +99,10 @@ bool DrawGrid::moveTo(int col, int row)
     row = std::clamp(row, 0, m_rowCount - 1);
     if (col == m_col && row == m_row)
         return false;
+    updateCell(m_col, m_row); // the focus frame leaves it
     m_col = col;
     m_row = row;
+    updateCell(m_col, m_row);
     return true;
 }
 
@@ -153,6 +160,9 @@ void DrawGrid::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     const QRect area = event->rect();
     painter.fillRect(area, Qt::white);
+    if (m_markedRow >= 0)
+        painter.fillRect(QRect(0, (m_markedRow - m_topRow) * kPitch, viewport()->width(), kCellSize) & area,
+                         kMarkedRow);
 
     const int firstRow = m_topRow + std::max(0, area.top()) / kPitch;
     const int lastRow = int(std::min<qint64>(m_rowCount - 1, qint64(m_topRow) + area.bottom() / kPitch));
@@ -167,6 +177,37 @@ void DrawGrid::paintEvent(QPaintEvent *event)
         for (int col = firstCol; col <= lastCol; ++col)
             m_drawCell(painter, col, row, cellRect(col, row));
     }
+    if (hasFocus())
+        drawFocusFrame(painter);
+}
+
+// Around the current cell, on its outer pixels: the squares the cells draw
+// are inset, so the frame never hides what a cell shows.
+void DrawGrid::drawFocusFrame(QPainter &painter)
+{
+    painter.setPen(QPen(kFocusFrame, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cellRect(m_col, m_row).adjusted(0, 0, -1, -1));
+}
+
+void DrawGrid::updateCell(int col, int row)
+{
+    viewport()->update(cellRect(col, row));
+}
+
+void DrawGrid::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, (row - m_topRow) * kPitch, viewport()->width(), kPitch));
+}
+
+void DrawGrid::setMarkedRow(int row)
+{
+    if (row == m_markedRow)
+        return;
+    updateRow(m_markedRow);
+    m_markedRow = row;
+    updateRow(m_markedRow);
 }
 
 void DrawGrid::drawLines(QPainter &painter, int firstRow, int lastRow, int lastCol)
@@ -278,9 +319,16 @@ void DrawGrid::leaveEvent(QEvent *event)
     QAbstractScrollArea::leaveEvent(event);
 }
 
+void DrawGrid::focusInEvent(QFocusEvent *event)
+{
+    updateCell(m_col, m_row);
+    QAbstractScrollArea::focusInEvent(event);
+}
+
 void DrawGrid::focusOutEvent(QFocusEvent *event)
 {
     m_autoScroll.stop();
+    updateCell(m_col, m_row);
     QAbstractScrollArea::focusOutEvent(event);
 }
 

@@ -9,6 +9,9 @@
 // button is down (scrolling every 60 ms while the pointer is held beyond an
 // edge); the release raises clicked() once. Every key that moves the current
 // cell raises clicked() as well. Right and middle presses never move it.
+//
+// While the grid has the focus its current cell wears a frame, so keys draw
+// where the user sees; one row may be marked (the row playing) with a band.
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QTimer>
@@ -66,6 +69,12 @@ public:
 
     bool autoScrolling() const { return m_autoScroll.isActive(); }
 
+    // The row drawn with a band behind its cells; -1 for none.
+    int markedRow() const { return m_markedRow; }
+    void setMarkedRow(int row);
+    static QColor focusFrameColour();
+    static QColor markedRowColour();
+
 signals:
     void clicked();
     void mouseDown(Qt::MouseButton button, const QPoint &pos);
@@ -82,6 +91,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -93,6 +103,9 @@ private:
     void drawLines(QPainter &painter, int firstRow, int lastRow, int lastCol);
     int maxTopRow() const;
     int maxLeftCol() const;
+    void drawFocusFrame(QPainter &painter);
+    void updateRow(int row);
+    void updateCell(int col, int row);
 
     DrawCell m_drawCell;
     int m_rowCount = 1;
@@ -100,6 +113,7 @@ private:
     int m_row = 0;
     int m_topRow = 0;
     int m_leftCol = 0;
+    int m_markedRow = -1;
     bool m_dragging = false;
     QPoint m_dragPos;
     QTimer m_autoScroll;

@@ -26,7 +26,7 @@ public:
     Answer confirm(const QString &) override { return Answer::Cancel; }
     void message(const QString &, const QString &, Icon) override {}
     bool chooseFile(FileDialogState &) override { return false; }
-    void openUrl(const QString &) override {}
+    bool openUrl(const QString &) override { return true; }
 };
 
 RowStore rowsOf(int n)

@@ -29,7 +29,7 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
     bool chooseFile(FileDialogState &) override { return false; }
-    void openUrl(const QString &) override {}
+    bool openUrl(const QString &) override { return true; }
 };
 
 QString writeFile(const QTemporaryDir &dir, int n)

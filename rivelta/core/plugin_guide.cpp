@@ -7,24 +7,24 @@
 
 namespace rivelta {
 
-namespace {
-const QString kPage = QStringLiteral("plugins.html");
-} // namespace
-
-QString pluginGuidePath(const QString &applicationDir)
+QString guidePagePath(const QString &applicationDir, const QString &page)
 {
 #ifdef RIVELTA_BUILD_DOCS_DIR
-    const QString built = QDir::cleanPath(QStringLiteral(RIVELTA_BUILD_DOCS_DIR "/") + kPage);
+    const QString built = QDir::cleanPath(QStringLiteral(RIVELTA_BUILD_DOCS_DIR "/") + page);
 #else
     const QString built;
 #endif
-    return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/../share/rivelta/") + kPage),
-                            built);
+    return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/../share/rivelta/") + page), built);
 }
 
-QString pluginGuideUrl(const QString &applicationDir)
+QString guidePageUrl(const QString &applicationDir, const QString &page)
 {
-    return QUrl::fromLocalFile(pluginGuidePath(applicationDir)).toString();
+    return QUrl::fromLocalFile(guidePagePath(applicationDir, page)).toString();
+}
+
+QString pluginGuidePath(const QString &applicationDir)
+{
+    return guidePagePath(applicationDir, QStringLiteral("output-plugins.html"));
 }
 
 } // namespace rivelta

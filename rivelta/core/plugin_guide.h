@@ -1,14 +1,17 @@
 #pragma once
-// Where the plugin guide page that ships with rivelta lies.
+// Where the guide pages that ship with rivelta lie.
 #include <QString>
 
 namespace rivelta {
 
-// The installed page beside the program (<bin>/../share/rivelta), else the
-// copy in the build tree; the installed place when neither exists.
-QString pluginGuidePath(const QString &applicationDir);
+// The installed page beside the program (<bin>/../share/rivelta/<page>), else
+// the copy in the build tree; the installed place when neither exists.
+QString guidePagePath(const QString &applicationDir, const QString &page);
 
 // The page as a local file address for the browser.
-QString pluginGuideUrl(const QString &applicationDir);
+QString guidePageUrl(const QString &applicationDir, const QString &page);
+
+// The users' page about the plugins we ship and how to get or write more.
+QString pluginGuidePath(const QString &applicationDir);
 
 } // namespace rivelta

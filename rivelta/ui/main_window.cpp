@@ -7,6 +7,7 @@
 #include "glyphs.h"
 #include "paint_box.h"
 #include "qt_prompter.h"
+#include "row_ruler.h"
 #include "settings_store.h"
 #include "spin_edit.h"
 #include "status_bar.h"
@@ -61,7 +62,11 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     createGrid();
     createStatusBar();
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_grid, 1);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->setSpacing(0);
+    gridRow->addWidget(m_rowRuler);
+    gridRow->addWidget(m_grid, 1);
+    layout->addLayout(gridRow, 1);
     layout->addWidget(m_statusBar);
     createMenus();
     createContextMenus();
@@ -173,6 +178,9 @@ void MainWindow::createGrid()
     m_grid->setDrawCell([this](QPainter &p, int col, int row, const QRect &rect) {
         drawGridCell(p, col, row, rect);
     });
+    m_rowRuler = new rivelta::RowRuler(m_grid, this);
+    // The strip maps its pixels through the grid's place: it must follow it.
+    m_grid->installEventFilter(this);
 }
 
 void MainWindow::createStatusBar()
@@ -193,6 +201,8 @@ void MainWindow::layoutToolbar()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_grid && event->type() == QEvent::Move)
+        m_outputStrip->update();
     if (event->type() == QEvent::Resize) {
         if (watched == m_toolbar)
             layoutToolbar();
@@ -209,6 +219,9 @@ void MainWindow::bindPattern()
     Pattern *p = m_pattern.get();
     p->setStopFocusQuery([this] { return m_stopSpin->hasFocus(); });
     connect(p, &Pattern::rowCountChanged, m_grid, &rivelta::DrawGrid::setRowCount);
+    connect(p, &Pattern::rowCountChanged, m_rowRuler, &rivelta::RowRuler::fitWidth);
+    connect(p, &Pattern::startRowChanged, m_rowRuler, [this] { showLoop(); });
+    connect(p, &Pattern::stopRowChanged, m_rowRuler, [this] { showLoop(); });
     connect(p, &Pattern::repaintRequested, m_grid->viewport(), qOverload<>(&QWidget::update));
     connect(p, &Pattern::rowAppended, this, &MainWindow::scrollToTrailingRow);
     connect(p, &Pattern::startRowChanged, m_startSpin, [this](int v) {

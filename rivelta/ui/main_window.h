@@ -8,6 +8,7 @@
 //   main_window_files.cpp     the File menu and the save question on close
 //   main_window_plugins.cpp   the Hardware Output menu
 //   main_window_settings.cpp  the saved settings
+//   main_window_help.cpp      the Help menu and the guide pages
 // The work itself sits in the core (rivelta/core); handlers call into it.
 #include "pattern.h"
 #include "plugin_host.h"
@@ -30,6 +31,7 @@ class QToolButton;
 namespace rivelta {
 class DrawGrid;
 class PaintBox;
+class RowRuler;
 class SettingsStore;
 class SpinEdit;
 class StatusBar;
@@ -76,6 +78,7 @@ public:
     QFrame *m_stripLine = nullptr;
     rivelta::PaintBox *m_outputStrip = nullptr;
     rivelta::DrawGrid *m_grid = nullptr;
+    rivelta::RowRuler *m_rowRuler = nullptr; // row numbers, left of the grid
     rivelta::StatusBar *m_statusBar = nullptr;
     // The playback timer; stopped first thing in shutDown.
     rivelta::ThreadedTimer *m_playbackTimer = nullptr;
@@ -102,6 +105,10 @@ public:
     QAction *m_pluginConfigureAction = nullptr;
     QAction *m_pluginUnloadAction = nullptr;
     QAction *m_getPluginsAction = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QAction *m_gettingStartedAction = nullptr;
+    QAction *m_userGuidesAction = nullptr;
+    QAction *m_aboutAction = nullptr;
 
     // --- channel pop-up menu
     QMenu *m_channelMenu = nullptr;
@@ -200,6 +207,11 @@ public:
     void onPluginUnloadTriggered();
     void onGetPluginsTriggered();
 
+    // --- handlers: help (main_window_help.cpp)
+    void onGettingStartedTriggered();
+    void onUserGuidesTriggered();
+    void onAboutTriggered();
+
     // The status bar's first panel: playback, output and file, as they are now.
     void showState();
 
@@ -255,6 +267,8 @@ private:
     // The speed bar's hint tells the timer's interval.
     void showSpeedHint();
     void showPlayFrame();
+    void showPlayRow();
+    void showLoop();
     // main_window_files.cpp: may the window close? (the save question)
     bool confirmClose();
     bool saveFirst();          // the save prompt of New and Open: go on?
@@ -269,6 +283,8 @@ private:
     void readPlaybackSettings();
     // main_window_plugins.cpp
     void restoreLastPlugin();
+    // main_window_help.cpp: a shipped page in the browser, or where it lies
+    void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll
     void scrollToTrailingRow(int n);
 

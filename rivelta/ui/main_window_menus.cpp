@@ -87,6 +87,13 @@ void MainWindow::createMenus()
     m_outputMenu->addSeparator();
     m_getPluginsAction = item(m_outputMenu, "getPluginsAction", QStringLiteral("> Get &BRXPs >"));
 
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    m_gettingStartedAction = item(m_helpMenu, "gettingStartedAction", QStringLiteral("&Getting started"));
+    m_userGuidesAction = item(m_helpMenu, "userGuidesAction", QStringLiteral("&User guides"));
+    m_helpMenu->addSeparator();
+    m_aboutAction = item(m_helpMenu, "aboutAction", QStringLiteral("&About Rivelta"));
+
     bindHandler(m_fileMenu, &QMenu::aboutToShow, &MainWindow::onFileMenuAboutToShow);
     bindHandler(m_newAction, &QAction::triggered, &MainWindow::onNewTriggered);
     bindHandler(m_openAction, &QAction::triggered, &MainWindow::onOpenTriggered);
@@ -101,6 +108,9 @@ void MainWindow::createMenus()
     bindHandler(m_pluginConfigureAction, &QAction::triggered, &MainWindow::onPluginConfigureTriggered);
     bindHandler(m_pluginUnloadAction, &QAction::triggered, &MainWindow::onPluginUnloadTriggered);
     bindHandler(m_getPluginsAction, &QAction::triggered, &MainWindow::onGetPluginsTriggered);
+    bindHandler(m_gettingStartedAction, &QAction::triggered, &MainWindow::onGettingStartedTriggered);
+    bindHandler(m_userGuidesAction, &QAction::triggered, &MainWindow::onUserGuidesTriggered);
+    bindHandler(m_aboutAction, &QAction::triggered, &MainWindow::onAboutTriggered);
 }
 
 void MainWindow::createContextMenus()

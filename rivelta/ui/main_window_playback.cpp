@@ -7,6 +7,7 @@
 #include "output_strip.h"
 #include "paint_box.h"
 #include "playback_tick.h"
+#include "row_ruler.h"
 #include "status_bar.h"
 #include "status_line.h"
 #include "threaded_timer.h"
@@ -38,6 +39,23 @@ void MainWindow::setPlaying(bool on)
 {
     m_playbackTimer->setEnabled(on);
     m_playButton->setChecked(on);
+    if (!on)
+        showPlayRow();
+}
+
+// The row playing is marked in the grid and the ruler while playback runs.
+void MainWindow::showPlayRow()
+{
+    const int row = playing() ? pattern().playPosition() : -1;
+    if (row == m_grid->markedRow())
+        return;
+    m_grid->setMarkedRow(row);
+    m_rowRuler->update();
+}
+
+void MainWindow::showLoop()
+{
+    m_rowRuler->setLoop(pattern().startRow(), pattern().stopRow());
 }
 
 bool MainWindow::playing() const
@@ -101,6 +119,7 @@ void MainWindow::onTick(int64_t steps)
 void MainWindow::showPlayFrame()
 {
     m_outputStrip->repaint();
+    showPlayRow();
     showState();
 }
 
@@ -128,7 +147,10 @@ void MainWindow::paintOutputStrip(QPainter &painter)
         painter.fillRect(0, 0, w, h, QColor(rivelta::kStripSilver));
         return;
     }
-    const rivelta::OutputStrip strip(pattern(), [this](int x) { return m_grid->columnAtX(x); });
+    // Strip pixels map to the grid's columns through where each lies in the
+    // window, so the strip stays under the columns whatever stands left of them.
+    const int toGrid = m_outputStrip->mapTo(this, QPoint()).x() - m_grid->viewport()->mapTo(this, QPoint()).x();
+    const rivelta::OutputStrip strip(pattern(), [this, toGrid](int x) { return m_grid->columnAtX(x + toGrid); });
     strip.paintFull(painter, w, h);
 }
 

@@ -74,7 +74,7 @@ void MainWindow::onPluginUnloadTriggered()
 
 void MainWindow::onGetPluginsTriggered()
 {
-    m_prompter->openUrl(rivelta::pluginGuideUrl(QCoreApplication::applicationDirPath()));
+    showGuidePage(QStringLiteral("output-plugins.html"));
 }
 
 // The plugin of the previous run, loaded again at creation; a plugin that

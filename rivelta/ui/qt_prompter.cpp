@@ -55,9 +55,9 @@ bool QtPrompter::chooseFile(FileDialogState &state)
     return true;
 }
 
-void QtPrompter::openUrl(const QString &url)
+bool QtPrompter::openUrl(const QString &url)
 {
-    QDesktopServices::openUrl(QUrl(url));
+    return QDesktopServices::openUrl(QUrl(url));
 }
 
 } // namespace rivelta

@@ -14,7 +14,7 @@ public:
     Answer confirm(const QString &text) override;
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool chooseFile(FileDialogState &state) override;
-    void openUrl(const QString &url) override;
+    bool openUrl(const QString &url) override;
 
 private:
     QWidget *m_parent;

@@ -23,6 +23,9 @@ private slots:
     void everyGuideKeepsCodeLinesApart();
     void everyGuideLinksResolve_data() { everyGuide(); }
     void everyGuideLinksResolve();
+    void everyGuideShowsItsPictures_data() { everyGuide(); }
+    void everyGuideShowsItsPictures();
+    void indexLinksEveryGuide();
 
 private:
     static void everyGuide();
@@ -163,6 +166,34 @@ void TestGuidePages::everyGuideLinksResolve()
         if (!url.scheme().isEmpty())
             continue; // a web page
         QVERIFY2(url.path().isEmpty() || folder.exists(url.path()), qPrintable(url.toString()));
+    }
+}
+
+// A picture comes out as an image with its text as alt, never as the bare
+// text "!The Pinscope window" beside a link.
+void TestGuidePages::everyGuideShowsItsPictures()
+{
+    QFETCH(QString, source);
+    const QString markdown = QString::fromUtf8(readAll(source));
+    const QString html = QString::fromUtf8(readAll(builtPage(QFileInfo(source).completeBaseName())));
+    static const QRegularExpression picture(QStringLiteral("!\\[([^\\]]+)\\]\\(([^)\\s]+)\\)"));
+    for (auto it = picture.globalMatch(markdown); it.hasNext();) {
+        const auto m = it.next();
+        const QString img = QStringLiteral("<img src=\"%1\" alt=\"%2\"").arg(m.captured(2), m.captured(1));
+        QVERIFY2(html.contains(img), qPrintable(img));
+    }
+    QVERIFY2(!html.contains(QLatin1String(">!")) && !html.contains(QLatin1String(" !<a")), qPrintable(source));
+}
+
+void TestGuidePages::indexLinksEveryGuide()
+{
+    const QString index = QString::fromUtf8(readAll(builtPage(QStringLiteral("index"))));
+    QVERIFY(!index.isEmpty());
+    const QDir docs(QStringLiteral(RIVELTA_SOURCE_DIR "/docs"));
+    for (const QString &name : docs.entryList({QStringLiteral("*.md")}, QDir::Files)) {
+        const QString page = QFileInfo(name).completeBaseName() + QStringLiteral(".html");
+        if (page != QLatin1String("index.html"))
+            QVERIFY2(index.contains(QStringLiteral("href=\"%1\"").arg(page)), qPrintable(page));
     }
 }
 

@@ -48,11 +48,11 @@ void TestShippedPath::guide()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath("usr/bin") && QDir(root.path()).mkpath("usr/share/rivelta"));
-    const QString page = root.filePath("usr/share/rivelta/plugins.html");
+    const QString page = root.filePath("usr/share/rivelta/output-plugins.html");
     QVERIFY(QFile(page).open(QIODevice::WriteOnly));
     QCOMPARE(rivelta::pluginGuidePath(root.filePath("usr/bin")), page);
     // Not installed: the page the build made.
-    QVERIFY(rivelta::pluginGuidePath(root.filePath("nowhere")).endsWith("/share/rivelta/plugins.html"));
+    QVERIFY(rivelta::pluginGuidePath(root.filePath("nowhere")).endsWith("/share/rivelta/output-plugins.html"));
     QVERIFY(QFileInfo(rivelta::pluginGuidePath(root.filePath("nowhere"))).isFile());
 }
 

@@ -63,7 +63,13 @@ public:
         return true;
     }
 
-    void openUrl(const QString &url) override { urls << url; }
+    // Whether a browser "starts" for openUrl().
+    bool browserStarts = true;
+    bool openUrl(const QString &url) override
+    {
+        urls << url;
+        return browserStarts;
+    }
 
     // The texts of every message box, in order.
     QStringList messageTexts() const

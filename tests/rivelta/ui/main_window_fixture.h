@@ -5,6 +5,7 @@
 #include "fake_prompter.h"
 #include "status_bar.h"
 #include "main_window.h"
+#include "paint_box.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +44,13 @@ struct MainWindowFixture
     {
         while (pattern().rowCount() < n)
             pattern().selectCell(pattern().rowCount() - 1, 31);
+    }
+    // A pixel column of the output strip under the middle of a grid column.
+    int stripX(int col) const
+    {
+        const QWidget *w = form.get();
+        const int gridLeft = viewport()->mapTo(w, QPoint()).x() - form->m_outputStrip->mapTo(w, QPoint()).x();
+        return gridLeft + (col - grid()->leftCol()) * DrawGrid::kPitch + 8;
     }
     QString readout() const { return form->m_statusBar->panelText(1); }
 

@@ -186,6 +186,9 @@ void TestMainWindow::mainMenu_data()
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",
                                                     "> Get &BRXPs >"}
                                      << QList<bool>{true, false, false, true, true};
+    QTest::newRow("Help") << "helpMenu" << QStringList{"gettingStartedAction", "userGuidesAction", "", "aboutAction"}
+                          << QStringList{"&Getting started", "&User guides", "", "&About Rivelta"}
+                          << QList<bool>{true, true, true, true};
 }
 
 void TestMainWindow::mainMenu()
@@ -197,10 +200,11 @@ void TestMainWindow::mainMenu()
     MainWindowFixture f;
     MainWindow &m = *f.form;
     QCOMPARE(m.menuBar(), m.m_menuBar);
-    QCOMPARE(m.m_menuBar->actions().size(), 3);
+    QCOMPARE(m.m_menuBar->actions().size(), 4);
     QCOMPARE(m.m_menuBar->actions().at(0)->text(), QString("&File"));
     QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Playback"));
     QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Hardware Output"));
+    QCOMPARE(m.m_menuBar->actions().at(3)->text(), QString("&Help"));
     auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();

@@ -4,6 +4,7 @@
 // that throws stops playback with one box, and the Keep time item switches
 // the timer's mode.
 #include "main_window_fixture.h"
+#include "paint_counter.h"
 
 #include "plugin_host.h"
 #include "error.h"
@@ -27,31 +28,6 @@
 using namespace rivelta;
 
 namespace {
-
-// Counts the paint events a widget receives, and calls a function at each.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w, std::function<void()> atPaint = {}) : m_atPaint(std::move(atPaint))
-    {
-        w->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            ++count;
-            if (m_atPaint)
-                m_atPaint();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_atPaint;
-};
 
 RowStore rowsWithChannelOneOnIn(int onRow, int n)
 {
@@ -180,13 +156,14 @@ void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
     form.pattern().setStopRow(4);
     QCOMPARE(form.pattern().playPosition(), 1);
-    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripSilver);
+    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(m_f->stripX(0), 4), kStripSilver);
+    QCoreApplication::processEvents(); // the repaint the new rows asked for
 
     PaintCounter paints(form.m_outputStrip);
     form.onTick(); // plays row 2
     QCOMPARE(paints.count, 0); // no trip through the window system inside the tick
     QTRY_COMPARE(paints.count, 1);
-    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripRed);
+    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(m_f->stripX(0), 4), kStripRed);
 }
 
 // Ticks every millisecond for a second, each followed by the event loop: the

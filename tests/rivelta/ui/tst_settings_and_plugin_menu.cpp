@@ -614,7 +614,7 @@ void TestSettingsPluginMenu::getPluginsOpensTheShippedGuide()
     QCOMPARE(m_prompter->urls[0], m_prompter->urls[1]);
     const QUrl url(m_prompter->urls[0]);
     QVERIFY(url.isLocalFile());
-    QVERIFY(url.toLocalFile().endsWith("/share/rivelta/plugins.html"));
+    QVERIFY(url.toLocalFile().endsWith("/share/rivelta/output-plugins.html"));
     QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
     QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));

@@ -88,6 +88,13 @@ void TestStatusState::failedReloadIsNamed()
     {
         SettingsStore store;
         QVERIFY(store.openKey(settings::kKeyPath, true));
+        // The reload comes last: the reads before it must find their values.
+        for (const QString &name : {settings::kMainFormLeft, settings::kMainFormTop})
+            store.writeInteger(name, 100);
+        for (const QString &name : {settings::kMainFormWidth, settings::kMainFormHeight})
+            store.writeInteger(name, 520);
+        for (const QString &name : {settings::kBRXPDir, settings::kLTPDir})
+            store.writeText(name, config.path());
         store.writeText(settings::kBRXPFilename, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Broken.so"));
     }
     FakePrompter prompter;

@@ -2,6 +2,7 @@
 // changes: the grid scrolled sideways, a cell or a channel's enable toggled,
 // a pattern loaded or made new; no tick is needed to bring it up to date.
 #include "main_window_fixture.h"
+#include "paint_counter.h"
 
 #include "output_strip.h"
 #include "paint_box.h"
@@ -14,21 +15,6 @@ using namespace rivelta;
 namespace {
 
 enum class Change { Scroll, ToggleCell, DisableChannel, Load, New };
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -45,27 +31,29 @@ private slots:
 void TestStripFollowsEdits::repaintedAtOnce_data()
 {
     QTest::addColumn<Change>("change");
-    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("col");
     QTest::addColumn<QRgb>("colour");
-    // Before each change channel 1 is on in the row at the play position.
-    QTest::newRow("grid scrolled: channel 4 under x 5") << Change::Scroll << 5 << kStripSilver;
-    QTest::newRow("cell of channel 2 drawn") << Change::ToggleCell << 20 << kStripRed;
-    QTest::newRow("channel 1 disabled") << Change::DisableChannel << 5 << kStripSilver;
-    QTest::newRow("pattern loaded") << Change::Load << 5 << kStripSilver;
-    QTest::newRow("new pattern") << Change::New << 5 << kStripSilver;
+    // Before each change channel 1 is on in the row at the play position; the
+    // strip is read where grid column col lay before the change.
+    QTest::newRow("grid scrolled: channel 4 comes under channel 1's place") << Change::Scroll << 0 << kStripSilver;
+    QTest::newRow("cell of channel 2 drawn") << Change::ToggleCell << 1 << kStripRed;
+    QTest::newRow("channel 1 disabled") << Change::DisableChannel << 0 << kStripSilver;
+    QTest::newRow("pattern loaded") << Change::Load << 0 << kStripSilver;
+    QTest::newRow("new pattern") << Change::New << 0 << kStripSilver;
 }
 
 void TestStripFollowsEdits::repaintedAtOnce()
 {
     QFETCH(Change, change);
-    QFETCH(int, x);
+    QFETCH(int, col);
     QFETCH(QRgb, colour);
     MainWindowFixture f;
     MainWindow &form = *f.form;
     f.click(0, 1); // channel 1 on in row 1, the play position
     QCOMPARE(form.pattern().playPosition(), 1);
-    QTRY_COMPARE(form.m_outputStrip->grab().toImage().pixel(5, 4), kStripRed);
-    QTest::qWait(50); // let the paints of the set-up pass
+    QTRY_COMPARE(form.m_outputStrip->grab().toImage().pixel(f.stripX(0), 4), kStripRed);
+    const int x = f.stripX(col);
+    QCoreApplication::processEvents(); // the paints the set-up asked for
     PaintCounter paints(form.m_outputStrip);
 
     QTemporaryDir dir;

@@ -296,8 +296,10 @@ void TestMainWindowGrid::drawing()
     const QRgb text = f.form->palette().windowText().color().rgb();
     for (int c : {0, 9}) { // "1" and "10"
         const QRect cell(c * DrawGrid::kPitch, 0, 16, 16);
-        QCOMPARE(image.pixel(cell.topLeft()), kSilver);
-        QCOMPARE(image.pixel(cell.bottomRight()), kSilver);
+        // Inside the outer ring, where the focus frame of the current cell
+        // (column 0 of row 0 at start) is drawn.
+        QCOMPARE(image.pixel(cell.topLeft() + QPoint(1, 1)), kSilver);
+        QCOMPARE(image.pixel(cell.bottomRight() - QPoint(1, 1)), kSilver);
         // The number is written in the text colour somewhere in the middle.
         bool hasText = false;
         for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)

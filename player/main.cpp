@@ -1,0 +1,108 @@
+// rivelta-play: plays a pattern through output plugins without a window.
+// The main thread reads the command line and the pattern file, starts the
+// output thread and keeps the status line; the signal handlers and the
+// output thread do the rest.
+#include "exit_status.h"
+#include "ltp_file.h"
+#include "error.h"
+#include "player_options.h"
+#include "plugin_host.h"
+#include "plugin_loading.h"
+#include "show_status.h"
+#include "show_thread.h"
+#include "signal_stop.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+using namespace rivelta;
+
+const QString kVersion = QStringLiteral(RIVELTA_VERSION);
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int answer(const PlayerOptions &options)
+{
+    const bool failed = options.action == PlayerOptions::Action::Fail;
+    std::fputs(options.text.toLocal8Bit().constData(), failed ? stderr : stdout);
+    return failed ? kExitBadInput : kExitOk;
+}
+
+// Loads the plugin, prints its name and channel count, frees it.
+int listPlugin(const QString &path)
+{
+    PluginHost host;
+    bool freeFailed = false;
+    host.setMessageHandler([&](const QString &text) {
+        tellUser(text);
+        freeFailed = true;
+    });
+    const QString failure = pluginLoadFailure(host, path);
+    if (!failure.isEmpty()) {
+        tellUser(failure);
+        return kExitPlugin;
+    }
+    std::printf("name: %s\nchannels: %d\n", host.name(1).toLocal8Bit().constData(), int(host.channelCount(1)));
+    std::fflush(stdout);
+    host.freeAll();
+    return freeFailed ? kExitPlugin : kExitOk;
+}
+
+int play(const PlayerOptions &options, const SignalStop &stop)
+{
+    LtpContent content;
+    try {
+        content = readLtpFile(options.pattern);
+    } catch (const Error &e) {
+        tellUser(e.message());
+        return kExitBadInput;
+    }
+    ShowStatus status;
+    StatusPrinter printer(StatusPrinter::modeFor(options.verbosity == PlayerOptions::Verbosity::Quiet,
+                                                 options.verbosity == PlayerOptions::Verbosity::Verbose,
+                                                 isatty(STDERR_FILENO)),
+                          status);
+    std::future<int> show = std::async(std::launch::async, [&] {
+        return playShow(options, std::move(content), stop.stopFd(), status);
+    });
+    while (show.wait_for(printer.refresh()) != std::future_status::ready)
+        printer.update();
+    const int exitStatus = show.get();
+    printer.finish();
+    return exitStatus;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // First of all, so that no signal finds the default action that would
+    // end the show without its blackout.
+    const SignalStop stop;
+    if (!stop.isValid()) {
+        tellUser(QStringLiteral("cannot set up the signal handling"));
+        return kExitSystem;
+    }
+    const PlayerOptions options = parsePlayerOptions(argumentsOf(argc, argv), kVersion);
+    if (options.action == PlayerOptions::Action::Fail || options.action == PlayerOptions::Action::ShowHelp
+        || options.action == PlayerOptions::Action::ShowVersion)
+        return answer(options);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rivelta-play"));
+    QCoreApplication::setApplicationVersion(kVersion);
+    if (options.action == PlayerOptions::Action::ListPlugin)
+        return listPlugin(options.listPlugin);
+    return play(options, stop);
+}

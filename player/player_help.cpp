@@ -1,0 +1,75 @@
+#include "player_help.h"
+
+namespace rivelta {
+
+QString playerHelpText(const QString &program)
+{
+    return QStringLiteral(R"(NAME
+    %1 - play a light pattern on a rig, without a window
+
+SYNOPSIS
+    %1 [options] PATTERN.LTP
+    %1 --list-plugin PATH
+
+DESCRIPTION
+    Plays a Lite Pattern file through output plugins exactly as the
+    rivelta editor plays it, on a thread of its own that keeps time on
+    absolute deadlines. Needs no display. When the show ends (its end
+    condition, SIGINT, SIGTERM or SIGHUP) the plugins are freed, so every
+    shipped plugin blacks out its rig. A second signal during that
+    shutdown exits at once.
+
+OPTIONS
+    -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
+                        the order given. Default: the plugin the editor
+                        loaded last, when its file still exists.
+    --start N           First row to play (default: the file's).
+    --stop N            Last row to play (default: the file's). Both are
+                        kept inside the pattern as the editor keeps them.
+    --speed S           Speed 0 to 800, as the editor's track bar: the
+                        interval is 801 - S milliseconds.
+    --interval MS       Interval between steps, 1 to 86400000 milliseconds.
+                        Default: the file's speed.
+    --loops N           Stop after N passes from the start row to the stop
+                        row.
+    --for DURATION      Stop after DURATION: 90s, 15m, 2h, 1h30m, 500ms; a
+                        bare number is seconds.
+    --until HH:MM       Stop at the next HH:MM of the local clock, tomorrow
+                        when that time has passed today.
+                        Without --loops, --for or --until: play until a
+                        signal.
+    --realtime          Ask for real-time scheduling (SCHED_FIFO) of the
+                        output thread; when it is not allowed, say so and
+                        go on without it.
+    -q, --quiet         No status line.
+    -v, --verbose       The status line also when standard error is no
+                        terminal: one line every 10 seconds and one at the
+                        end.
+    --list-plugin PATH  Load the plugin, print its name and channel count,
+                        free it.
+    -h, --help          This text.
+    --version           The version.
+
+STATUS LINE
+    On a terminal, standard error shows the row played, the loop, the time
+    since the start and the mean and worst period between steps.
+
+EXIT STATUS
+    0   the show ended normally (end condition or signal)
+    1   the system refused something the player needs
+    2   bad input: an option, or the pattern file
+    3   a plugin failed to load, or failed during the show or when freed
+    128+N  a second signal N ended the shutdown at once
+
+ENVIRONMENT
+    XDG_CONFIG_HOME     where the editor's settings are read (the plugin it
+                        loaded last); nothing is written there.
+
+EXAMPLES
+    %1 show.LTP -p /usr/lib/rivelta/plugins/BRX_Network.so --until 23:00
+    %1 chase.LTP --interval 50 --loops 10
+)")
+        .arg(program);
+}
+
+} // namespace rivelta

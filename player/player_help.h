@@ -1,0 +1,9 @@
+#pragma once
+// rivelta-play's --help: a manual page in brief.
+#include <QString>
+
+namespace rivelta {
+
+QString playerHelpText(const QString &program);
+
+} // namespace rivelta

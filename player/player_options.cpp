@@ -1,0 +1,208 @@
+#include "player_options.h"
+
+#include "pattern.h"
+#include "player_help.h"
+#include "plugin_host.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace rivelta {
+
+namespace {
+
+// A refused command line: the reason, then where to look.
+struct Refusal
+{
+    QString reason;
+};
+
+PlayerOptions failure(const QString &reason, const QString &program)
+{
+    PlayerOptions result;
+    result.action = PlayerOptions::Action::Fail;
+    result.text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, reason);
+    return result;
+}
+
+QString optionName(const QCommandLineOption &option)
+{
+    const QString name = option.names().constLast();
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// The option's value, when it was given; given twice is refused, since the
+// second would silently win.
+std::optional<QString> singleValue(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    const QStringList values = parser.values(option);
+    if (values.size() > 1)
+        throw Refusal{QStringLiteral("%1 given more than once").arg(optionName(option))};
+    if (values.isEmpty())
+        return std::nullopt;
+    return values.first();
+}
+
+qlonglong wholeNumber(const QString &text, const QCommandLineOption &option)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        throw Refusal{QStringLiteral("%1 wants a whole number, not '%2'").arg(optionName(option), text)};
+    return value;
+}
+
+qlonglong numberIn(const QString &text, const QCommandLineOption &option, qlonglong low, qlonglong high)
+{
+    const qlonglong value = wholeNumber(text, option);
+    if (value < low || value > high)
+        throw Refusal{QStringLiteral("%1 must be %2 to %3, not %4").arg(optionName(option)).arg(low).arg(high).arg(text)};
+    return value;
+}
+
+// Any whole number, kept inside int: the pattern clamps it as the editor does.
+int clampedToInt(const QString &text, const QCommandLineOption &option)
+{
+    const qlonglong value = wholeNumber(text, option);
+    return int(std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// At most one of the options may be given.
+void refuseTogether(const QCommandLineParser &parser, std::initializer_list<const QCommandLineOption *> options)
+{
+    QStringList given;
+    for (const QCommandLineOption *option : options)
+        if (parser.isSet(*option))
+            given << optionName(*option);
+    if (given.size() > 1)
+        throw Refusal{QStringLiteral("%1 cannot be used together").arg(given.join(QStringLiteral(" and ")))};
+}
+
+struct Options
+{
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringLiteral("version")};
+    QCommandLineOption plugin{{QStringLiteral("p"), QStringLiteral("plugin")}, {}, QStringLiteral("PATH")};
+    QCommandLineOption start{QStringLiteral("start"), {}, QStringLiteral("N")};
+    QCommandLineOption stop{QStringLiteral("stop"), {}, QStringLiteral("N")};
+    QCommandLineOption speed{QStringLiteral("speed"), {}, QStringLiteral("S")};
+    QCommandLineOption interval{QStringLiteral("interval"), {}, QStringLiteral("MS")};
+    QCommandLineOption loops{QStringLiteral("loops"), {}, QStringLiteral("N")};
+    QCommandLineOption forDuration{QStringLiteral("for"), {}, QStringLiteral("DURATION")};
+    QCommandLineOption until{QStringLiteral("until"), {}, QStringLiteral("HH:MM")};
+    QCommandLineOption realtime{QStringLiteral("realtime")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}};
+    QCommandLineOption verbose{{QStringLiteral("v"), QStringLiteral("verbose")}};
+    QCommandLineOption listPlugin{QStringLiteral("list-plugin"), {}, QStringLiteral("PATH")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
+                           realtime, quiet, verbose, listPlugin});
+    }
+};
+
+StopCondition readStopCondition(const QCommandLineParser &parser, const Options &o)
+{
+    refuseTogether(parser, {&o.loops, &o.forDuration, &o.until});
+    StopCondition stop;
+    if (const auto text = singleValue(parser, o.loops)) {
+        stop.kind = StopCondition::Kind::Loops;
+        stop.loops = numberIn(*text, o.loops, 1, kMaxLoops);
+    } else if (const auto text = singleValue(parser, o.forDuration)) {
+        const auto duration = parseShowDuration(*text);
+        if (!duration)
+            throw Refusal{QStringLiteral("--for wants a duration such as 90s, 15m or 2h (more than 0, at most "
+                                         "a year), not '%1'").arg(*text)};
+        stop.kind = StopCondition::Kind::Duration;
+        stop.duration = *duration;
+    } else if (const auto text = singleValue(parser, o.until)) {
+        const auto time = parseClockTime(*text);
+        if (!time)
+            throw Refusal{QStringLiteral("--until wants a time of day as HH:MM, not '%1'").arg(*text)};
+        stop.kind = StopCondition::Kind::Until;
+        stop.until = *time;
+    }
+    return stop;
+}
+
+void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw Refusal{QStringLiteral("no pattern file given")};
+    if (files.size() > 1)
+        throw Refusal{QStringLiteral("one pattern file at most, not %1").arg(files.size())};
+    out.pattern = files.first();
+    out.plugins = parser.values(o.plugin);
+    if (out.plugins.size() > kPluginSlots)
+        throw Refusal{QStringLiteral("at most %1 plugins, not %2").arg(kPluginSlots).arg(out.plugins.size())};
+    if (const auto text = singleValue(parser, o.start))
+        out.startRow = clampedToInt(*text, o.start);
+    if (const auto text = singleValue(parser, o.stop))
+        out.stopRow = clampedToInt(*text, o.stop);
+    refuseTogether(parser, {&o.speed, &o.interval});
+    if (const auto text = singleValue(parser, o.speed))
+        out.speed = Pattern::clampSpeed(clampedToInt(*text, o.speed));
+    if (const auto text = singleValue(parser, o.interval))
+        out.intervalMs = uint32_t(numberIn(*text, o.interval, 1, kMaxIntervalMs));
+    out.stop = readStopCondition(parser, o);
+    out.realtime = parser.isSet(o.realtime);
+    refuseTogether(parser, {&o.quiet, &o.verbose});
+    if (parser.isSet(o.quiet))
+        out.verbosity = PlayerOptions::Verbosity::Quiet;
+    else if (parser.isSet(o.verbose))
+        out.verbosity = PlayerOptions::Verbosity::Verbose;
+}
+
+void readListPlugin(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    for (const QCommandLineOption *other : {&o.plugin, &o.start, &o.stop, &o.speed, &o.interval, &o.loops,
+                                            &o.forDuration, &o.until, &o.realtime})
+        if (parser.isSet(*other))
+            throw Refusal{QStringLiteral("--list-plugin plays nothing: %1 has no use with it").arg(optionName(*other))};
+    if (!parser.positionalArguments().isEmpty())
+        throw Refusal{QStringLiteral("--list-plugin plays nothing: no pattern file with it")};
+    out.action = PlayerOptions::Action::ListPlugin;
+    out.listPlugin = *singleValue(parser, o.listPlugin);
+}
+
+} // namespace
+
+PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &version)
+{
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("rivelta-play") : QFileInfo(arguments.first()).fileName();
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const Options o;
+    o.addTo(parser);
+    if (!parser.parse(arguments))
+        return failure(parser.errorText(), program);
+
+    PlayerOptions result;
+    if (parser.isSet(o.help)) {
+        result.action = PlayerOptions::Action::ShowHelp;
+        result.text = playerHelpText(program);
+        return result;
+    }
+    if (parser.isSet(o.version)) {
+        result.action = PlayerOptions::Action::ShowVersion;
+        result.text = QStringLiteral("%1 %2\n").arg(program, version);
+        return result;
+    }
+    try {
+        if (parser.isSet(o.listPlugin))
+            readListPlugin(parser, o, result);
+        else
+            readPlayOptions(parser, o, result);
+    } catch (const Refusal &refusal) {
+        return failure(refusal.reason, program);
+    }
+    return result;
+}
+
+} // namespace rivelta

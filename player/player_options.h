@@ -1,0 +1,39 @@
+#pragma once
+// rivelta-play's command line, read into what the player needs. Reading it
+// touches nothing: no file, no plugin, no setting.
+#include "stop_condition.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace rivelta {
+
+inline constexpr int64_t kMaxLoops = 1'000'000'000;
+inline constexpr uint32_t kMaxIntervalMs = 24 * 3'600'000;
+
+struct PlayerOptions
+{
+    enum class Action { Play, ListPlugin, ShowHelp, ShowVersion, Fail };
+    enum class Verbosity { Quiet, Normal, Verbose };
+
+    Action action = Action::Play;
+    QString pattern;                   // the pattern file to play
+    QStringList plugins;               // in load order; empty: the editor's last plugin
+    QString listPlugin;                // ListPlugin: the plugin to list
+    std::optional<int> startRow;       // unset: the file's
+    std::optional<int> stopRow;
+    std::optional<int> speed;          // clamped into 0..800 as the editor clamps
+    std::optional<uint32_t> intervalMs;
+    StopCondition stop;
+    bool realtime = false;
+    Verbosity verbosity = Verbosity::Normal;
+    QString text;                      // Fail: the error; ShowHelp, ShowVersion: what to print
+};
+
+// Reads the arguments as the program got them, its own name first.
+PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &version);
+
+} // namespace rivelta

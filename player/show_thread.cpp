@@ -1,0 +1,147 @@
+#include "show_thread.h"
+
+#include "deadline_waiter.h"
+#include "default_plugin.h"
+#include "error.h"
+#include "exit_status.h"
+#include "ltp_file.h"
+#include "pattern.h"
+#include "playback_tick.h"
+#include "plugin_host.h"
+#include "plugin_loading.h"
+#include "realtime.h"
+#include "regular_file.h"
+#include "show_run.h"
+#include "show_status.h"
+#include "signal_stop.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace rivelta {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The file's rows and settings, then the command line's; the interval
+// follows the speed as the editor's track bar does.
+std::chrono::milliseconds preparePattern(Pattern &pattern, const PlayerOptions &options, LtpContent content)
+{
+    uint32_t interval = intervalForSpeed(pattern.speed());
+    applyLtpContent(pattern, std::move(content), [&] { interval = intervalForSpeed(pattern.speed()); });
+    if (options.startRow)
+        pattern.setStartRow(*options.startRow);
+    if (options.stopRow)
+        pattern.setStopRow(*options.stopRow);
+    if (options.speed)
+        interval = intervalForSpeed(*options.speed);
+    if (options.intervalMs)
+        interval = *options.intervalMs;
+    return std::chrono::milliseconds(interval);
+}
+
+// The plugins to load: those named, else the editor's last one. False when
+// the editor's last one must not be loaded.
+bool choosePlugins(const PlayerOptions &options, QStringList &paths)
+{
+    paths = options.plugins;
+    if (!paths.isEmpty())
+        return true;
+    const DefaultPlugin saved = defaultPlugin();
+    if (!saved.refusal.isEmpty()) {
+        tellUser(saved.refusal);
+        return false;
+    }
+    if (saved.path.isEmpty()) {
+        if (options.verbosity != PlayerOptions::Verbosity::Quiet)
+            tellUser(QStringLiteral("no output plugin (none given with -p, none saved by the editor): "
+                                    "the show goes nowhere"));
+        return true;
+    }
+    paths << saved.path;
+    return true;
+}
+
+bool loadPlugins(PluginHost &host, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString failure = pluginLoadFailure(host, path);
+        if (!failure.isEmpty()) {
+            tellUser(failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+void publish(ShowStatus &status, const ShowRun &run, const Pattern &pattern, Clock::time_point now)
+{
+    using std::chrono::nanoseconds;
+    status.row = pattern.playPosition();
+    status.loop = run.loop();
+    status.elapsedNs = nanoseconds(run.elapsed(now)).count();
+    status.meanPeriodNs = nanoseconds(run.periods().mean()).count();
+    status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
+}
+
+// Plays until the end condition or a stop. A plugin's failure leaves as Error.
+void runShow(ShowRun &run, DeadlineWaiter &waiter, const Pattern &pattern, const StopCondition &stop,
+             ShowStatus &status)
+{
+    const Clock::time_point begin = Clock::now();
+    run.begin(begin, showLimits(stop, stepsPerLoop(pattern), begin, QDateTime::currentDateTime()));
+    while (waiter.waitUntil(run.nextWake()) == DeadlineWaiter::Wake::Deadline) {
+        const Clock::time_point now = Clock::now();
+        if (!run.wake(now))
+            break;
+        publish(status, run, pattern, now);
+    }
+}
+
+} // namespace
+
+int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status)
+{
+    SignalStop::blockInThisThread();
+    if (options.realtime) {
+        const QString refusal = makeThisThreadRealtime();
+        if (!refusal.isEmpty())
+            tellUser(QStringLiteral("real-time scheduling is not allowed (%1): going on without it").arg(refusal));
+    }
+    DeadlineWaiter waiter(stopFd);
+    if (!waiter.isValid()) {
+        tellUser(QStringLiteral("no timer for the show: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return kExitSystem;
+    }
+    Pattern pattern;
+    const std::chrono::milliseconds interval = preparePattern(pattern, options, std::move(content));
+
+    bool freeFailed = false;
+    PluginHost host;
+    host.setMessageHandler([&](const QString &text) {
+        tellUser(text);
+        freeFailed = true;
+    });
+    QStringList paths;
+    if (!choosePlugins(options, paths) || !loadPlugins(host, paths)) {
+        host.freeAll();
+        return kExitPlugin;
+    }
+
+    int exitStatus = kExitOk;
+    try {
+        ShowRun run(pattern, host, interval);
+        runShow(run, waiter, pattern, options.stop, status);
+    } catch (const Error &e) {
+        tellUser(e.message());
+        exitStatus = kExitPlugin;
+    }
+    // Every shipped plugin blacks out its rig in BRX_done.
+    host.freeAll();
+    if (freeFailed && exitStatus == kExitOk)
+        exitStatus = kExitPlugin;
+    return exitStatus;
+}
+
+} // namespace rivelta

@@ -1,0 +1,101 @@
+#include "stop_condition.h"
+
+#include "pattern.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace rivelta {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+std::optional<milliseconds> unitLength(QStringView unit)
+{
+    if (unit.isEmpty() || unit == u"s")
+        return milliseconds(1000);
+    if (unit == u"ms")
+        return milliseconds(1);
+    if (unit == u"m")
+        return milliseconds(60'000);
+    if (unit == u"h")
+        return milliseconds(3'600'000);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<milliseconds> parseShowDuration(const QString &text)
+{
+    static const QRegularExpression whole(QStringLiteral("^(?:\\d+(?:ms|s|m|h))+$|^\\d+$"));
+    static const QRegularExpression part(QStringLiteral("(\\d+)(ms|s|m|h)?"));
+    if (!whole.match(text).hasMatch())
+        return std::nullopt;
+    milliseconds total{0};
+    QRegularExpressionMatchIterator parts = part.globalMatch(text);
+    while (parts.hasNext()) {
+        const QRegularExpressionMatch m = parts.next();
+        bool ok = false;
+        const qlonglong count = m.capturedView(1).toLongLong(&ok);
+        const milliseconds unit = *unitLength(m.capturedView(2));
+        // Checked before multiplying, so no count can overflow.
+        if (!ok || count > kMaxShowDuration / unit)
+            return std::nullopt;
+        total += unit * count;
+        if (total > kMaxShowDuration)
+            return std::nullopt;
+    }
+    if (total <= milliseconds(0))
+        return std::nullopt;
+    return total;
+}
+
+std::optional<QTime> parseClockTime(const QString &text)
+{
+    static const QRegularExpression clock(QStringLiteral("^([01]?\\d|2[0-3]):([0-5]\\d)$"));
+    const QRegularExpressionMatch m = clock.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QTime(m.capturedView(1).toInt(), m.capturedView(2).toInt());
+}
+
+milliseconds timeUntil(const QDateTime &now, QTime until)
+{
+    QDateTime end = now;
+    end.setTime(until);
+    if (end <= now)
+        end = end.addDays(1);
+    return milliseconds(now.msecsTo(end));
+}
+
+int64_t stepsPerLoop(const Pattern &pattern)
+{
+    const int lastPlayable = std::max(1, pattern.rowCount() - 2);
+    const int start = std::clamp(pattern.startRow(), 1, lastPlayable);
+    const int stop = std::clamp(pattern.stopRow(), 1, lastPlayable);
+    return start <= stop ? int64_t(stop) - start + 1 : 1;
+}
+
+ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ShowLimits::TimePoint now,
+                      const QDateTime &wallNow)
+{
+    ShowLimits limits;
+    switch (condition.kind) {
+    case StopCondition::Kind::Never:
+        break;
+    case StopCondition::Kind::Loops:
+        limits.steps = condition.loops * loopSteps;
+        break;
+    case StopCondition::Kind::Duration:
+        limits.end = now + condition.duration;
+        break;
+    case StopCondition::Kind::Until:
+        limits.end = now + timeUntil(wallNow, condition.until);
+        break;
+    }
+    return limits;
+}
+
+} // namespace rivelta

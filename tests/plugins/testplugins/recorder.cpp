@@ -13,6 +13,7 @@
 //   REC_DATA_GETNCH, REC_DATA_DATAIN
 //                          export that name as data, not as a function
 //   REC_CRASH_INIT         BRX_init records its call, then dies of SIGSEGV
+//   REC_SLOW_DONE          BRX_done records its call, then takes 30 seconds
 //
 // Environment, read when the library is loaded and again in BRX_getnch:
 //   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -192,6 +194,9 @@ BRX_API void BRX_about(void)
 BRX_API void BRX_done(void)
 {
     record("done");
+#  ifdef REC_SLOW_DONE
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+#  endif
 #  ifdef REC_THROW_DONE
     refuse("BRX_done");
 #  endif

@@ -1,0 +1,203 @@
+// rivelta-play's command line: what is taken, what is refused and why.
+#include "player_options.h"
+
+#include <QtTest>
+
+using rivelta::PlayerOptions;
+using rivelta::StopCondition;
+using Action = PlayerOptions::Action;
+
+Q_DECLARE_METATYPE(PlayerOptions::Action)
+Q_DECLARE_METATYPE(PlayerOptions::Verbosity)
+Q_DECLARE_METATYPE(StopCondition::Kind)
+
+namespace {
+
+PlayerOptions parse(const QStringList &args)
+{
+    return rivelta::parsePlayerOptions(QStringList{"rivelta-play"} + args, "1.2.3");
+}
+
+} // namespace
+
+class TestPlayerOptions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void refused_data();
+    void refused();
+    void playOptions();
+    void rowsAndSpeedAreClampedAsTheEditorClamps_data();
+    void rowsAndSpeedAreClampedAsTheEditorClamps();
+    void stopConditions_data();
+    void stopConditions();
+    void verbosity_data();
+    void verbosity();
+    void answersBeforeAnythingElse_data();
+    void answersBeforeAnythingElse();
+    void listPlugin();
+};
+
+void TestPlayerOptions::refused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no pattern") << QStringList{} << "no pattern file given";
+    QTest::newRow("two patterns") << QStringList{"a.LTP", "b.LTP"} << "one pattern file at most, not 2";
+    QTest::newRow("unknown option") << QStringList{"--fast", "a.LTP"} << "Unknown option 'fast'";
+    QTest::newRow("value missing") << QStringList{"a.LTP", "--loops"} << "Missing value after '--loops'";
+    QTest::newRow("speed and interval") << QStringList{"a.LTP", "--speed", "5", "--interval", "5"}
+                                        << "--speed and --interval cannot be used together";
+    QTest::newRow("loops and for") << QStringList{"a.LTP", "--loops", "2", "--for", "1m"}
+                                   << "--loops and --for cannot be used together";
+    QTest::newRow("for and until") << QStringList{"a.LTP", "--for", "1m", "--until", "23:00"}
+                                   << "--for and --until cannot be used together";
+    QTest::newRow("quiet and verbose") << QStringList{"a.LTP", "-q", "-v"} << "--quiet and --verbose cannot be used together";
+    QTest::newRow("interval twice") << QStringList{"a.LTP", "--interval", "5", "--interval", "6"}
+                                    << "--interval given more than once";
+    QTest::newRow("start no number") << QStringList{"a.LTP", "--start", "x"} << "--start wants a whole number, not 'x'";
+    QTest::newRow("interval 0") << QStringList{"a.LTP", "--interval", "0"} << "--interval must be 1 to 86400000, not 0";
+    QTest::newRow("interval past a day") << QStringList{"a.LTP", "--interval", "86400001"}
+                                         << "--interval must be 1 to 86400000, not 86400001";
+    QTest::newRow("loops 0") << QStringList{"a.LTP", "--loops", "0"} << "--loops must be 1 to 1000000000, not 0";
+    QTest::newRow("loops negative") << QStringList{"a.LTP", "--loops", "-3"} << "--loops must be 1 to 1000000000, not -3";
+    QTest::newRow("for nonsense") << QStringList{"a.LTP", "--for", "soon"} << "--for wants a duration";
+    QTest::newRow("for zero") << QStringList{"a.LTP", "--for", "0s"} << "--for wants a duration";
+    QTest::newRow("until 24:00") << QStringList{"a.LTP", "--until", "24:00"}
+                                 << "--until wants a time of day as HH:MM, not '24:00'";
+    QTest::newRow("until with seconds") << QStringList{"a.LTP", "--until", "23:00:00"} << "--until wants a time of day";
+    QStringList many{"a.LTP"};
+    for (int i = 0; i < 33; ++i)
+        many << "-p" << QString("BRX_%1.so").arg(i);
+    QTest::newRow("33 plugins") << many << "at most 32 plugins, not 33";
+    QTest::newRow("list with a pattern") << QStringList{"--list-plugin", "x.so", "a.LTP"}
+                                         << "--list-plugin plays nothing: no pattern file with it";
+    QTest::newRow("list with loops") << QStringList{"--list-plugin", "x.so", "--loops", "1"}
+                                     << "--list-plugin plays nothing: --loops has no use with it";
+}
+
+void TestPlayerOptions::refused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const PlayerOptions o = parse(args);
+    QCOMPARE(o.action, Action::Fail);
+    QVERIFY2(o.text.startsWith("rivelta-play: " + reason), qPrintable(o.text));
+    QVERIFY(o.text.endsWith("Try 'rivelta-play --help' for more information.\n"));
+}
+
+void TestPlayerOptions::playOptions()
+{
+    const PlayerOptions o = parse({"-p", "/a/BRX_One.so", "show.LTP", "--plugin", "/b/BRX_Two.so", "--start", "3",
+                                   "--stop", "7", "--interval", "20", "--realtime"});
+    QCOMPARE(o.action, Action::Play);
+    QCOMPARE(o.pattern, QString("show.LTP"));
+    QCOMPARE(o.plugins, (QStringList{"/a/BRX_One.so", "/b/BRX_Two.so"})); // in the order given
+    QCOMPARE(o.startRow, std::optional<int>(3));
+    QCOMPARE(o.stopRow, std::optional<int>(7));
+    QCOMPARE(o.intervalMs, std::optional<uint32_t>(20));
+    QVERIFY(!o.speed);
+    QVERIFY(o.realtime);
+    QCOMPARE(o.stop.kind, StopCondition::Kind::Never);
+
+    const PlayerOptions plain = parse({"show.LTP"});
+    QCOMPARE(plain.action, Action::Play);
+    QVERIFY(plain.plugins.isEmpty() && !plain.startRow && !plain.stopRow && !plain.speed && !plain.intervalMs);
+    QVERIFY(!plain.realtime);
+}
+
+void TestPlayerOptions::rowsAndSpeedAreClampedAsTheEditorClamps_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("start below") << "--start" << "-5" << -5; // the pattern clamps it to 1
+    QTest::newRow("stop past int") << "--stop" << "99999999999" << std::numeric_limits<int>::max();
+    QTest::newRow("speed above") << "--speed" << "900" << 800;
+    QTest::newRow("speed below") << "--speed" << "-1" << 0;
+    QTest::newRow("speed in range") << "--speed" << "700" << 700;
+}
+
+void TestPlayerOptions::rowsAndSpeedAreClampedAsTheEditorClamps()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, value);
+    QFETCH(int, expected);
+    const PlayerOptions o = parse({"a.LTP", option, value});
+    QCOMPARE(o.action, Action::Play);
+    const std::optional<int> got = option == "--start" ? o.startRow : option == "--stop" ? o.stopRow : o.speed;
+    QCOMPARE(got, std::optional<int>(expected));
+}
+
+void TestPlayerOptions::stopConditions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<StopCondition::Kind>("kind");
+    QTest::addColumn<qint64>("loops");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<QTime>("until");
+    QTest::newRow("forever") << QStringList{} << StopCondition::Kind::Never << 0LL << 0LL << QTime();
+    QTest::newRow("loops") << QStringList{"--loops", "12"} << StopCondition::Kind::Loops << 12LL << 0LL << QTime();
+    QTest::newRow("for 90s") << QStringList{"--for", "90s"} << StopCondition::Kind::Duration << 0LL << 90'000LL << QTime();
+    QTest::newRow("for 2h") << QStringList{"--for", "2h"} << StopCondition::Kind::Duration << 0LL << 7'200'000LL << QTime();
+    QTest::newRow("until") << QStringList{"--until", "23:05"} << StopCondition::Kind::Until << 0LL << 0LL << QTime(23, 5);
+}
+
+void TestPlayerOptions::stopConditions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(StopCondition::Kind, kind);
+    const PlayerOptions o = parse(QStringList{"a.LTP"} + args);
+    QCOMPARE(o.action, Action::Play);
+    QCOMPARE(o.stop.kind, kind);
+    QTEST(qint64(o.stop.loops), "loops");
+    QTEST(qint64(o.stop.duration.count()), "durationMs");
+    QTEST(o.stop.until, "until");
+}
+
+void TestPlayerOptions::verbosity_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<PlayerOptions::Verbosity>("verbosity");
+    QTest::newRow("default") << QStringList{} << PlayerOptions::Verbosity::Normal;
+    QTest::newRow("-q") << QStringList{"-q"} << PlayerOptions::Verbosity::Quiet;
+    QTest::newRow("--quiet") << QStringList{"--quiet"} << PlayerOptions::Verbosity::Quiet;
+    QTest::newRow("-v") << QStringList{"-v"} << PlayerOptions::Verbosity::Verbose;
+}
+
+void TestPlayerOptions::verbosity()
+{
+    QFETCH(QStringList, args);
+    QTEST(parse(QStringList{"a.LTP"} + args).verbosity, "verbosity");
+}
+
+void TestPlayerOptions::answersBeforeAnythingElse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("textStart");
+    // Help and version answer even beside options that would be refused.
+    QTest::newRow("help") << QStringList{"--help", "--loops", "0"} << Action::ShowHelp << "NAME\n    rivelta-play - ";
+    QTest::newRow("-h") << QStringList{"-h"} << Action::ShowHelp << "NAME\n";
+    QTest::newRow("version") << QStringList{"--version", "a.LTP", "b.LTP"} << Action::ShowVersion
+                             << "rivelta-play 1.2.3\n";
+}
+
+void TestPlayerOptions::answersBeforeAnythingElse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, textStart);
+    const PlayerOptions o = parse(args);
+    QTEST(o.action, "action");
+    QVERIFY2(o.text.startsWith(textStart), qPrintable(o.text));
+}
+
+void TestPlayerOptions::listPlugin()
+{
+    const PlayerOptions o = parse({"--list-plugin", "/x/BRX_Network.so", "-q"});
+    QCOMPARE(o.action, Action::ListPlugin);
+    QCOMPARE(o.listPlugin, QString("/x/BRX_Network.so"));
+}
+
+QTEST_APPLESS_MAIN(TestPlayerOptions)
+#include "tst_player_options.moc"

@@ -1,0 +1,232 @@
+// The real rivelta-play: exit statuses, the end of a show by each signal and
+// by its end condition, the plugin the editor saved, and what it links.
+#include "player_process.h"
+#include "settings_names.h"
+#include "settings_store.h"
+
+#include <QtTest>
+
+namespace {
+
+// "@NAME" stands for the test plugin NAME, "%show" for a good pattern,
+// "%badvalue" and "%nul" for two bad ones.
+QStringList expand(const QStringList &args, PlayerProcess &player)
+{
+    QStringList out;
+    for (const QString &a : args) {
+        if (a.startsWith('@'))
+            out << testPlugin(a.mid(1));
+        else if (a == "%show")
+            out << player.writePattern({"1", "01", "001"});
+        else if (a == "%badvalue")
+            out << player.writeFile("bad.LTP", QByteArray(32, '1') + "\r\n" + QByteArray(32, '0') + "\r\n*Speed=fast\r\n");
+        else if (a == "%nul")
+            out << player.writeFile("nul.LTP", QByteArray(32, '1') + QByteArray("\r\n0\0001\r\n", 7));
+        else
+            out << a;
+    }
+    return out;
+}
+
+// The rows the recorder saw, from the values of its 32-channel passes: the
+// channel lit in each tick (0 for none).
+QList<int> litChannelPerTick(const QStringList &log)
+{
+    QList<int> lit;
+    int channel = 0, litNow = 0;
+    for (const QString &line : log) {
+        if (!line.startsWith("datain "))
+            continue;
+        const QStringList parts = line.split(' ');
+        const int c = parts[1].toInt();
+        if (c < channel && channel == 32) { // a new tick's first pass begins
+            lit << litNow;
+            litNow = 0;
+        }
+        channel = c;
+        if (parts[2] != "0")
+            litNow = c;
+    }
+    if (channel == 32)
+        lit << litNow;
+    return lit;
+}
+
+} // namespace
+
+class TestPlayerProcess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exitStatuses_data();
+    void exitStatuses();
+    void loopsPlayEveryRowInOrderThenEnd();
+    void eachSignalEndsTheShowDark_data();
+    void eachSignalEndsTheShowDark();
+    void aSecondSignalEndsAHangingShutdownAtOnce();
+    void theEditorsLastPluginIsTheDefault();
+    void aPluginThatCrashedTheEditorIsNotLoaded();
+    void linksNoDisplayLibrary();
+};
+
+void TestPlayerProcess::exitStatuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // on standard error, or on standard output for status 0
+    QTest::addColumn<QStringList>("logTail"); // the recorder's last lines; empty: never loaded
+
+    const QStringList dark{"done", "unload"};
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "NAME\n    rivelta-play" << QStringList{};
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "rivelta-play " << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"%show", "--fast"} << 2 << "rivelta-play: Unknown option 'fast'."
+                                    << QStringList{};
+    QTest::newRow("no such pattern") << QStringList{"missing.LTP", "-p", "@BRX_Recorder"} << 2
+                                     << "rivelta-play: Cannot open file missing.LTP" << QStringList{};
+    QTest::newRow("bad value") << QStringList{"%badvalue", "-p", "@BRX_Recorder"} << 2
+                               << "'fast' is not a valid integer value" << QStringList{};
+    QTest::newRow("zero byte") << QStringList{"%nul", "-p", "@BRX_Recorder"} << 2 << "rivelta-play: " << QStringList{};
+    QTest::newRow("no such plugin") << QStringList{"%show", "-p", "@BRX_Missing"} << 3
+                                    << "rivelta-play: Cannot open file " << QStringList{};
+    QTest::newRow("not a library") << QStringList{"%show", "-p", "@BRX_Broken"} << 3
+                                   << "The file is damaged or not a valid BRX plugin." << QStringList{};
+    QTest::newRow("second plugin broken") << QStringList{"%show", "-p", "@BRX_Recorder", "-p", "@BRX_Broken"} << 3
+                                          << "BRX_Broken.so: An error occurred while loading the BRXP." << dark;
+    QTest::newRow("init throws") << QStringList{"%show", "-p", "@BRX_ThrowInit"} << 3
+                                 << "not a valid BRX plugin" << QStringList{"init", "unload"};
+    QTest::newRow("datain throws") << QStringList{"%show", "-p", "@BRX_ThrowDatain", "--interval", "5"} << 3
+                                   << "BRX_datain refused" << QStringList{"datain 1 1", "done", "unload"};
+    QTest::newRow("done throws") << QStringList{"%show", "-p", "@BRX_ThrowDone", "--loops", "1", "--interval", "2"}
+                                 << 3 << "rivelta-play: Error : Could not free BRX plugin: Recorder" << dark;
+    QTest::newRow("ends by duration") << QStringList{"%show", "-p", "@BRX_Recorder", "--for", "300ms", "--interval", "5"}
+                                      << 0 << "" << dark;
+    QTest::newRow("list plugin") << QStringList{"--list-plugin", "@BRX_Recorder"} << 0 << "name: Recorder\nchannels: 8\n"
+                                 << QStringList{"getname", "init", "done", "unload"};
+    QTest::newRow("list broken plugin") << QStringList{"--list-plugin", "@BRX_Broken"} << 3
+                                        << "not a valid BRX plugin" << QStringList{};
+}
+
+void TestPlayerProcess::exitStatuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QFETCH(QStringList, logTail);
+    PlayerProcess player;
+    QCOMPARE(player.run(expand(args, player)), status);
+    const QString shown = status == 0 ? player.out() : player.err();
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    const QStringList log = player.log();
+    if (logTail.isEmpty())
+        QVERIFY2(log.isEmpty(), qPrintable(log.join(", ")));
+    else
+        QCOMPARE(log.mid(log.size() - logTail.size()), logTail);
+}
+
+void TestPlayerProcess::loopsPlayEveryRowInOrderThenEnd()
+{
+    PlayerProcess player;
+    const QString show = player.writePattern({"1", "01", "001", "0001"}, "*Start=2\r\n*Stop=4\r\n*Speed=0\r\n");
+    QCOMPARE(player.run({show, "-p", testPlugin("BRX_Recorder"), "--loops", "2", "--interval", "2", "-v"}), 0);
+    const QStringList log = player.log();
+    QCOMPARE(log.mid(0, 4), (QStringList{"load", "getnch", "getname", "init"}));
+    QCOMPARE(log.mid(log.size() - 2), (QStringList{"done", "unload"}));
+    // Rows 2 to 4 twice: the first tick plays the start row, the last the
+    // stop row. A late tick carries the steps that came due, so on a busy
+    // machine fewer than six ticks may play them (8 + 32 calls each).
+    const QList<int> ticks = litChannelPerTick(log);
+    QCOMPARE(log.count() - 6, ticks.size() * 40);
+    QVERIFY2(ticks.size() >= 2 && ticks.size() <= 6, qPrintable(QString::number(ticks.size())));
+    QCOMPARE(ticks.first(), 2);
+    QCOMPARE(ticks.last(), 4);
+    // -v writes the last figures even though standard error is no terminal.
+    QVERIFY2(player.err().contains("row 4  loop 2  0:00:00  period mean "), qPrintable(player.err()));
+}
+
+void TestPlayerProcess::eachSignalEndsTheShowDark_data()
+{
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestPlayerProcess::eachSignalEndsTheShowDark()
+{
+    QFETCH(int, signo);
+    PlayerProcess player;
+    player.start(expand({"%show", "-p", "@BRX_Recorder", "--interval", "5", "-q"}, player));
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000);
+    player.signal(signo);
+    QVERIFY(player.process().waitForFinished(10000));
+    QCOMPARE(player.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.process().exitCode(), 0);
+    const QStringList log = player.log();
+    QCOMPARE(log.mid(log.size() - 2), (QStringList{"done", "unload"}));
+    QVERIFY(log.mid(log.size() - 3, 1).first().startsWith("datain "));
+}
+
+void TestPlayerProcess::aSecondSignalEndsAHangingShutdownAtOnce()
+{
+    PlayerProcess player;
+    player.start(expand({"%show", "-p", "@BRX_SlowDone", "--interval", "5"}, player));
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000);
+    player.signal(SIGTERM);
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("done"), 10000); // BRX_done now takes 30 s
+    player.signal(SIGINT);
+    QVERIFY(player.process().waitForFinished(10000));
+    QCOMPARE(player.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.process().exitCode(), 128 + SIGINT);
+    QVERIFY(!player.log().contains("unload"));
+}
+
+void TestPlayerProcess::theEditorsLastPluginIsTheDefault()
+{
+    PlayerProcess player;
+    qputenv("XDG_CONFIG_HOME", player.configDir().toLocal8Bit());
+    {
+        rivelta::SettingsStore store;
+        QVERIFY(store.openKey(rivelta::settings::kKeyPath, true));
+        store.writeText(rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder"));
+    }
+    const QString settings = player.configDir() + "/Rivelta/settings.conf";
+    const QByteArray before = [&] { QFile f(settings); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 0);
+    const QStringList log = player.log();
+    QCOMPARE(log.value(0), QString("load"));
+    QCOMPARE(log.mid(log.size() - 2), (QStringList{"done", "unload"}));
+    // Read, never written: no reload mark.
+    QFile after(settings);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void TestPlayerProcess::aPluginThatCrashedTheEditorIsNotLoaded()
+{
+    PlayerProcess player;
+    qputenv("XDG_CONFIG_HOME", player.configDir().toLocal8Bit());
+    {
+        rivelta::SettingsStore store;
+        QVERIFY(store.openKey(rivelta::settings::kKeyPath, true));
+        store.writeText(rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder"));
+        store.writeText(rivelta::settings::kBRXPReloading, testPlugin("BRX_Recorder"));
+    }
+    QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 3);
+    QVERIFY2(player.err().contains("was not loaded this time"), qPrintable(player.err()));
+    QVERIFY(player.log().isEmpty());
+}
+
+void TestPlayerProcess::linksNoDisplayLibrary()
+{
+    QProcess ldd;
+    ldd.start("ldd", {RIVELTA_PLAY});
+    QVERIFY(ldd.waitForFinished(10000));
+    const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    QVERIFY2(libraries.contains("libQt6Core"), qPrintable(libraries));
+    for (const char *library : {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libEGL", "libwayland"})
+        QVERIFY2(!libraries.contains(library), qPrintable(libraries));
+}
+
+QTEST_GUILESS_MAIN(TestPlayerProcess)
+#include "tst_player_process.moc"

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ timespec timespecOf(DeadlineWaiter::TimePoint t)
 DeadlineWaiter::DeadlineWaiter(int stopFd) : m_stopFd(stopFd)
 {
     m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    // The default slack (50 us) would be added to every wait of this
+    // thread; 1 ns is the least.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 DeadlineWaiter::~DeadlineWaiter()

@@ -14,6 +14,7 @@ public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     // stopFd stays the caller's; once readable, every wait returns Stop.
+    // Waits on the constructing thread only: it sets that thread's timer slack.
     explicit DeadlineWaiter(int stopFd);
     ~DeadlineWaiter();
     DeadlineWaiter(const DeadlineWaiter &) = delete;

@@ -29,10 +29,11 @@ png_size() {
 expected_files() {
   echo bin/rivelta
   echo bin/pinscope
+  echo bin/rivelta-play
   echo lib/rivelta/plugins/BRX_Parport.so
   echo lib/rivelta/plugins/BRX_Network.so
   echo lib/rivelta/plugins/BRX_OLA.so
-  for page in network ola pinscope plugins rigs settings; do echo "share/rivelta/$page.html"; done
+  for page in network ola pinscope player plugins rigs settings; do echo "share/rivelta/$page.html"; done
   echo share/rivelta/images/rivelta.png
   echo share/rivelta/images/pinscope.png
   echo share/mime/packages/rivelta.xml
@@ -90,6 +91,13 @@ start_unpacked() {
   out=$("$usr/bin/rivelta" --version) && [ "$out" = "rivelta $version" ] || fail "rivelta --version said: $out"
   out=$("$usr/bin/pinscope" --version 2>/dev/null) && [ "$out" = "Pinscope 0.99.0.0" ] ||
     fail "pinscope --version said: $out"
+  # The player needs no display at all.
+  out=$(env -u DISPLAY -u QT_QPA_PLATFORM "$usr/bin/rivelta-play" --version) && [ "$out" = "rivelta-play $version" ] ||
+    fail "rivelta-play --version said: $out"
+  out=$(env -u DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" \
+    "$usr/bin/rivelta-play" --list-plugin "$usr/lib/rivelta/plugins/BRX_Network.so" 2>&1) &&
+    [ "$out" = "name: Network (sACN / Art-Net)
+channels: 32" ] || fail "rivelta-play --list-plugin BRX_Network.so said: $out"
   printf '11111111111111111111111111111111\r\n10000000000000000000000000000001\r\n%s\r\n*Start=1\r\n*Stop=1\r\n*Speed=100\r\n' \
     00000000000000000000000000000000 >"$work/chase.LTP"
   out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" RIVELTA_REPORT_START=1 "$usr/bin/rivelta" chase.LTP 2>/dev/null)

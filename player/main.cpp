@@ -2,6 +2,7 @@
 // The main thread reads the command line and the pattern file, starts the
 // output thread and keeps the status line; the signal handlers and the
 // output thread do the rest.
+#include "command_line.h"
 #include "exit_status.h"
 #include "ltp_file.h"
 #include "error.h"
@@ -23,14 +24,6 @@ namespace {
 using namespace rivelta;
 
 const QString kVersion = QStringLiteral(RIVELTA_VERSION);
-
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
 
 int answer(const PlayerOptions &options)
 {
@@ -94,7 +87,7 @@ int main(int argc, char *argv[])
         tellUser(QStringLiteral("cannot set up the signal handling"));
         return kExitSystem;
     }
-    const PlayerOptions options = parsePlayerOptions(argumentsOf(argc, argv), kVersion);
+    const PlayerOptions options = parsePlayerOptions(commandLineArguments(argc, argv), kVersion);
     if (options.action == PlayerOptions::Action::Fail || options.action == PlayerOptions::Action::ShowHelp
         || options.action == PlayerOptions::Action::ShowVersion)
         return answer(options);

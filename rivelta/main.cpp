@@ -11,14 +11,6 @@ namespace {
 
 const QString kVersion = QStringLiteral(RIVELTA_VERSION);
 
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 // Help and version go to standard output, an error to standard error.
 int answer(const rivelta::CommandLine &line)
 {
@@ -45,7 +37,7 @@ void reportStart(const rivelta::MainWindow &window)
 int main(int argc, char *argv[])
 {
     // --help and --version answer before any window system is needed.
-    const rivelta::CommandLine early = rivelta::parseCommandLine(argumentsOf(argc, argv), kVersion);
+    const rivelta::CommandLine early = rivelta::parseCommandLine(rivelta::commandLineArguments(argc, argv), kVersion);
     if (early.action == rivelta::CommandLine::Action::ShowHelp
         || early.action == rivelta::CommandLine::Action::ShowVersion)
         return answer(early);

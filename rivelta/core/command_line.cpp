@@ -31,6 +31,14 @@ QString helpText(const QCommandLineParser &parser, const QString &program)
 
 } // namespace
 
+QStringList commandLineArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 CommandLine parseCommandLine(const QStringList &arguments, const QString &version)
 {
     const QString program =

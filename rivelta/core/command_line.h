@@ -15,6 +15,9 @@ struct CommandLine
     QString text;          // what to print: the help, the version or the error
 };
 
+// main()'s arguments as text, the program's own name first.
+QStringList commandLineArguments(int argc, char *argv[]);
+
 // Reads the arguments as the program got them, the program's own name first
 // (Qt's own options already taken out by the application object).
 CommandLine parseCommandLine(const QStringList &arguments, const QString &version);

@@ -52,6 +52,17 @@ QList<int> litChannelPerTick(const QStringList &log)
     return lit;
 }
 
+// Texts as the editor saves them, in the player's settings folder.
+void saveEditorSettings(const PlayerProcess &player, const QList<std::pair<QString, QString>> &values)
+{
+    qputenv("XDG_CONFIG_HOME", player.configDir().toLocal8Bit());
+    rivelta::SettingsStore store;
+    if (!store.openKey(rivelta::settings::kKeyPath, true))
+        qFatal("cannot open the settings");
+    for (const auto &[name, value] : values)
+        store.writeText(name, value);
+}
+
 } // namespace
 
 class TestPlayerProcess : public QObject
@@ -183,12 +194,7 @@ void TestPlayerProcess::aSecondSignalEndsAHangingShutdownAtOnce()
 void TestPlayerProcess::theEditorsLastPluginIsTheDefault()
 {
     PlayerProcess player;
-    qputenv("XDG_CONFIG_HOME", player.configDir().toLocal8Bit());
-    {
-        rivelta::SettingsStore store;
-        QVERIFY(store.openKey(rivelta::settings::kKeyPath, true));
-        store.writeText(rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder"));
-    }
+    saveEditorSettings(player, {{rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder")}});
     const QString settings = player.configDir() + "/Rivelta/settings.conf";
     const QByteArray before = [&] { QFile f(settings); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
     QVERIFY(!before.isEmpty());
@@ -205,13 +211,8 @@ void TestPlayerProcess::theEditorsLastPluginIsTheDefault()
 void TestPlayerProcess::aPluginThatCrashedTheEditorIsNotLoaded()
 {
     PlayerProcess player;
-    qputenv("XDG_CONFIG_HOME", player.configDir().toLocal8Bit());
-    {
-        rivelta::SettingsStore store;
-        QVERIFY(store.openKey(rivelta::settings::kKeyPath, true));
-        store.writeText(rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder"));
-        store.writeText(rivelta::settings::kBRXPReloading, testPlugin("BRX_Recorder"));
-    }
+    saveEditorSettings(player, {{rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder")},
+                                {rivelta::settings::kBRXPReloading, testPlugin("BRX_Recorder")}});
     QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 3);
     QVERIFY2(player.err().contains("was not loaded this time"), qPrintable(player.err()));
     QVERIFY(player.log().isEmpty());

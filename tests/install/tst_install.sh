@@ -33,9 +33,12 @@ expected_files() {
   echo lib/rivelta/plugins/BRX_Parport.so
   echo lib/rivelta/plugins/BRX_Network.so
   echo lib/rivelta/plugins/BRX_OLA.so
-  for page in network ola pinscope player plugins rigs settings; do echo "share/rivelta/$page.html"; done
-  echo share/rivelta/images/rivelta.png
-  echo share/rivelta/images/pinscope.png
+  for page in index getting-started output-plugins file-format network ola pinscope player plugins rigs settings; do
+    echo "share/rivelta/$page.html"
+  done
+  for image in rivelta rivelta-playing rivelta-help-menu pinscope pinscope-not-open; do
+    echo "share/rivelta/images/$image.png"
+  done
   echo share/mime/packages/rivelta.xml
   for app in "${apps[@]}"; do
     echo "share/applications/$app.desktop"
@@ -102,7 +105,7 @@ channels: 32" ] || fail "rivelta-play --list-plugin BRX_Network.so said: $out"
     00000000000000000000000000000000 >"$work/chase.LTP"
   out=$(cd "$work" && XDG_CONFIG_HOME="$work/config" RIVELTA_REPORT_START=1 "$usr/bin/rivelta" chase.LTP 2>/dev/null)
   local expected="plugins folder: $usr/lib/rivelta/plugins
-guide: $usr/share/rivelta/plugins.html
+guide: $usr/share/rivelta/output-plugins.html
 pattern: $work/chase.LTP (3 rows)
 plugins loaded: 0"
   [ "$out" = "$expected" ] || fail "rivelta from the package started with:

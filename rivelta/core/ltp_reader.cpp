@@ -80,6 +80,7 @@ LtpContent LtpParser::finish()
 
 void LtpParser::takeLine(QByteArrayView line)
 {
+    ++m_lineNumber;
     if (line.isEmpty())
         return;
     const char first = line.front();
@@ -88,9 +89,12 @@ void LtpParser::takeLine(QByteArrayView line)
             refuseTooManyRows(m_fileName);
         // fromRawData borrows the bytes; the store copies what it keeps.
         m_out.rows.append(QByteArray::fromRawData(line.data(), line.size()));
-    } else if (first == '*') {
-        readSettingLine(line);
+        return;
     }
+    if (m_out.firstOtherLine == 0)
+        m_out.firstOtherLine = m_lineNumber;
+    if (first == '*' && m_lines == LtpLines::RowsAndSettings)
+        readSettingLine(line);
 }
 
 void LtpParser::readSettingLine(QByteArrayView line)

@@ -21,6 +21,16 @@ struct LtpContent
 {
     RowStore rows;                       // the pattern lines, padded to 32
     std::vector<LtpSetting> settings;    // in file order; a later line wins
+    // The first line (counted from 1) that is neither empty nor a pattern
+    // line, 0 for none: files ignore such lines, pasted rows refuse them.
+    int firstOtherLine = 0;
+};
+
+// What a parser makes of lines that begin with "*".
+enum class LtpLines
+{
+    RowsAndSettings,   // a file: "*Start=" and the like set the settings
+    RowsOnly,          // pasted rows: a "*" line is just another line
 };
 
 // The most pattern lines a file may hold: the mask row, 9,999,999 step rows
@@ -39,7 +49,8 @@ class LtpParser
 {
 public:
     // fileName goes into the refusals' messages as it is: shorten a long one.
-    explicit LtpParser(QString fileName = QString()) : m_fileName(std::move(fileName)) {}
+    explicit LtpParser(QString fileName = QString(), LtpLines lines = LtpLines::RowsAndSettings)
+        : m_fileName(std::move(fileName)), m_lines(lines) {}
     void feed(QByteArrayView bytes);
     LtpContent finish();
 
@@ -48,7 +59,9 @@ private:
     void readSettingLine(QByteArrayView line);
 
     QString m_fileName;
+    LtpLines m_lines;
     LtpContent m_out;
+    int m_lineNumber = 0;
     QByteArray m_partial;        // the start of a line cut by a piece's end
     bool m_skipLf = false;       // the last line ended at CR: one LF may follow
 };

@@ -73,24 +73,50 @@ private:
     qsizetype m_used = 0;
 };
 
+bool addRows(ChunkBuilder &out, const RowStore &rows, int first, int count)
+{
+    for (int r = first; r < first + count; ++r) {
+        if (!out.addRow(rows.head(r), rows.tail(r)))
+            return false;
+    }
+    return true;
+}
+
+qsizetype expectedBytes(int rowCount)
+{
+    return qsizetype(rowCount) * (RowStore::kWidth + 2) + 64;
+}
+
 } // namespace
 
 bool writeLtpText(const RowStore &rows, const LtpSettings &settings, qsizetype chunkBytes,
                   const std::function<bool(QByteArrayView)> &sink)
 {
-    ChunkBuilder out(chunkBytes, qsizetype(rows.size()) * (RowStore::kWidth + 2) + 64, sink);
-    for (int r = 0; r < rows.size(); ++r) {
-        if (!out.addRow(rows.head(r), rows.tail(r)))
-            return false;
-    }
+    ChunkBuilder out(chunkBytes, expectedBytes(rows.size()), sink);
+    if (!addRows(out, rows, 0, rows.size()))
+        return false;
     const QByteArray tail = settingsText(settings);
     return out.add(tail.constData(), tail.size()) && out.flush();
+}
+
+QByteArray ltpRowText(const RowStore &rows, int first, int count)
+{
+    QByteArray text;
+    text.reserve(expectedBytes(count));
+    const std::function<bool(QByteArrayView)> sink = [&text](QByteArrayView piece) {
+        text.append(piece);
+        return true;
+    };
+    ChunkBuilder out(kWholeTextChunk, expectedBytes(count), sink);
+    addRows(out, rows, first, count);
+    out.flush();
+    return text;
 }
 
 QByteArray ltpText(const RowStore &rows, const LtpSettings &settings)
 {
     QByteArray out;
-    out.reserve(qsizetype(rows.size()) * (RowStore::kWidth + 2) + 64);
+    out.reserve(expectedBytes(rows.size()));
     writeLtpText(rows, settings, kWholeTextChunk, [&out](QByteArrayView piece) {
         out.append(piece);
         return true;

@@ -15,6 +15,10 @@ struct LtpSettings
     int speed;
 };
 
+// Rows first..first+count-1 alone, each line ended by CR LF: the rows part
+// of the file's text.
+QByteArray ltpRowText(const RowStore &rows, int first, int count);
+
 // The whole text at once.
 QByteArray ltpText(const RowStore &rows, const LtpSettings &settings);
 

@@ -49,7 +49,7 @@ void Pattern::selectCell(int r, int c)
             m_rows.setChar(r, c + 1, '1');
         else if (ch == '1')
             m_rows.setChar(r, c + 1, '0');
-        m_modified = true;
+        markModified();
     }
     if (r == n - 1) {
         m_rows.appendZeros();
@@ -58,7 +58,7 @@ void Pattern::selectCell(int r, int c)
         emit rowAppended(newCount);
         if (!m_stopPinned)
             setStopRow(newCount - 2);
-        m_modified = true;
+        markModified();
     }
     if (toggled)
         emit repaintRequested();
@@ -75,7 +75,7 @@ void Pattern::toggleChannel(int k)
 bool Pattern::openChannelPopup(int k)
 {
     const bool checked = channelEnabled(k);
-    m_modified = true;
+    markModified();
     return checked;
 }
 
@@ -98,7 +98,7 @@ void Pattern::applyStartRow(int value)
         return;
     m_startRow = value;
     emit startRowChanged(value);
-    m_modified = true;
+    markModified();
 }
 
 void Pattern::applyStopRow(int value)
@@ -109,7 +109,25 @@ void Pattern::applyStopRow(int value)
     emit stopRowChanged(value);
     if (m_stopHasFocus && m_stopHasFocus())
         m_stopPinned = true;
+    markModified();
+}
+
+void Pattern::markModified()
+{
     m_modified = true;
+    emit modifiedMarked();
+}
+
+void Pattern::spliceRows(int pos, int removeCount, const RowStore &inserted)
+{
+    const bool appends = pos == m_rows.size() && !inserted.isEmpty();
+    m_rows.remove(pos, removeCount);
+    m_rows.insert(pos, inserted);
+    if (removeCount != inserted.size())
+        emit rowCountChanged(m_rows.size());
+    if (appends)
+        emit rowAppended(m_rows.size());
+    emit repaintRequested();
 }
 
 void Pattern::setStartRow(int value) { applyStartRow(clampRow(value)); }

@@ -66,8 +66,15 @@ public:
     // Set by the program: clamped into 0..800, no change handling.
     void setSpeed(int value);
 
+    // Rows pos..pos+removeCount-1 give way to the rows of inserted: the one
+    // primitive of every row command and its undo. Leaves the flags alone;
+    // rows put after the last one scroll into view as appended rows do.
+    void spliceRows(int pos, int removeCount, const RowStore &inserted);
+
     void setPlayPosition(int value) { m_playPosition = value; }
     void setModified(bool value) { m_modified = value; }
+    // Sets the modified flag as an edit does, and says so.
+    void markModified();
 
     static int clampRow(int value);
     static int clampSpeed(int value);
@@ -80,6 +87,7 @@ signals:
     void stopRowChanged(int value);
     void speedChanged(int value);    // the track bar must show value (no handling)
     void stripPaintRequested();      // paint the output strip once
+    void modifiedMarked();           // an edit or a setting set the modified flag
 
 private:
     void applyStartRow(int value);

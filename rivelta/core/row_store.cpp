@@ -1,5 +1,6 @@
 #include "row_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rivelta {
@@ -39,9 +40,8 @@ char RowStore::tailAt(int r, int k) const
 
 RowStore::Slot &RowStore::newSlot()
 {
-    if (m_size == int(m_chunks.size()) * kChunkRows)
-        m_chunks.push_back(std::unique_ptr<Chunk>(new Chunk)); // every slot is written before it is read
-    return slot(m_size++);
+    resize(m_size + 1);
+    return slot(m_size - 1);
 }
 
 void RowStore::append(const QByteArray &row)
@@ -92,6 +92,119 @@ void RowStore::clear()
 void RowStore::reserve(int n)
 {
     m_chunks.reserve(size_t(n / kChunkRows + 1));
+}
+
+void RowStore::resize(int n)
+{
+    const int chunks = (n + kChunkRows - 1) / kChunkRows;
+    m_chunks.resize(size_t(chunks));
+    // The chunks before the one that held the last row are full already.
+    for (int i = std::max(0, std::min(m_size, n) - 1) / kChunkRows; i < chunks; ++i) {
+        Chunk &c = m_chunks[size_t(i)];
+        const int need = std::min(kChunkRows, n - i * kChunkRows);
+        if (c.capacity >= need)
+            continue;
+        const int capacity = i + 1 < chunks ? kChunkRows : std::min(kChunkRows, std::max({need, 2 * c.capacity, 8}));
+        std::unique_ptr<Slot[]> fresh(new Slot[size_t(capacity)]);
+        const int used = std::clamp(m_size - i * kChunkRows, 0, c.capacity);
+        if (used > 0)
+            std::memcpy(fresh.get(), c.rows.get(), size_t(used) * sizeof(Slot));
+        c.rows = std::move(fresh);
+        c.capacity = capacity;
+    }
+    m_size = n;
+}
+
+void RowStore::moveSlots(int dst, int src, int count)
+{
+    if (count <= 0 || dst == src)
+        return;
+    // Runs never cross a chunk's end on either side; going backwards when
+    // the target lies after the source keeps overlapping rows intact.
+    const bool backwards = dst > src;
+    int done = 0;
+    while (done < count) {
+        const int left = count - done;
+        int run;
+        int s;
+        int d;
+        if (backwards) {
+            const int sEnd = src + left;
+            const int dEnd = dst + left;
+            run = std::min({left, (sEnd - 1) % kChunkRows + 1, (dEnd - 1) % kChunkRows + 1});
+            s = sEnd - run;
+            d = dEnd - run;
+        } else {
+            s = src + done;
+            d = dst + done;
+            run = std::min({left, kChunkRows - s % kChunkRows, kChunkRows - d % kChunkRows});
+        }
+        std::memmove(slot(d).data(), slot(s).data(), size_t(run) * sizeof(Slot));
+        done += run;
+    }
+}
+
+void RowStore::shiftTails(int pos, int delta)
+{
+    if (m_tails.empty() || delta == 0)
+        return;
+    std::unordered_map<int, QByteArray> moved;
+    moved.reserve(m_tails.size());
+    for (auto &[r, tail] : m_tails)
+        moved.emplace(r >= pos ? r + delta : r, std::move(tail));
+    m_tails = std::move(moved);
+}
+
+void RowStore::insert(int pos, const RowStore &other)
+{
+    insert(pos, other, 0, other.size());
+}
+
+void RowStore::insert(int pos, const RowStore &other, int first, int count)
+{
+    if (count <= 0)
+        return;
+    const int oldSize = m_size;
+    resize(oldSize + count);
+    moveSlots(pos + count, pos, oldSize - pos);
+    shiftTails(pos, count);
+    for (int i = 0; i < count;) {
+        // Whole runs within one chunk of each side.
+        const int s = first + i;
+        const int d = pos + i;
+        const int run = std::min({count - i, kChunkRows - s % kChunkRows, kChunkRows - d % kChunkRows});
+        std::memcpy(slot(d).data(), other.slot(s).data(), size_t(run) * sizeof(Slot));
+        i += run;
+    }
+    for (const auto &[r, tail] : other.m_tails) {
+        if (r >= first && r < first + count)
+            m_tails.emplace(pos + r - first, tail);
+    }
+}
+
+RowStore RowStore::copy(int pos, int count) const
+{
+    RowStore out;
+    out.insert(0, *this, pos, count);
+    return out;
+}
+
+RowStore RowStore::take(int pos, int count)
+{
+    RowStore out = copy(pos, count);
+    remove(pos, count);
+    return out;
+}
+
+void RowStore::remove(int pos, int count)
+{
+    if (count <= 0)
+        return;
+    if (!m_tails.empty())
+        std::erase_if(m_tails, [&](const auto &entry) { return entry.first >= pos && entry.first < pos + count; });
+    moveSlots(pos, pos + count, m_size - pos - count);
+    shiftTails(pos + count, -count);
+    resize(m_size - count);
 }
 
 } // namespace rivelta

@@ -2,6 +2,8 @@
 // The pattern's rows, stored compactly: every row holds at least 32 characters,
 // so the first 32 of each live in fixed 32-byte slots (chunked, so appending
 // never moves what is there), and only the rare longer row keeps its tail aside.
+// The last chunk grows by doubling, so a store of a few rows (an undo step)
+// costs a few slots, not a whole chunk.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <array>
@@ -42,17 +44,40 @@ public:
     void clear();
     void reserve(int n);
 
+    // Editing in the middle. Each moves the rows after pos once, slot by
+    // slot in whole-chunk runs: O(rows after pos), a tight copy, never a
+    // row at a time through QByteArray.
+    // Rows first..first+count-1 of other (all of it by default) go in before
+    // row pos; other is another store, never this one.
+    void insert(int pos, const RowStore &other);
+    void insert(int pos, const RowStore &other, int first, int count);
+    // Rows pos..pos+count-1 as a store of their own.
+    RowStore copy(int pos, int count) const;
+    // Removes rows pos..pos+count-1 and hands them back.
+    RowStore take(int pos, int count);
+    void remove(int pos, int count);
+
 private:
     static constexpr int kChunkRows = 4096;
     using Slot = std::array<char, kWidth>;
-    using Chunk = std::array<Slot, kChunkRows>;
+    struct Chunk
+    {
+        std::unique_ptr<Slot[]> rows; // every slot is written before it is read
+        int capacity = 0;
+    };
 
-    const Slot &slot(int r) const { return (*m_chunks[r / kChunkRows])[r % kChunkRows]; }
-    Slot &slot(int r) { return (*m_chunks[r / kChunkRows])[r % kChunkRows]; }
+    const Slot &slot(int r) const { return m_chunks[size_t(r / kChunkRows)].rows[r % kChunkRows]; }
+    Slot &slot(int r) { return m_chunks[size_t(r / kChunkRows)].rows[r % kChunkRows]; }
     char tailAt(int r, int k) const;
     Slot &newSlot();
+    void resize(int n);
+    // Moves count slots from src to dst, overlapping or not.
+    void moveSlots(int dst, int src, int count);
+    // Tail keys at or after pos shift by delta; keys in [pos, pos - delta)
+    // must have gone already when delta < 0.
+    void shiftTails(int pos, int delta);
 
-    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    std::vector<Chunk> m_chunks;
     std::unordered_map<int, QByteArray> m_tails; // characters 33 onward
     int m_size = 0;
 };

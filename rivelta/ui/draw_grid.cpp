@@ -83,6 +83,7 @@ void DrawGrid::setRowCount(int n)
         return;
     m_rowCount = n;
     m_row = std::min(m_row, n - 1);
+    m_rangeAnchor = std::min(m_rangeAnchor, n - 1);
     updateScrollBars();
     viewport()->update();
 }
@@ -232,7 +233,10 @@ void DrawGrid::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         const QPoint cell = mouseCoord(pos);
-        if (cell.x() >= 0 && cell.y() >= 0) {
+        if (cell.x() >= 0 && cell.y() >= 0 && event->modifiers().testFlag(Qt::ShiftModifier)) {
+            setCurrentCell(cell.x(), m_row);
+            extendRowRange(cell.y());
+        } else if (cell.x() >= 0 && cell.y() >= 0) {
             setCurrentCell(cell.x(), cell.y());
             m_dragging = true;
             m_dragPos = pos;
@@ -266,6 +270,8 @@ void DrawGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_dragging)
         return;
     stopDragging();
+    m_clickRepeats = false;
+    clearRowRange();
     emit clicked();
 }
 

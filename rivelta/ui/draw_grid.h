@@ -12,10 +12,18 @@
 //
 // While the grid has the focus its current cell wears a frame, so keys draw
 // where the user sees; one row may be marked (the row playing) with a band.
+//
+// Shift with a left press, Up, Down, Page Up or Page Down extends a range of
+// rows from an anchor row instead: the current cell moves, nothing is clicked.
+// Any click drops the range again.
+#include "row_range.h"
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QTimer>
 #include <functional>
+
+class QKeyEvent;
 
 namespace rivelta {
 
@@ -68,6 +76,16 @@ public:
     QRect cellRect(int col, int row) const;
 
     bool autoScrolling() const { return m_autoScroll.isActive(); }
+    // Whether the last clicked() came from a held key's repeat.
+    bool clickRepeats() const { return m_clickRepeats; }
+
+    // The rows from the anchor to the current row, or the current row alone
+    // when no range was extended (hasRowRange() false).
+    RowRange rowRange() const;
+    bool hasRowRange() const { return m_rangeAnchor >= 0; }
+    // anchor..end, end becoming the current row without a click notification.
+    void setRowRange(int anchor, int end);
+    void clearRowRange();
 
     // The row drawn with a band behind its cells; -1 for none.
     int markedRow() const { return m_markedRow; }
@@ -77,6 +95,8 @@ public:
 
 signals:
     void clicked();
+    void rowRangeChanged();
+    void digitPressed(int digit);
     void mouseDown(Qt::MouseButton button, const QPoint &pos);
     void mouseMove(const QPoint &pos);
     void mouseLeft();
@@ -106,6 +126,8 @@ private:
     void drawFocusFrame(QPainter &painter);
     void updateRow(int row);
     void updateCell(int col, int row);
+    void extendRowRange(int row);
+    bool extendsRowRange(const QKeyEvent *event) const;
 
     DrawCell m_drawCell;
     int m_rowCount = 1;
@@ -115,6 +137,8 @@ private:
     int m_leftCol = 0;
     int m_markedRow = -1;
     bool m_dragging = false;
+    bool m_clickRepeats = false;
+    int m_rangeAnchor = -1;   // -1: no range, the current row alone
     QPoint m_dragPos;
     QTimer m_autoScroll;
 };

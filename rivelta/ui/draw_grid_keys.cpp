@@ -1,5 +1,7 @@
 // The grid's keyboard: every key that moves the current cell raises clicked()
-// for the new cell and scrolls it into view. Shift changes nothing.
+// for the new cell and scrolls it into view. Shift with the keys that move up
+// and down extends the row range instead; with the other keys it changes
+// nothing. A digit is reported for the current cell.
 #include "draw_grid.h"
 
 #include <QKeyEvent>
@@ -75,14 +77,73 @@ void DrawGrid::keyPressEvent(QKeyEvent *event)
             row = m_rowCount - 1;
         break;
     default:
+        if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            emit digitPressed(event->key() - Qt::Key_0);
+            return;
+        }
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     event->accept();
+    if (extendsRowRange(event)) {
+        extendRowRange(row);
+        return;
+    }
     if (!moveTo(col, row))
         return;
     ensureVisible(m_col, m_row);
+    m_clickRepeats = event->isAutoRepeat();
+    clearRowRange();
     emit clicked();
+}
+
+bool DrawGrid::extendsRowRange(const QKeyEvent *event) const
+{
+    if (event->modifiers() != Qt::ShiftModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- the row range
+
+RowRange DrawGrid::rowRange() const
+{
+    if (m_rangeAnchor < 0)
+        return {m_row, m_row};
+    return {std::min(m_rangeAnchor, m_row), std::max(m_rangeAnchor, m_row)};
+}
+
+void DrawGrid::extendRowRange(int row)
+{
+    setRowRange(m_rangeAnchor < 0 ? m_row : m_rangeAnchor, row);
+}
+
+void DrawGrid::setRowRange(int anchor, int end)
+{
+    m_rangeAnchor = std::clamp(anchor, 0, m_rowCount - 1);
+    if (moveTo(m_col, end))
+        ensureVisible(m_col, m_row);
+    emit rowRangeChanged();
+    viewport()->update();
+}
+
+void DrawGrid::clearRowRange()
+{
+    if (m_rangeAnchor < 0)
+        return;
+    m_rangeAnchor = -1;
+    emit rowRangeChanged();
+    viewport()->update();
 }
 
 } // namespace rivelta

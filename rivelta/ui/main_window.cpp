@@ -41,7 +41,7 @@ namespace rivelta {
 
 MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowOptions options)
     : QMainWindow(parent), m_options(options), m_prompter(prompter),
-      m_pattern(std::make_unique<Pattern>())
+      m_pattern(std::make_unique<Pattern>()), m_editor(std::make_unique<PatternEditor>(*m_pattern))
 {
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<rivelta::QtPrompter>(this);
@@ -70,6 +70,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     layout->addWidget(m_statusBar);
     createMenus();
     createContextMenus();
+    createEditMenu();
     createDialogs();
 
     setTabOrder(m_grid, m_speedTrack);
@@ -256,6 +257,9 @@ void MainWindow::bindHandlers()
 
     bindHandler(m_grid, &rivelta::DrawGrid::clicked, &MainWindow::onGridClicked);
     bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
+    connect(m_grid, &rivelta::DrawGrid::digitPressed, this, [this](int digit) {
+        guarded([&] { onGridDigitPressed(digit); });
+    });
     connect(m_grid, &rivelta::DrawGrid::mouseDown, this, [this](Qt::MouseButton b, const QPoint &pos) {
         guarded([&] { onGridMousePressed(b, pos); });
         showState();
@@ -330,6 +334,7 @@ void MainWindow::shutDown()
     // The handler points at this window, which is going away.
     m_pluginHost.setMessageHandler({});
 
+    m_editor.reset();
     m_pattern.reset();
 
     closeSettings();

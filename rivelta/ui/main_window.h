@@ -4,6 +4,7 @@
 //   main_window.cpp           construction, start-up, shut-down, resize, exit
 //   main_window_menus.cpp     the main menu, the two pop-up menus, the dialogs
 //   main_window_grid.cpp      the grid, its pop-up menus and the cell readout
+//   main_window_edit.cpp      the Edit menu: undo, redo and the row commands
 //   main_window_playback.cpp  play, stop, speed, the timer tick, the output strip
 //   main_window_files.cpp     the File menu and the save question on close
 //   main_window_plugins.cpp   the Hardware Output menu
@@ -11,6 +12,7 @@
 //   main_window_help.cpp      the Help menu and the guide pages
 // The work itself sits in the core (rivelta/core); handlers call into it.
 #include "pattern.h"
+#include "pattern_editor.h"
 #include "plugin_host.h"
 #include "prompter.h"
 
@@ -18,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -110,6 +113,25 @@ public:
     QAction *m_userGuidesAction = nullptr;
     QAction *m_aboutAction = nullptr;
 
+    // --- Edit menu; its row commands also stand on the row pop-up menu,
+    // where they act on the row clicked (or the range holding it)
+    struct RowCommandActions
+    {
+        QAction *insertRow = nullptr;
+        QAction *deleteRows = nullptr;
+        QAction *duplicateRows = nullptr;
+        QAction *clearRows = nullptr;
+        QAction *cut = nullptr;
+        QAction *copy = nullptr;
+        QAction *paste = nullptr;
+        QAction *selectAll = nullptr;
+    };
+    QMenu *m_editMenu = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    RowCommandActions m_editRowActions;
+    RowCommandActions m_popupRowActions;
+
     // --- channel pop-up menu
     QMenu *m_channelMenu = nullptr;
     QAction *m_channelEnabledAction = nullptr;
@@ -135,6 +157,8 @@ public:
     rivelta::Pattern &pattern() { return *m_pattern; }
     const rivelta::Pattern &pattern() const { return *m_pattern; }
     bool hasPattern() const { return m_pattern != nullptr; }
+    // Every edit of the pattern, with its undo stack; lives as the pattern does.
+    rivelta::PatternEditor &editor() { return *m_editor; }
     QString m_currentFileName;
 
     // Opens the pattern named when the program was started, as File > Open
@@ -178,6 +202,18 @@ public:
     void onSetStopTriggered();
     void onStartSpinChanged();
     void onStopSpinChanged();
+
+    // --- handlers: Edit menu and row commands (main_window_edit.cpp)
+    void onGridDigitPressed(int digit);
+    void onInsertRow(rivelta::RowRange range);
+    void onDeleteRows(rivelta::RowRange range);
+    void onDuplicateRows(rivelta::RowRange range);
+    void onClearRows(rivelta::RowRange range);
+    void onCutRows(rivelta::RowRange range);
+    void onCopyRows(rivelta::RowRange range);
+    // Above row r.
+    void onPasteRows(int r);
+    void onSelectAllSteps();
 
     // --- handlers: playback and output strip (main_window_playback.cpp)
     void onPlayClicked();
@@ -254,6 +290,11 @@ private:
     void createStatusBar();
     void createMenus();
     void createContextMenus();
+    void createEditMenu();
+    RowCommandActions addRowCommands(QMenu *menu, const QString &namePrefix,
+                                     std::function<rivelta::RowRange()> range,
+                                     std::function<int()> pasteRow);
+    void enablePopupRowCommands();
     void createDialogs();
     void bindPattern();
     void bindHandlers();
@@ -292,6 +333,9 @@ private:
     std::unique_ptr<rivelta::Prompter> m_ownPrompter;
     rivelta::Prompter *m_prompter = nullptr;
     std::unique_ptr<rivelta::Pattern> m_pattern;
+    std::unique_ptr<rivelta::PatternEditor> m_editor;
+    // What the row pop-up's commands act on: set by the right click.
+    rivelta::RowRange m_popupRange;
     rivelta::PluginHost m_pluginHost;
     // The per-user settings, open on their key from startUp to shutDown.
     std::unique_ptr<rivelta::SettingsStore> m_settings;

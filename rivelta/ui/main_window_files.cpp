@@ -24,6 +24,7 @@ void MainWindow::savePatternFile(const QString &path)
     rivelta::saveLtpFile(path, pattern().rows(),
                          {m_startSpin->value(), m_stopSpin->value(), m_speedTrack->value()});
     pattern().setModified(false);
+    editor().markSaved();
 }
 
 void MainWindow::loadPatternFile(const QString &path)
@@ -31,6 +32,7 @@ void MainWindow::loadPatternFile(const QString &path)
     // Read and checked whole first: a bad file changes nothing.
     rivelta::LtpContent content = rivelta::readLtpFile(path);
     rivelta::applyLtpContent(pattern(), std::move(content), [this] { onSpeedChanged(); });
+    editor().forget();
 }
 
 // --- saving
@@ -94,6 +96,7 @@ void MainWindow::onNewTriggered()
     if (!saveFirst())
         return;
     pattern().reset();
+    editor().forget();
     // A later Save must not write the new pattern over the last opened file.
     m_currentFileName.clear();
 }

@@ -16,6 +16,9 @@ using rivelta::DrawGrid;
 namespace {
 const QColor kSilver(192, 192, 192);
 const QColor kOnColour(43, 116, 253);
+// The margins of the rows in a range: a pale tint that leaves the squares'
+// own colours readable.
+const QColor kRangeTint(255, 214, 102);
 constexpr int kReadoutPanel = 1;
 
 // The channel numbers of the header, laid out once per font: the header is
@@ -72,19 +75,26 @@ void MainWindow::drawGridCell(QPainter &painter, int col, int row, const QRect &
     }
     if (row >= p.rowCount())
         return;
+    if (m_grid->hasRowRange() && m_grid->rowRange().contains(row))
+        painter.fillRect(rect, kRangeTint);
     // "1" is on: blue where the channel is enabled, silver where it is not.
-    // Any other character draws as off.
-    QColor fill = Qt::white;
-    if (p.charAt(row, col + 1) == '1')
-        fill = p.channelEnabled(col + 1) ? kOnColour : kSilver;
+    // Levels 2 to 9 fill the square from the bottom, 9 to the top; any other
+    // character draws as off.
+    const char ch = p.charAt(row, col + 1);
+    const QColor on = p.channelEnabled(col + 1) ? kOnColour : kSilver;
     const QRect square = rect.adjusted(2, 2, -2, -2);
+    const QRect inside = square.adjusted(1, 1, -1, -1);
     painter.fillRect(square, kSilver);
-    painter.fillRect(square.adjusted(1, 1, -1, -1), fill);
+    painter.fillRect(inside, ch == '1' ? on : QColor(Qt::white));
+    if (ch >= '2' && ch <= '9') {
+        const int height = (inside.height() * (ch - '0') + 4) / 9;
+        painter.fillRect(inside.adjusted(0, inside.height() - height, 0, 0), on);
+    }
 }
 
 void MainWindow::onGridClicked()
 {
-    pattern().selectCell(m_grid->currentRow(), m_grid->currentCol());
+    editor().selectCell(m_grid->currentRow(), m_grid->currentCol(), m_grid->clickRepeats());
 }
 
 // The append-row scroll: the new trailing row becomes the last wholly visible
@@ -106,6 +116,9 @@ void MainWindow::onGridMousePressed(Qt::MouseButton button, const QPoint &pos)
     const bool stepRow = r > 0 && r < pattern().rowCount() - 1;
     m_setStartAction->setEnabled(stepRow);
     m_setStopAction->setEnabled(stepRow);
+    // A click inside the range acts on all of it, elsewhere on its row.
+    m_popupRange = m_grid->hasRowRange() && m_grid->rowRange().contains(r) ? m_grid->rowRange() : RowRange{r, r};
+    enablePopupRowCommands();
     const QPoint global = m_grid->viewport()->mapToGlobal(pos);
     if (r > 0) {
         m_rowMenu->popup(global);
@@ -119,8 +132,12 @@ void MainWindow::onGridMouseMoved(const QPoint &pos)
 {
     const QPoint cell = m_grid->mouseCoord(pos);
     QString readout;
-    if (cell.x() >= 0 && cell.y() >= 1)
+    if (cell.x() >= 0 && cell.y() >= 1) {
         readout = QStringLiteral("%1, %2").arg(cell.x() + 1).arg(cell.y());
+        const char ch = pattern().charAt(cell.y(), cell.x() + 1);
+        if (ch >= '2' && ch <= '9')
+            readout += QStringLiteral(", level %1").arg(QLatin1Char(ch));
+    }
     m_statusBar->setPanelText(kReadoutPanel, readout);
 }
 
@@ -136,17 +153,17 @@ void MainWindow::onChannelMenuAboutToShow()
 
 void MainWindow::onChannelEnabledTriggered()
 {
-    pattern().toggleChannel(m_rememberedChannel);
+    editor().toggleChannel(m_rememberedChannel);
 }
 
 void MainWindow::onSetStartTriggered()
 {
-    pattern().setStartRow(m_rememberedRow);
+    editor().setStartRow(m_rememberedRow);
 }
 
 void MainWindow::onSetStopTriggered()
 {
-    pattern().setStopRow(m_rememberedRow);
+    editor().setStopRow(m_rememberedRow);
 }
 
 void MainWindow::onStartSpinChanged()

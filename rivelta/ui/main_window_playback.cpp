@@ -86,7 +86,7 @@ void MainWindow::onSpeedChanged()
 {
     m_playbackTimer->setInterval(rivelta::intervalForSpeed(m_speedTrack->value()));
     showSpeedHint();
-    pattern().setModified(true);
+    pattern().markModified();
 }
 
 void MainWindow::showSpeedHint()

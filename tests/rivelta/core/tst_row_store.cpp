@@ -14,6 +14,8 @@ private slots:
     void setReplacesTheTail();
     void rowsAcrossChunkBoundaries();
     void charactersOutsideARow();
+    void insertAndTakeAcrossChunks_data();
+    void insertAndTakeAcrossChunks();
 };
 
 void TestRowStore::shortRowsArePaddedWithZeros()
@@ -77,6 +79,58 @@ void TestRowStore::charactersOutsideARow()
     QCOMPARE(s.at(0, 33), '\0');
     s.setChar(0, 33, 'x'); // no such character: nothing happens
     QCOMPARE(s.row(0), QByteArray(32, '1'));
+}
+
+// Rows named by their index, every 1000th with a tail, so that a row in the
+// wrong place or a tail left behind shows.
+QByteArray numbered(int r, const char *tag)
+{
+    return QByteArray(tag) + QByteArray::number(r).leftJustified(31, '.') + (r % 1000 == 0 ? "tail" : "");
+}
+
+void TestRowStore::insertAndTakeAcrossChunks_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("count");
+    QTest::newRow("at the top, many chunks") << 3 * 4096 + 5 << 0 << 4100;
+    QTest::newRow("one row mid-chunk") << 5000 << 2000 << 1;
+    QTest::newRow("from a chunk's end into the next") << 9000 << 4095 << 4098;
+    QTest::newRow("at the end") << 4096 << 4096 << 3;
+    QTest::newRow("a few rows into a small store") << 3 << 1 << 2;
+}
+
+void TestRowStore::insertAndTakeAcrossChunks()
+{
+    QFETCH(int, size);
+    QFETCH(int, pos);
+    QFETCH(int, count);
+    RowStore s;
+    RowStore extra;
+    QList<QByteArray> model;
+    for (int r = 0; r < size; ++r) {
+        s.append(numbered(r, "a"));
+        model << numbered(r, "a");
+    }
+    for (int r = 0; r < count; ++r)
+        extra.append(numbered(r, "b"));
+
+    s.insert(pos, extra);
+    for (int r = 0; r < count; ++r)
+        model.insert(pos + r, numbered(r, "b"));
+    QCOMPARE(s.size(), int(model.size()));
+    for (int r = 0; r < s.size(); ++r)
+        QCOMPARE(s.row(r), model[r]);
+
+    const RowStore taken = s.take(pos, count);
+    QCOMPARE(taken.size(), count);
+    for (int r = 0; r < count; ++r)
+        QCOMPARE(taken.row(r), numbered(r, "b"));
+    QCOMPARE(s.size(), size);
+    for (int r = 0; r < size; ++r)
+        QCOMPARE(s.row(r), numbered(r, "a"));
+    s.appendZeros();   // appending still works after a shrink
+    QCOMPARE(s.row(size), QByteArray(32, '0'));
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)

@@ -132,8 +132,8 @@ void TestDrawGrid::keys_data()
     QTest::newRow("Down") << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Down) << none << QPoint(0, 1) << 0;
     QTest::newRow("Down scrolls the row into view") << 50 << QPoint(0, 5) << 0 << int(Qt::Key_Down) << none
                                                     << QPoint(0, 6) << 1;
-    QTest::newRow("Shift+Down is Down") << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Down) << shift
-                                        << QPoint(0, 1) << 0;
+    QTest::newRow("Shift+Right is Right") << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Right) << shift
+                                          << QPoint(1, 0) << 0;
     QTest::newRow("Up at row 0") << 50 << QPoint(4, 0) << 0 << int(Qt::Key_Up) << none << QPoint(4, 0) << 0;
     QTest::newRow("Down at the last row") << 3 << QPoint(4, 2) << 0 << int(Qt::Key_Down) << none
                                           << QPoint(4, 2) << 0;

@@ -175,6 +175,13 @@ void TestMainWindow::mainMenu_data()
     QTest::newRow("File") << "fileMenu" << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
                           << QStringList{"&New", "&Open...", "&Save", "Save &As...", "", "E&xit"}
                           << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("Edit") << "editMenu"
+                          << QStringList{"undoAction", "redoAction", "", "editInsertRowAction", "editDeleteRowsAction",
+                                         "editDuplicateRowsAction", "editClearRowsAction", "", "editCutAction",
+                                         "editCopyAction", "editPasteAction", "", "editSelectAllAction"}
+                          << QStringList{"&Undo", "&Redo", "", "&Insert Row Above", "&Delete Rows", "D&uplicate Rows",
+                                         "C&lear Rows", "", "Cu&t", "&Copy", "&Paste", "", "Select &All Steps"}
+                          << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true};
     QTest::newRow("Playback") << "playbackMenu"
                               << QStringList{"playAction", "stopAction", "blackoutAction", "", "keepTimeAction",
                                              "stopLampsOffAction"}
@@ -200,11 +207,12 @@ void TestMainWindow::mainMenu()
     MainWindowFixture f;
     MainWindow &m = *f.form;
     QCOMPARE(m.menuBar(), m.m_menuBar);
-    QCOMPARE(m.m_menuBar->actions().size(), 4);
+    QCOMPARE(m.m_menuBar->actions().size(), 5);
     QCOMPARE(m.m_menuBar->actions().at(0)->text(), QString("&File"));
-    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Playback"));
-    QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Hardware Output"));
-    QCOMPARE(m.m_menuBar->actions().at(3)->text(), QString("&Help"));
+    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Edit"));
+    QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Playback"));
+    QCOMPARE(m.m_menuBar->actions().at(3)->text(), QString("&Hardware Output"));
+    QCOMPARE(m.m_menuBar->actions().at(4)->text(), QString("&Help"));
     auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();
@@ -243,7 +251,14 @@ void TestMainWindow::popupMenus()
     QCOMPARE(m.m_otherChannelAction->text(), QString("&Other..."));
     QVERIFY(m.m_otherChannelAction->property("columnBreak").toBool());
 
-    QCOMPARE(m.m_rowMenu->actions(), (QList<QAction *>{m.m_setStartAction, m.m_setStopAction}));
+    const MainWindow::RowCommandActions &rows = m.m_popupRowActions;
+    const QList<QAction *> rowItems = m.m_rowMenu->actions();
+    QCOMPARE(rowItems.size(), 13);
+    QCOMPARE(rowItems.mid(0, 2), (QList<QAction *>{m.m_setStartAction, m.m_setStopAction}));
+    QVERIFY(rowItems[2]->isSeparator());
+    QCOMPARE(rowItems.mid(3, 4), (QList<QAction *>{rows.insertRow, rows.deleteRows, rows.duplicateRows, rows.clearRows}));
+    QCOMPARE(rowItems.mid(8, 3), (QList<QAction *>{rows.cut, rows.copy, rows.paste}));
+    QCOMPARE(rowItems[12], rows.selectAll);
     QCOMPARE(m.m_setStartAction->text(), QString("Set as &Start"));
     QCOMPARE(m.m_setStopAction->text(), QString("Set as S&top"));
 }

@@ -352,11 +352,11 @@ void TestMainWindowGrid::otherCharactersDrawAsOff()
     MainWindowFixture f;
     RowStore rows;
     rows.append(QByteArray(32, '1').replace(2, 1, "7"));
-    rows.append(QByteArray("51111") + QByteArray(27, '0'));
+    rows.append(QByteArray("x1111") + QByteArray(27, '0'));
     rows.append(QByteArray(32, '0'));
     f.pattern().replaceRows(std::move(rows));
     const QImage image = renderGrid(f);
-    QCOMPARE(squareFill(f, image, 0, 1), kWhite);  // "5"
+    QCOMPARE(squareFill(f, image, 0, 1), kWhite);  // "x"
     QCOMPARE(squareFill(f, image, 1, 1), kBlue);   // "1", enabled
     QCOMPARE(squareFill(f, image, 2, 1), kSilver); // "1" under mask "7": disabled
 }

@@ -44,11 +44,7 @@ void Pattern::selectCell(int r, int c)
     const int n = m_rows.size();
     const bool toggled = r >= 1 && r <= n - 1 && c >= 0 && c < kChannels;
     if (toggled) {
-        const char ch = m_rows.at(r, c + 1);
-        if (ch == '0')
-            m_rows.setChar(r, c + 1, '1');
-        else if (ch == '1')
-            m_rows.setChar(r, c + 1, '0');
+        m_rows.setChar(r, c + 1, toggledChar(m_rows.at(r, c + 1)));
         markModified();
     }
     if (r == n - 1) {

@@ -77,6 +77,9 @@ public:
     void markModified();
 
     static int clampRow(int value);
+    // What a selection makes of a step character: "0" and "1" swap, any
+    // other character stays.
+    static char toggledChar(char c) { return c == '0' ? '1' : c == '1' ? '0' : c; }
     static int clampSpeed(int value);
 
 signals:

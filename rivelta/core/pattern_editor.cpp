@@ -3,6 +3,8 @@
 #include "pattern.h"
 #include "row_clipboard.h"
 
+#include <functional>
+
 namespace rivelta {
 namespace {
 
@@ -20,6 +22,14 @@ RowStore rowWithChar(const RowStore &rows, int r, int k, char c)
     RowStore row = rows.copy(r, 1);
     row.setChar(0, k, c);
     return row;
+}
+
+// The start and stop rows after rows moved, kept with the edit when they change.
+void followMarks(PatternEdit *edit, RowMarks before, const std::function<int(int)> &follow)
+{
+    const RowMarks after{follow(before.start), follow(before.stop)};
+    if (after.start != before.start || after.stop != before.stop)
+        edit->setMarks(before, after);
 }
 
 } // namespace
@@ -85,8 +95,7 @@ void PatternEditor::selectCell(int r, int c, bool continuesHeldKey)
         return;   // the mask row of a pattern that has steps
     PatternEdit *edit = newEdit(tr("Toggle Cell"));
     if (toggles) {
-        const char ch = m_pattern.charAt(r, c + 1);
-        const char flipped = ch == '0' ? '1' : ch == '1' ? '0' : ch;
+        const char flipped = Pattern::toggledChar(m_pattern.charAt(r, c + 1));
         edit->addSplice({r, m_pattern.rows().copy(r, 1), rowWithChar(m_pattern.rows(), r, c + 1, flipped)});
     }
     if (appends) {
@@ -160,10 +169,7 @@ void PatternEditor::insertRows(int pos, RowStore rows, const QString &text)
 {
     const int count = rows.size();
     PatternEdit *edit = newEdit(text);
-    const RowMarks before = marks();
-    const RowMarks after{rowAfterInsert(before.start, pos, count), rowAfterInsert(before.stop, pos, count)};
-    if (!(after.start == before.start && after.stop == before.stop))
-        edit->setMarks(before, after);
+    followMarks(edit, marks(), [&](int row) { return rowAfterInsert(row, pos, count); });
     edit->addSplice({pos, RowStore(), std::move(rows)});
     push(edit);
 }
@@ -195,10 +201,7 @@ RowRange PatternEditor::removeRows(RowRange range, const QString &text)
     if (rows.isEmpty())
         return rows;
     PatternEdit *edit = newEdit(text);
-    const RowMarks before = marks();
-    const RowMarks after{rowAfterDelete(before.start, rows), rowAfterDelete(before.stop, rows)};
-    if (!(after.start == before.start && after.stop == before.stop))
-        edit->setMarks(before, after);
+    followMarks(edit, marks(), [&](int row) { return rowAfterDelete(row, rows); });
     edit->addSplice({rows.first, m_pattern.rows().copy(rows.first, rows.count()), RowStore()});
     push(edit);
     return rows;

@@ -105,7 +105,7 @@ void TestHelpMenu::guidesNameMenusAsTheyAre_data()
     QTest::addColumn<QString>("where");
     // A menu path in a guide reads *Menu > Item*, in italics.
     static const QRegularExpression named(
-        QStringLiteral("\\*((?:File|Playback|Hardware Output|Help) > [^*]+)\\*"));
+        QStringLiteral("\\*((?:File|Edit|Playback|Hardware Output|Help) > [^*]+)\\*"));
     QDir docs(QStringLiteral(RIVELTA_SOURCE_DIR "/docs"));
     QStringList files;
     for (const QString &name : docs.entryList({QStringLiteral("*.md")}, QDir::Files))

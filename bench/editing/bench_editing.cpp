@@ -78,7 +78,7 @@ const QByteArray &pasteText()
     static const QByteArray text = [] {
         RowStore rows;
         for (int r = 0; r < 10'000; ++r)
-            rows.append(QByteArray::number(r % 10).repeated(kChannels));
+            rows.append("1" + QByteArray::number(r % 10).repeated(kChannels - 1));
         return clipboardText(rows, 0, rows.size());
     }();
     return text;

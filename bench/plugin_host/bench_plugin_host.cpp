@@ -62,7 +62,7 @@ BENCHMARK(BM_WorstTick)->Unit(benchmark::kMicrosecond);
 void BM_DatainCachedPointer(benchmark::State &state)
 {
     PluginLibrary library;
-    if (!loadRecorder(32) || !library.load(QStringLiteral(BENCH_RECORDER))) {
+    if (!loadRecorder(32) || !library.load(BENCH_RECORDER)) {
         state.SkipWithError("cannot load the recorder");
         return;
     }
@@ -80,7 +80,7 @@ BENCHMARK(BM_DatainCachedPointer);
 void BM_DatainLookedUpByName(benchmark::State &state)
 {
     PluginLibrary library;
-    if (!loadRecorder(32) || !library.load(QStringLiteral(BENCH_RECORDER))) {
+    if (!loadRecorder(32) || !library.load(BENCH_RECORDER)) {
         state.SkipWithError("cannot load the recorder");
         return;
     }

@@ -5,7 +5,9 @@
 #include "plugin_library.h"
 
 #include <QDebug>
+#include <QFile>
 #include <exception>
+#include <filesystem>
 
 namespace rivelta {
 
@@ -56,13 +58,39 @@ constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init",
                                         "BRX_datain", "BRX_about", "BRX_done"};
 
 // A library that exports an entry point's name as data would crash the first
-// call to it, perhaps only at a playback tick long after the load.
-bool entryPointsAreFunctions(const PluginLibrary &library)
+// call to it, perhaps only at a playback tick long after the load. The
+// reason for the first such name; empty when there is none.
+QString nonFunctionExport(const PluginLibrary &library)
 {
     for (const char *name : kEntryPoints)
         if (library.exportsNonFunction(name))
-            return false;
-    return true;
+            return QStringLiteral("%1 is exported as data, not as a function").arg(QLatin1String(name));
+    return {};
+}
+
+QString missingExport(const char *name)
+{
+    return QStringLiteral("The library does not export %1").arg(QLatin1String(name));
+}
+
+// The path as the system's loader takes it: UTF-16 on Windows, the file
+// system's own bytes elsewhere.
+std::filesystem::path loaderPath(const QString &path)
+{
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+QString loaderError(const std::string &text)
+{
+#ifdef _WIN32
+    return QString::fromStdString(text); // the loader's text is UTF-8 there
+#else
+    return QString::fromLocal8Bit(text.data(), qsizetype(text.size()));
+#endif
 }
 
 } // namespace
@@ -74,48 +102,54 @@ PluginHost::~PluginHost()
     freeAll();
 }
 
-// Runs the plugin's steps of a load; throws whatever an entry point throws.
-bool PluginHost::initialiseSlot(Slot &slot)
+// Runs the plugin's steps of a load. Empty on success, else why it failed;
+// an entry point's exception reaches the caller as rivelta::Error.
+QString PluginHost::initialiseSlot(Slot &slot)
 {
-    if (!entryPointsAreFunctions(slot.library))
-        return false;
+    if (QString why = nonFunctionExport(slot.library); !why.isEmpty())
+        return why;
     void *getnch = slot.library.symbol("BRX_getnch");
     if (!getnch)
-        return false;
-    slot.channelCount = callGetnch(getnch);
+        return missingExport("BRX_getnch");
+    callReporting({}, "BRX_getnch", [&] { slot.channelCount = callGetnch(getnch); });
 
     const auto getname = entryPoint<BRX_getname_fn>(slot.library, "BRX_getname");
     if (!getname)
-        return false;
-    const char *name = getname();
+        return missingExport("BRX_getname");
+    const char *name = nullptr;
+    callReporting({}, "BRX_getname", [&] { name = getname(); });
     slot.name = name ? QByteArray(name) : QByteArray();
 
     if (const auto init = entryPoint<BRX_init_fn>(slot.library, "BRX_init"))
-        init();
+        callReporting(slot.name, "BRX_init", [&] { init(); });
 
     slot.datain = entryPoint<BRX_datain_fn>(slot.library, "BRX_datain");
     slot.about = entryPoint<BRX_about_fn>(slot.library, "BRX_about");
     slot.done = entryPoint<BRX_done_fn>(slot.library, "BRX_done");
-    return true;
+    return {};
 }
 
 bool PluginHost::load(const QString &path)
 {
-    if (m_count >= kPluginSlots)
+    m_loadError.clear();
+    if (m_count >= kPluginSlots) {
+        m_loadError = QStringLiteral("All %1 plugin slots are in use").arg(kPluginSlots);
         return false;
+    }
     Slot &slot = m_slots[size_t(m_count)];
     slot = Slot{};
-    if (!slot.library.load(path))
+    if (!slot.library.load(loaderPath(path))) {
+        m_loadError = loaderError(slot.library.errorString());
         return false;
-    bool loaded = false;
+    }
     try {
-        loaded = initialiseSlot(slot);
-    } catch (...) {
         // A plugin that throws during its load is refused like one that
         // lacks an entry point; the caller reports the failed load.
-        loaded = false;
+        m_loadError = initialiseSlot(slot);
+    } catch (const Error &e) {
+        m_loadError = e.message();
     }
-    if (!loaded) {
+    if (!m_loadError.isEmpty()) {
         slot.library.unload();
         return false;
     }

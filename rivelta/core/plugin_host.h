@@ -38,9 +38,12 @@ public:
     // points once: the library cannot change while it is loaded. True on
     // success. On any failure, including a C++ exception thrown by one of
     // those entry points, the library is unloaded again, the count stays, and
-    // false is returned: the caller decides what the user sees. False too
-    // when the table is full.
+    // false is returned: the caller decides what the user sees, and
+    // loadError() says why. False too when the table is full.
     bool load(const QString &path);
+    // Why the last load() failed: the system loader's own words, or what the
+    // library lacked or threw. Empty after a load that succeeded.
+    QString loadError() const { return m_loadError; }
 
     // For every slot in use: BRX_done, then unload. A failure shows
     // "Error : Could not free BRX plugin: <name>" through the message handler
@@ -80,12 +83,13 @@ private:
         BRX_done_fn done = nullptr;
     };
 
-    static bool initialiseSlot(Slot &slot);
+    static QString initialiseSlot(Slot &slot);
     const Slot *slotInUse(int32_t slot) const;
     void showMessage(const QString &text) const;
 
     std::array<Slot, kPluginSlots> m_slots;
     int32_t m_count = 0;
+    QString m_loadError;
     MessageHandler m_messageHandler;
 };
 

@@ -2,20 +2,25 @@
 // One shared library opened by path: the platform's loader behind three calls,
 // so the plugin host itself stays free of platform code.
 //
+// Free of Qt on purpose: the Windows side is cross-compiled and run on its
+// own (tests/windows), without a Qt for that compiler.
+//
 // The object does not own the library: copying or destroying it closes
 // nothing. Only unload() closes, because the host decides exactly when a
 // plugin goes away (and sometimes deliberately never).
-#include <QString>
+#include <filesystem>
+#include <string>
 
 namespace rivelta {
 
 class PluginLibrary
 {
 public:
-    // Opens the library at the whole path (never shortened). False, and
-    // nothing held, when the path is no regular file or the loader refuses
-    // it; errorString() then says why.
-    bool load(const QString &path);
+    // Opens the library at the whole path (never shortened; on Windows any
+    // length and any characters, and the library's own DLLs are found beside
+    // it). False, and nothing held, when the path is no regular file or the
+    // loader refuses it; errorString() then says why.
+    bool load(const std::filesystem::path &path);
     // The export of that exact name, or null when there is none or nothing
     // is loaded.
     void *symbol(const char *name) const;
@@ -27,11 +32,13 @@ public:
     // is held.
     void unload();
     bool isLoaded() const { return m_handle != nullptr; }
-    QString errorString() const { return m_error; }
+    // Why the last load failed, in the system's words (UTF-8); empty after
+    // a load that succeeded.
+    const std::string &errorString() const { return m_error; }
 
 private:
     void *m_handle = nullptr;
-    QString m_error;
+    std::string m_error;
 };
 
 } // namespace rivelta

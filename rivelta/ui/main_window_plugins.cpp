@@ -22,6 +22,16 @@ const QString kLoadFailed = QStringLiteral(
     "An error occurred while loading the BRXP.\r"
     "The file is damaged or not a valid BRX plugin.");
 
+// The fixed sentence, then why the load failed in the system's or the
+// plugin's words, so a 32-bit plugin, a missing DLL and a bad path can be
+// told apart.
+QString loadFailedText(const QString &why)
+{
+    if (why.isEmpty())
+        return kLoadFailed;
+    return kLoadFailed + u'\r' + rivelta::shownInBox(why);
+}
+
 // Replaces whatever plugin is loaded by the one at path, in slot 1.
 // Configure and Unload are enabled exactly when it loaded.
 bool replacePlugin(rivelta::PluginHost &host, QAction *configure, QAction *unload, const QString &path)
@@ -55,7 +65,8 @@ void MainWindow::onPluginLoadTriggered()
     if (replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path))
         m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
     else
-        m_prompter->message(QStringLiteral("Error"), kLoadFailed, rivelta::Prompter::Icon::Error);
+        m_prompter->message(QStringLiteral("Error"), loadFailedText(m_pluginHost.loadError()),
+                            rivelta::Prompter::Icon::Error);
 }
 
 void MainWindow::onPluginConfigureTriggered()

@@ -32,6 +32,21 @@ QString pluginPath(const QString &name)
 #endif
 }
 
+// What the system loader itself says of the file that is no library.
+QByteArray brokenLibraryError()
+{
+#ifdef _WIN32
+    return {};
+#else
+    const QByteArray path = QFile::encodeName(pluginPath(QStringLiteral("BRX_Broken")));
+    if (void *handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL)) {
+        dlclose(handle);
+        return {};
+    }
+    return dlerror();
+#endif
+}
+
 // Whether the process still holds the library (asks without loading it).
 bool stillLoaded(const QString &path)
 {
@@ -130,31 +145,44 @@ private slots:
     {
         QTest::addColumn<QString>("plugin");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("only BRX_getnch") << "BRX_OnlyGetnch" << QStringList{"load", "getnch", "unload"};
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("only BRX_getnch") << "BRX_OnlyGetnch" << QStringList{"load", "getnch", "unload"}
+                                         << "The library does not export BRX_getname";
         // BRX_init and BRX_done exist but must not be called.
-        QTest::newRow("no BRX_getname") << "BRX_NoGetname" << QStringList{"load", "getnch", "unload"};
-        QTest::newRow("BRX_getnch throws") << "BRX_ThrowGetnch" << QStringList{"load", "getnch", "unload"};
+        QTest::newRow("no BRX_getname") << "BRX_NoGetname" << QStringList{"load", "getnch", "unload"}
+                                        << "The library does not export BRX_getname";
+        QTest::newRow("BRX_getnch throws") << "BRX_ThrowGetnch" << QStringList{"load", "getnch", "unload"}
+                                           << "The output plugin failed in BRX_getnch: BRX_getnch refused";
         QTest::newRow("BRX_getname throws")
-            << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"};
+            << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"}
+            << "The output plugin failed in BRX_getname: BRX_getname refused";
         QTest::newRow("BRX_init throws")
-            << "BRX_ThrowInit" << QStringList{"load", "getnch", "getname", "init", "unload"};
+            << "BRX_ThrowInit" << QStringList{"load", "getnch", "getname", "init", "unload"}
+            << "The output plugin \"Second\" failed in BRX_init: BRX_init refused";
         // Checked before any call: calling data would crash the host.
-        QTest::newRow("BRX_getnch is data") << "BRX_DataGetnch" << QStringList{"load", "unload"};
-        QTest::newRow("BRX_datain is data") << "BRX_DataDatain" << QStringList{"load", "unload"};
-        QTest::newRow("not a library") << "BRX_Broken" << QStringList{};
-        QTest::newRow("no such file") << "BRX_Missing" << QStringList{};
+        QTest::newRow("BRX_getnch is data") << "BRX_DataGetnch" << QStringList{"load", "unload"}
+                                            << "BRX_getnch is exported as data, not as a function";
+        QTest::newRow("BRX_datain is data") << "BRX_DataDatain" << QStringList{"load", "unload"}
+                                            << "BRX_datain is exported as data, not as a function";
+        // The system loader's own words, which name the file.
+        QTest::newRow("not a library") << "BRX_Broken" << QStringList{}
+                                       << QString::fromLocal8Bit(brokenLibraryError());
+        QTest::newRow("no such file") << "BRX_Missing" << QStringList{} << "not a regular file";
     }
     void failedLoadUnloadsAndKeepsCount()
     {
         QFETCH(QString, plugin);
         QFETCH(QStringList, calls);
+        QFETCH(QString, reason);
 
         recordInto(QStringLiteral("first.log"), "First");
         QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+        QCOMPARE(m_host->loadError(), QString());
 
         recordInto(QStringLiteral("calls.log"), "Second");
         const QString path = pluginPath(plugin);
         QVERIFY(!m_host->load(path));
+        QCOMPARE(m_host->loadError(), reason);
         QCOMPARE(m_host->count(), 1);
         QCOMPARE(m_host->name(1), QStringLiteral("First"));
         QCOMPARE(log(), calls);
@@ -166,6 +194,10 @@ private slots:
         // The failed one is not reached through the slot it did not take.
         m_host->sendChannel(2, 3, 1);
         QCOMPARE(log(), calls);
+
+        // The next load that succeeds forgets the reason.
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+        QCOMPARE(m_host->loadError(), QString());
     }
 
     void namedPipeIsRefusedWithoutBlocking()

@@ -464,15 +464,18 @@ void TestSettingsPluginMenu::loadConfigureUnload()
 void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded_data()
 {
     QTest::addColumn<QString>("failing");
-    QTest::newRow("no library") << plugin("BRX_Broken");
-    QTest::newRow("no BRX_getname") << plugin("BRX_NoGetname");
-    QTest::newRow("throws in BRX_getnch") << plugin("BRX_ThrowGetnch");
-    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit");
+    QTest::addColumn<QString>("reason"); // part of the line below the fixed sentence
+    // The system loader's words name the file.
+    QTest::newRow("no library") << plugin("BRX_Broken") << plugin("BRX_Broken") + ": ";
+    QTest::newRow("no BRX_getname") << plugin("BRX_NoGetname") << "does not export BRX_getname";
+    QTest::newRow("throws in BRX_getnch") << plugin("BRX_ThrowGetnch") << "BRX_getnch refused";
+    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit") << "BRX_init refused";
 }
 
 void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
 {
     QFETCH(QString, failing);
+    QFETCH(QString, reason);
     const QString recorder = plugin("BRX_Recorder");
     {
         auto w = openWindow();
@@ -484,7 +487,10 @@ void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
                  QStringList({"load", "getnch", "getname", "init", "done", "unload"}));
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages[0].caption, "Error");
-        QCOMPARE(m_prompter->messages[0].text, kLoadFailed);
+        const QStringList lines = m_prompter->messages[0].text.split(u'\r');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.mid(0, 2).join(u'\r'), kLoadFailed);
+        QVERIFY2(lines[2].contains(reason), qPrintable(lines[2]));
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
         QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));

@@ -8,7 +8,8 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev
           libola-dev)
 test_pkgs=(libbenchmark-dev clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
-           desktop-file-utils appstream shared-mime-info dpkg-dev file ola)
+           desktop-file-utils appstream shared-mime-info dpkg-dev file ola
+           g++-mingw-w64-x86-64 wine wine64)
 
 pkgs=("${run_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")

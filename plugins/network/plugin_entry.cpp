@@ -28,11 +28,11 @@ QString saveAndApply(const brxnet::NetworkSettings &s, std::optional<brxnet::End
 
 } // namespace
 
-BRX_API uint8_t BRX_getnch(void) { return brxnet::kChannelCount; }
+BRX_API uint8_t BRX_CDECL BRX_getnch(void) { return brxnet::kChannelCount; }
 
-BRX_API const char *BRX_getname(void) { return "Network (sACN / Art-Net)"; }
+BRX_API const char *BRX_CDECL BRX_getname(void) { return "Network (sACN / Art-Net)"; }
 
-BRX_API void BRX_init(void)
+BRX_API void BRX_CDECL BRX_init(void)
 {
     try {
         g_output.reset(); // a second init without done starts afresh
@@ -50,7 +50,7 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
         g_output->channel(channel, value);
 }
 
-BRX_API void BRX_about(void)
+BRX_API void BRX_CDECL BRX_about(void)
 {
     if (!brxplugin::canShowDialogs())
         return;
@@ -61,7 +61,7 @@ BRX_API void BRX_about(void)
     dialog.exec();
 }
 
-BRX_API void BRX_done(void)
+BRX_API void BRX_CDECL BRX_done(void)
 {
     if (g_output)
         g_output->stop();

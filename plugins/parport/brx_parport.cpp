@@ -16,17 +16,17 @@ brxparport::ParportPlugin &plugin()
 
 } // namespace
 
-BRX_API uint8_t BRX_getnch(void)
+BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 {
     return brxparport::kChannels;
 }
 
-BRX_API const char *BRX_getname(void)
+BRX_API const char *BRX_CDECL BRX_getname(void)
 {
     return "Parallel port rig (TRIAC / Marlex)";
 }
 
-BRX_API void BRX_init(void)
+BRX_API void BRX_CDECL BRX_init(void)
 {
     // Looked up at every load: the config folder follows the host's environment.
     plugin().init(brxparport::defaultSettingsPath());
@@ -37,12 +37,12 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
     plugin().datain(channel, value);
 }
 
-BRX_API void BRX_about(void)
+BRX_API void BRX_CDECL BRX_about(void)
 {
     brxparport::showAboutDialog(plugin());
 }
 
-BRX_API void BRX_done(void)
+BRX_API void BRX_CDECL BRX_done(void)
 {
     plugin().done();
 }

@@ -7,6 +7,11 @@
  * BRX_getnch and BRX_getname are required, the other four may be left out
  * (their calls then do nothing).
  *
+ * Every entry point uses the C calling convention (BRX_CDECL): a compiler
+ * whose default is another one (MSVC's /Gz on 32-bit Windows) would
+ * otherwise export decorated names such as _BRX_getnch@0 that the host
+ * cannot find. Mark your definitions BRX_CDECL too.
+ *
  * Every call comes from Rivelta's main thread, one at a time. A playback tick
  * can arrive while your own BRX_about dialog is still open (the dialog's event
  * loop delivers it), so BRX_datain must work during BRX_about.
@@ -44,19 +49,19 @@
 
 /* Required. Called once per load, first. Return how many channels the
  * plugin drives (0 to 255); only the low 8 bits of the result count. */
-BRX_API uint8_t BRX_getnch(void);
+BRX_API uint8_t BRX_CDECL BRX_getnch(void);
 
 /* Required. Called once per load, right after BRX_getnch. Return the
  * plugin's display name, a zero-terminated string of 8-bit characters that
  * stays yours; the host copies it before it makes any other call. NULL gives
  * an empty name. */
-BRX_API const char *BRX_getname(void);
+BRX_API const char *BRX_CDECL BRX_getname(void);
 
 /* Optional. Called once per load, right after BRX_getname: open your
  * hardware here. Nothing is returned: if the hardware cannot be opened, stay
  * loaded, do nothing in BRX_datain, and say why in BRX_about. A load that
  * fails (an exception from here) unloads you without BRX_done. */
-BRX_API void BRX_init(void);
+BRX_API void BRX_CDECL BRX_init(void);
 
 /* Optional. Called for every channel of every playback tick, C calling
  * convention. channel counts from 1; value is a digit value 0 to 9 (0 or 1
@@ -73,19 +78,19 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value);
 
 /* Optional. Called each time the user chooses Configure. Show your settings
  * or an about box here; the host waits until you return. */
-BRX_API void BRX_about(void);
+BRX_API void BRX_CDECL BRX_about(void);
 
 /* Optional. Called once, just before the plugin is unloaded: switch every
  * output off, stop any thread of your own and release the hardware. No call
  * reaches you after this returns. */
-BRX_API void BRX_done(void);
+BRX_API void BRX_CDECL BRX_done(void);
 
 /* The types the host uses to call the entry points. */
-typedef uint8_t (*BRX_getnch_fn)(void);
-typedef const char *(*BRX_getname_fn)(void);
-typedef void (*BRX_init_fn)(void);
+typedef uint8_t (BRX_CDECL *BRX_getnch_fn)(void);
+typedef const char *(BRX_CDECL *BRX_getname_fn)(void);
+typedef void (BRX_CDECL *BRX_init_fn)(void);
 typedef void (BRX_CDECL *BRX_datain_fn)(int32_t channel, uint8_t value);
-typedef void (*BRX_about_fn)(void);
-typedef void (*BRX_done_fn)(void);
+typedef void (BRX_CDECL *BRX_about_fn)(void);
+typedef void (BRX_CDECL *BRX_done_fn)(void);
 
 #endif /* BRX_PLUGIN_H */

@@ -1,101 +1,62 @@
 #ifdef _WIN32
 #include "settings_registry_backend.h"
 
-#include <windows.h>
-
-#include <cstring>
-
-#include <vector>
-
 namespace rivelta {
 
 namespace {
 
-HKEY hkey(void *key)
+SettingsValue::Type settingsType(RegistryValue::Type type)
 {
-    return static_cast<HKEY>(key);
+    switch (type) {
+    case RegistryValue::Type::Integer: return SettingsValue::Type::Integer;
+    case RegistryValue::Type::Text: return SettingsValue::Type::Text;
+    case RegistryValue::Type::Other: break;
+    }
+    return SettingsValue::Type::Other;
 }
 
-const wchar_t *wide(const QString &s)
+SettingsRead::Status settingsStatus(RegistryRead::Status status)
 {
-    return reinterpret_cast<const wchar_t *>(s.utf16());
+    switch (status) {
+    case RegistryRead::Status::Found: return SettingsRead::Status::Found;
+    case RegistryRead::Status::Missing: return SettingsRead::Status::Missing;
+    case RegistryRead::Status::Failed: break;
+    }
+    return SettingsRead::Status::Failed;
 }
 
 } // namespace
 
-SettingsRegistryBackend::~SettingsRegistryBackend()
-{
-    closeKey();
-}
-
 bool SettingsRegistryBackend::openKey(const QString &path, bool createIfMissing)
 {
-    closeKey();
-    HKEY key = nullptr;
-    LONG rc;
-    if (createIfMissing)
-        rc = RegCreateKeyExW(HKEY_CURRENT_USER, wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    else
-        rc = RegOpenKeyExW(HKEY_CURRENT_USER, wide(path), 0, KEY_ALL_ACCESS, &key);
-    if (rc != ERROR_SUCCESS)
-        return false;
-    m_key = key;
-    return true;
+    return m_key.open(path.toStdWString(), createIfMissing);
 }
 
 void SettingsRegistryBackend::closeKey()
 {
-    if (m_key)
-        RegCloseKey(hkey(m_key));
-    m_key = nullptr;
+    m_key.close();
 }
 
 SettingsRead SettingsRegistryBackend::read(const QString &name)
 {
-    DWORD type = 0;
-    DWORD size = 0;
-    LONG rc = RegQueryValueExW(hkey(m_key), wide(name), nullptr, &type, nullptr, &size);
-    if (rc == ERROR_FILE_NOT_FOUND)
-        return {SettingsRead::Status::Missing, {}};
-    if (rc != ERROR_SUCCESS)
-        return {};
-    std::vector<BYTE> data(size + sizeof(wchar_t));
-    rc = RegQueryValueExW(hkey(m_key), wide(name), nullptr, &type, data.data(), &size);
-    if (rc != ERROR_SUCCESS)
-        return {};
-    SettingsValue value;
-    value.dataSize = size;
-    if (type == REG_DWORD && size == sizeof(DWORD)) {
-        DWORD dw = 0;
-        std::memcpy(&dw, data.data(), sizeof dw);
-        value.type = SettingsValue::Type::Integer;
-        value.integer = static_cast<int32_t>(dw);
-    } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
-        value.type = SettingsValue::Type::Text;
-        value.text = QString::fromWCharArray(reinterpret_cast<const wchar_t *>(data.data()),
-                                             size / sizeof(wchar_t));
-    } else if (type == REG_DWORD) {
-        return {};
-    }
-    return {SettingsRead::Status::Found, value};
+    const RegistryRead found = m_key.read(name.toStdWString());
+    SettingsRead result;
+    result.status = settingsStatus(found.status);
+    result.value.type = settingsType(found.value.type);
+    result.value.integer = found.value.integer;
+    result.value.text = QString::fromStdWString(found.value.text);
+    result.value.dataSize = qsizetype(found.value.dataSize);
+    return result;
 }
 
 bool SettingsRegistryBackend::write(const QString &name, const SettingsValue &value)
 {
-    LONG rc;
-    if (value.type == SettingsValue::Type::Integer) {
-        const DWORD dw = static_cast<DWORD>(value.integer);
-        rc = RegSetValueExW(hkey(m_key), wide(name), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dw),
-                            sizeof dw);
-    } else if (value.type == SettingsValue::Type::Text) {
-        const DWORD bytes = static_cast<DWORD>((value.text.size() + 1) * sizeof(wchar_t));
-        rc = RegSetValueExW(hkey(m_key), wide(name), 0, REG_SZ,
-                            reinterpret_cast<const BYTE *>(value.text.utf16()), bytes);
-    } else {
-        return false;
+    switch (value.type) {
+    case SettingsValue::Type::Integer: return m_key.writeInteger(name.toStdWString(), value.integer);
+    case SettingsValue::Type::Text: return m_key.writeText(name.toStdWString(), value.text.toStdWString());
+    case SettingsValue::Type::Other: break;
     }
-    return rc == ERROR_SUCCESS;
+    return false;
 }
 
 } // namespace rivelta

@@ -9,17 +9,17 @@
 
 static uint8_t frame[32];
 
-BRX_API uint8_t BRX_getnch(void)
+BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 {
     return LAMPS;
 }
 
-BRX_API const char *BRX_getname(void)
+BRX_API const char *BRX_CDECL BRX_getname(void)
 {
     return "Example console rig";  /* static: stays valid after the call */
 }
 
-BRX_API void BRX_init(void)
+BRX_API void BRX_CDECL BRX_init(void)
 {
     memset(frame, 0, sizeof frame);  /* open your hardware here */
 }
@@ -39,13 +39,13 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
     }
 }
 
-BRX_API void BRX_about(void)
+BRX_API void BRX_CDECL BRX_about(void)
 {
     printf("Example console rig: channels 1 to %d, one line per tick.\n", LAMPS);
     fflush(stdout);
 }
 
-BRX_API void BRX_done(void)
+BRX_API void BRX_CDECL BRX_done(void)
 {
     memset(frame, 0, sizeof frame);  /* switch everything off, close the hardware */
 }

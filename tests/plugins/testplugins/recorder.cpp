@@ -14,6 +14,7 @@
 //                          export that name as data, not as a function
 //   REC_CRASH_INIT         BRX_init records its call, then dies of SIGSEGV
 //   REC_SLOW_DONE          BRX_done records its call, then takes 30 seconds
+//   REC_NEEDS_HELPER       needs a helper library of its own (Windows checks)
 //
 // Environment, read when the library is loaded and again in BRX_getnch:
 //   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
@@ -96,9 +97,20 @@ void record(const char *line)
 #endif
 }
 
+#ifdef REC_NEEDS_HELPER
+extern "C" int brx_helper_value(void);
+#endif
+
 struct LibraryLife
 {
-    LibraryLife() { readSettings(); record("load"); }
+    LibraryLife()
+    {
+#ifdef REC_NEEDS_HELPER
+        g_calls = g_calls + unsigned(brx_helper_value());
+#endif
+        readSettings();
+        record("load");
+    }
     ~LibraryLife() { record("unload"); }
 };
 LibraryLife g_life;
@@ -112,14 +124,14 @@ extern BRX_EXPORT const unsigned char BRX_getnch[16];
 const unsigned char BRX_getnch[16] = {0xff, 0xff, 0xff, 0xff};
 }
 #elif defined(REC_WIDE_GETNCH)
-extern "C" BRX_EXPORT int32_t BRX_getnch(void)
+extern "C" BRX_EXPORT int32_t BRX_CDECL BRX_getnch(void)
 {
     readSettings();
     record("getnch");
     return static_cast<int32_t>(g_channels);
 }
 #else
-BRX_API uint8_t BRX_getnch(void)
+BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 {
     readSettings();
     record("getnch");
@@ -131,7 +143,7 @@ BRX_API uint8_t BRX_getnch(void)
 #endif
 
 #ifndef REC_NO_GETNAME
-BRX_API const char *BRX_getname(void)
+BRX_API const char *BRX_CDECL BRX_getname(void)
 {
     record("getname");
 #  ifdef REC_THROW_GETNAME
@@ -146,7 +158,7 @@ BRX_API const char *BRX_getname(void)
 #endif
 
 #ifndef REC_NO_INIT
-BRX_API void BRX_init(void)
+BRX_API void BRX_CDECL BRX_init(void)
 {
     record("init");
 #  ifdef REC_THROW_INIT
@@ -181,7 +193,7 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 #endif
 
 #ifndef REC_NO_ABOUT
-BRX_API void BRX_about(void)
+BRX_API void BRX_CDECL BRX_about(void)
 {
     record("about");
 #  ifdef REC_THROW_ABOUT
@@ -191,7 +203,7 @@ BRX_API void BRX_about(void)
 #endif
 
 #ifndef REC_NO_DONE
-BRX_API void BRX_done(void)
+BRX_API void BRX_CDECL BRX_done(void)
 {
     record("done");
 #  ifdef REC_SLOW_DONE

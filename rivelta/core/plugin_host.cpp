@@ -15,7 +15,7 @@ namespace {
 
 // BRX_getnch is called as returning a whole 32-bit int, of which only the
 // low 8 bits count: a plugin that returns an int of 300 declares 44 channels.
-using GetnchAsInt = int32_t (*)();
+using GetnchAsInt = int32_t (BRX_CDECL *)();
 
 #if defined(__clang__)
 __attribute__((no_sanitize("function")))

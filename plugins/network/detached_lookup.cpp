@@ -5,6 +5,8 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <dlfcn.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace brxnet {
@@ -23,6 +25,13 @@ void keepThisLibraryLoaded()
             if (void *self = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
                 dlclose(self); // the flag stays; only the extra reference goes
         }
+    });
+#elif defined(_WIN32)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        HMODULE self = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&keepThisLibraryLoaded), &self);
     });
 #endif
 }

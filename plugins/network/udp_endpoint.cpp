@@ -1,8 +1,11 @@
 #include "udp_endpoint.h"
 
-#include <arpa/inet.h>
 #include <cstring>
+
+#ifndef _WIN32
+#include <arpa/inet.h>
 #include <netdb.h>
+#endif
 
 namespace brxnet {
 namespace {
@@ -10,6 +13,7 @@ namespace {
 Resolution lookUp(const std::string &host, uint16_t port, int flags)
 {
     Resolution r;
+    const SocketLibrary sockets;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
@@ -43,11 +47,11 @@ bool Endpoint::isMulticast() const
 {
     if (family() == AF_INET) {
         const auto *a = reinterpret_cast<const sockaddr_in *>(&address);
-        return IN_MULTICAST(ntohl(a->sin_addr.s_addr));
+        return (ntohl(a->sin_addr.s_addr) & 0xF0000000u) == 0xE0000000u; // 224.0.0.0/4
     }
     if (family() == AF_INET6) {
         const auto *a = reinterpret_cast<const sockaddr_in6 *>(&address);
-        return IN6_IS_ADDR_MULTICAST(&a->sin6_addr);
+        return a->sin6_addr.s6_addr[0] == 0xFF; // ff00::/8
     }
     return false;
 }

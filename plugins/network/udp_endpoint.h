@@ -4,8 +4,7 @@
 #include <functional>
 #include <string>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "socket_api.h"
 
 namespace brxnet {
 

@@ -21,13 +21,14 @@ public:
     // choice) picks the interface; the hop limit is 1 so the data stays on
     // the local network. Broadcast is never enabled.
     bool open(const Endpoint &destination, const std::string &interfaceAddress, std::string *error);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return socket_ != kNoSocket; }
     void close();
 
     bool send(const uint8_t *data, std::size_t size, const Endpoint &to, std::string *error);
 
 private:
-    int fd_ = -1;
+    SocketLibrary sockets_;
+    SocketHandle socket_ = kNoSocket;
 };
 
 } // namespace brxnet

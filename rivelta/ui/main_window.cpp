@@ -267,6 +267,10 @@ void MainWindow::bindHandlers()
     connect(m_grid, &rivelta::DrawGrid::mouseMove, this, [this](const QPoint &pos) {
         guarded([&] { onGridMouseMoved(pos); });
     });
+    // Keys, menus, undo and redo change the pattern without a mouse press: the
+    // modified mark and the rows shown must follow them too.
+    connect(m_editor.get(), &rivelta::PatternEditor::edited, this, [this] { showState(); });
+    connect(m_pattern.get(), &rivelta::Pattern::modifiedMarked, this, [this] { showState(); });
 }
 
 // --- errors

@@ -28,7 +28,7 @@ private:
 };
 
 namespace {
-enum class Step { None, Play, LoadPlugin, Draw, SaveAs, PlayStopped };
+enum class Step { None, Play, LoadPlugin, Draw, DrawByKey, Undo, SaveAs, PlayStopped };
 }
 Q_DECLARE_METATYPE(QList<Step>)
 
@@ -50,6 +50,12 @@ void TestStatusState::states_data()
     QTest::newRow("playing, no plugin") << QList<Step>{Step::Play}
                                         << QString::fromUtf8("Playing rows 1–1, 100 ms a step → No output plugin — Untitled");
     QTest::newRow("drawn") << QList<Step>{Step::Draw} << QString::fromUtf8("Stopped → No output plugin — Untitled*");
+    QTest::newRow("drawn by key") << QList<Step>{Step::DrawByKey}
+                                  << QString::fromUtf8("Stopped → No output plugin — Untitled*");
+    QTest::newRow("drawn, undone") << QList<Step>{Step::Draw, Step::Undo}
+                                   << QString::fromUtf8("Stopped → No output plugin — Untitled");
+    QTest::newRow("saved, drawn, undone") << QList<Step>{Step::Draw, Step::SaveAs, Step::Draw, Step::Undo}
+                                          << QString::fromUtf8("Stopped → No output plugin — song.LTP");
     QTest::newRow("saved") << QList<Step>{Step::Draw, Step::SaveAs}
                            << QString::fromUtf8("Stopped → No output plugin — song.LTP");
     QTest::newRow("stopped again") << QList<Step>{Step::Play, Step::PlayStopped}
@@ -72,6 +78,11 @@ void TestStatusState::states()
             form.m_pluginLoadAction->trigger();
             break;
         case Step::Draw: f.click(3, 1); break;
+        case Step::DrawByKey:
+            f.grid()->setFocus();
+            QTest::keyClick(f.grid(), Qt::Key_Down); // toggles the cell it lands on
+            break;
+        case Step::Undo: form.m_undoAction->trigger(); break;
         case Step::SaveAs:
             f.prompter.files << m_dir.filePath("song.LTP");
             form.m_saveAsAction->trigger();

@@ -35,12 +35,12 @@ DeadlineWaiter::~DeadlineWaiter()
 
 DeadlineWaiter::Wake DeadlineWaiter::waitUntil(TimePoint deadline)
 {
-    itimerspec spec{};
-    spec.it_value = timespecOf(deadline);
+    itimerspec alarm{};
+    alarm.it_value = timespecOf(deadline);
     // A deadline at or before the clock's zero would disarm the timer.
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0)
-        spec.it_value.tv_nsec = 1;
-    timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    if (alarm.it_value.tv_sec == 0 && alarm.it_value.tv_nsec == 0)
+        alarm.it_value.tv_nsec = 1;
+    timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &alarm, nullptr);
     pollfd fds[2] = {{m_stopFd, POLLIN, 0}, {m_timerFd, POLLIN, 0}};
     for (;;) {
         const int n = poll(fds, 2, -1);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the suite needs, and only those still missing.
 # Usage: scripts/setup.sh [run|test]   (run: enough to build and start; test: everything)
 set -euo pipefail
@@ -7,7 +8,7 @@ what=${1:-test}
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev
           libola-dev)
-test_pkgs=(libbenchmark-dev clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
+test_pkgs=(libbenchmark-dev ccache clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
            desktop-file-utils appstream shared-mime-info dpkg-dev file ola
            g++-mingw-w64-x86-64 wine wine64)
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` in the build folder makes a Debian package of everything
 # `cmake --install` installs, under /usr, with its library dependencies found
 # by dpkg-shlibdeps. The package's triggers update the menus, the icon cache

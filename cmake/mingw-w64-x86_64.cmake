@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiling for 64-bit Windows with MinGW-w64 from Linux. The POSIX-
 # thread flavour of the compilers is needed: the playback timer uses
 # std::thread and std::condition_variable.

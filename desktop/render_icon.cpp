@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: render_icon <icon.svg> <hicolor folder> <name> <size>...
 // Draws the scalable icon at each size into <hicolor>/<size>x<size>/apps/<name>.png.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a program may reach a port by direct I/O instead of through the kernel.
 #include "kernel_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A port by direct I/O instructions (x86 Linux, ioperm): for ports the kernel
 // does not drive, such as PCIe cards at addresses like D000h. Needs root or

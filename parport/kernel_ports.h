@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kernel's list of parallel ports (/proc/sys/dev/parport/parportN), read
 // from a root folder that tests replace with a fake tree.

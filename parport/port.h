@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One parallel port's two registers that the programs use: data (base + 0,
 // pins 2-9) and control (base + 2, pins 1, 14, 16 and 17). The status

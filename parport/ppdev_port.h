@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A port through the kernel's ppdev driver (/dev/parportN): needs no root,
 // only membership of the group that owns the device (lp on Debian).

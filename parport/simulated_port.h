@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A simulated port for tests and benchmarks: records every register operation
 // in order and models a Marlex rig's four latches, each taking the data lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "background_art.h"
 #include "pinscope_window.h"
 #include "port_access.h"

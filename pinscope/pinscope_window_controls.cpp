@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the window's controls at their designed places over the background.
 #include "pinscope_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "port_system.h"
 
 #include "direct_io_rule.h"

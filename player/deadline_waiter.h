@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sleeps until an absolute moment of the monotonic clock, or until a stop
 // file descriptor becomes readable, whichever comes first. A timer file

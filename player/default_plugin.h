@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin the editor loaded last (its saved BRXPFilename), read without
 // writing anything: a player may run as a service whose settings folder is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // rivelta-play's exit statuses, and its way of telling the user something.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivelta-play: plays a pattern through output plugins without a window.
 // The main thread reads the command line and the pattern file, starts the
 // output thread and keeps the status line; the signal handlers and the

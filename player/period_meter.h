@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The period between one step's wake-up and the next: mean and worst over
 // the show, for the status line.

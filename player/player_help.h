@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // rivelta-play's --help: a manual page in brief.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // rivelta-play's command line, read into what the player needs. Reading it
 // touches nothing: no file, no plugin, no setting.

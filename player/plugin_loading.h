@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Loading one plugin into a host, with the editor's words for a failure.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real-time scheduling (SCHED_FIFO) for the calling thread, so that neither
 // other programs nor the rest of this one delay a step's output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One show on the clock: the steps fall due on absolute deadlines (the first
 // at once, then one every interval), a late wake-up plays every step that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the status line shows, published by the output thread after every
 // step and read by the main thread: single values, each read whole.

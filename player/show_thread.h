@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output thread's whole life: it loads the plugins, plays the show on
 // absolute deadlines and frees the plugins, so every call into a plugin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGINT, SIGTERM and SIGHUP ask the show to stop: the first one makes the
 // stop file descriptor readable (a self-pipe: the handler only writes one

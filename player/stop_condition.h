@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a show ends: after a number of loops, after a duration, at a time of
 // day, or never (until a signal). The texts of --for and --until are read

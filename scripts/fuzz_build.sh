@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets into build/fuzz/fuzz-bin: clang with libFuzzer, and
 # the code they reach instrumented for coverage and the sanitizers.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Grows the committed fuzz corpus: runs each fuzz target for a while on its
 # corpus in fuzz/corpus/, then merges back the inputs that reach code the
 # corpus did not, keeping only small files. Commit what it adds.

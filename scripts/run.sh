@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds rivelta with its plugins, and starts it.
 # Works from any folder; file names given to it are taken from where it was called.
 set -euo pipefail

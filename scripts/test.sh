@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test twice: a normal build,
 # then a build under AddressSanitizer and UndefinedBehaviorSanitizer that fails
 # on any report. Last, each fuzz target runs for a bounded time.

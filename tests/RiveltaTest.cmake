@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # rivelta_add_qtest(NAME SOURCES a.cpp b.cpp LIBS x y [ENV VAR=value...])
 # One QtTest executable, registered with CTest, run on the offscreen platform.
 function(rivelta_add_qtest name)

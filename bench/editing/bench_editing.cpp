@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row commands on a pattern of 1,000,000 rows, and their undo:
 //   build/<dir>/bench/editing/bench_editing
 // InsertTop, Delete500k and Paste10k each time the command alone, their Undo

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scale of the pattern grid. Run on the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/<dir>/bench/grid/bench_grid
 // Compare the pairs: AppendRow/10 with AppendRow/1000000, PaintView/2 with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load and save of 1,000,000-row pattern files against raw reads and writes of
 // the same bytes, and a 10,000,000-row load to show the growth is linear.
 // Files go to $BENCH_LTP_DIR, else the system's temporary folder.

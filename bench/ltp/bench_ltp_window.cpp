@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window with a very large pattern file: how long loadPatternFile takes
 // for 1,000,000 and 10,000,000 rows beside a raw read of the same bytes, how
 // long the grid's first paint takes, and the time per scroll step (the grid

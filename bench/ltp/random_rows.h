@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pattern of n rows for the file benchmarks: the mask row of all "1", then
 // step rows of random "0" and "1", the same for the same seed.

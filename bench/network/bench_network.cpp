@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One playback tick is 287 BRX_datain calls (channels 1 to 255, then 1 to 32,
 // as the host makes them for a 255-channel plugin); channel 32 ends the frame.
 // "Changed" ticks send a packet to a receiver on 127.0.0.1 that a thread drains.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BRX_Network under real playback pacing: 3,000 ticks one millisecond apart
 // (the fastest speed), each a changed frame as the host sends it to a
 // 32-channel plugin (channels 1 to 32, twice). Prints what one tick costs the

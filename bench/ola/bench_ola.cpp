@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One playback tick as the host makes it for a 32-channel plugin: channels 1
 // to 32 twice, channel 32 ending the frame. "Changed" ticks alternate two
 // steps, so every tick hands a frame on; "Unchanged" ticks repeat one step.

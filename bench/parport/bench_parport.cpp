@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One playback tick of BRX_Parport: the calls the host makes (channels 1-255
 // then 1-32, the worst case of 287 calls; or 1-32 twice, the 64 calls this
 // plugin really gets), with the lamps changing every tick so every bank is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one playback tick in the real window, with the memory-only
 // recorder at 255 channels (255 + 32 calls of BRX_datain), split into its
 // parts side by side: the two output passes, the strip repaint, the strip's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window, shown (on the offscreen platform unless another is
 // asked for), with the memory-only recorder loaded at 255 channels and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Period figures of a run of wake-ups or ticks: mean, median and 99th
 // percentile of the time between one and the next, and the steps played

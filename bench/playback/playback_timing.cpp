@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing harness (not a test): the real window's playback beside a plain
 // sleep loop, in the same run. For each interval (1, 20 and 50 ms unless
 // others are given) it runs, one after the other: the loop, the window as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timing harness (not a test): rivelta-play's tick period beside a plain
 // clock_nanosleep loop, in the same run. For one interval (1 ms unless
 // given) it runs, idle and then with two busy loops (`yes > /dev/null`):

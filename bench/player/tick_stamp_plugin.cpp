@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A 32-channel output plugin for the timing harness: it notes the monotonic
 // clock at the first BRX_datain of every tick (a tick makes 32 + 32 calls)
 // and, in BRX_done, writes the moments to the file named by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host's share of a playback tick: sendChannel into a plugin that only
 // stores the value. The host looks each entry point up once, at load;
 // BM_DatainLookedUpByName shows what a lookup by name at every call would

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A UDP receiver on 127.0.0.1 that a thread of its own empties, so the
 // plugin's sends never meet a full queue. Port 0 takes any free port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of our Markdown guides as a web page: md4c converts the text
 // (GitHub's dialect: tables, autolinks), we add the frame, the title and the

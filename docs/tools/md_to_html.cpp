@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: md_to_html <guide.md> <page.html>. Turns one of our
 // Markdown guides into a page a browser shows well.
 #include "guide_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a pattern file: the reader must not crash, hang or read
 // outside the data; it must read the same whichever way the bytes are cut
 // into pieces; and what it read must come back unchanged through the writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the settings file of each shipped plugin. Neither reader may
 // crash; what the network plugin accepts must come back unchanged through its
 // writer, and what the parallel-port plugin accepts must be in range.

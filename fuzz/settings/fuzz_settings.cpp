@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file reader on arbitrary bytes: it must never crash, and what
 // it accepts must survive writing and reading back unchanged.
 #include "settings_file_format.h"

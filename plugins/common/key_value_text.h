@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of a plugin's settings file: UTF-8, one key=value a line, LF or
 // CRLF line ends, blank lines and lines starting with # ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plugin's own settings file, one per user, beside the program's.
 #include <QByteArray>

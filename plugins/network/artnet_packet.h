@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Art-Net 4 ArtDmx packets: pure byte building, no I/O.
 #include <cstddef>

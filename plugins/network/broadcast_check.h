@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether an address is the broadcast address of one of this computer's
 // networks. Data goes to one controller at a time: the sockets never enable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Configure dialog: shows and edits the settings, checks what is typed,
 // looks the host up without freezing playback, and hands valid settings on.

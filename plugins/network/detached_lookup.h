@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A host-name lookup on a thread that nobody waits for: a name server that
 // never answers cannot hold up whoever started it, nor the plugin's unload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts from outside (a host typed by the user, a system error) shown in a
 // label: a run without blanks cannot wrap, so a long one would make the

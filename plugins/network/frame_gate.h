@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How fast a universe's data may change on the wire. A change that comes
 // sooner than the interval allows is held and goes out at the next allowed

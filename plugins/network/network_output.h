@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's engine: keeps the channel values, sends a frame when it
 // changes (on the caller's thread), and refreshes unchanged data from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When unchanged data must be sent again: a few quick repeats after every
 // change (a lost packet is mended at once), then a keep-alive often enough

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // sACN (E1.31) data packets: pure byte building, no I/O.
 #include <array>

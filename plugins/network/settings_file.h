@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file of the plugin's own, one per user.
 #include "network_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few socket calls BRX_Network makes, over POSIX sockets or Winsock, so
 // the rest of the plugin is written once.

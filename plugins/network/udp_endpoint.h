@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A UDP destination and how one is found from what the user typed.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One non-blocking UDP socket: a full buffer or a dead network drops the
 // packet and says why; it never waits.

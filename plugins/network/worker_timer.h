@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the engine's worker thread waits for its next moment and is woken.
 // The real one runs on the steady clock; tests put in one whose time they

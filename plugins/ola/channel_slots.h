@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's 32 channels as DMX slots: how a digit value becomes a level,
 // where the channels sit in the universe, and where one tick's frame ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Configure dialog: the connection's state, olad's universes to choose
 // from (with a refresh), the layout fields, and a link to olad's web page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the connection to olad is doing, as the Configure dialog shows it.
 #include <cstdint>

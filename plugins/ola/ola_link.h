@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The connection to olad. A worker thread of its own runs OLA's client with
 // its own select server: it connects (and reconnects, at most once a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's engine, on the host's thread: keeps the channel values, turns
 // each completed frame into slots and hands a changed one to the link. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ola_settings.h"
 
 #include "key_value_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the user chose in the Configure dialog, its checks, and its text form.
 #include "channel_slots.h"

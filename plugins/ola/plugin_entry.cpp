@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported entry points of BRX_OLA: thin wrappers over the engine.
 // Every call comes from the host's main thread; BRX_datain may arrive while
 // BRX_about's dialog is open, which the engine allows.

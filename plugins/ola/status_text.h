@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's state in plain words, for the Configure dialog.
 #include "ola_output.h"

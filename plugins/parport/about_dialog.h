@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Configure dialog: port, rig mode and pulse length, the plugin's name and
 // version and what became of the port. Apply and OK take effect at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BRX_Parport: the output plugin for parallel-port rigs. The entry points only
 // hand over to ParportPlugin; see brx_plugin.h for when each is called.
 #include "about_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's whole life, from BRX_init to BRX_done, without the C entry
 // points: settings, the port and the frame logic. Tests drive it with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the user's port text into an open port: ppdev for a device or a base
 // the kernel knows, direct I/O for a base it does not know. Whatever happens

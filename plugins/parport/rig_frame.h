@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame logic: what a tick's channel values mean for each kind of rig and
 // which register operations put them on the port. No I/O of its own.

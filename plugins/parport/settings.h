@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plugin's own per-user settings: which port, which kind of rig, how long
 // a latch pulse lasts. Kept in a small key=value file of the plugin's own.

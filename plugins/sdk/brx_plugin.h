@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /*
  * brx_plugin.h - the interface of a Rivelta output plugin.
  *

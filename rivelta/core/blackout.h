@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every lamp off at once: 0 on every channel, sent the way a tick sends.
 namespace rivelta {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // rivelta's command line: rivelta [--no-plugin] [FILE], --help, --version.
 #include <QString>

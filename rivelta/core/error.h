@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failure raised by a command. The window's handlers let it reach the
 // default error box, which shows message().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving a file so that a failed save never leaves it damaged, and a save
 // changes nothing of the file but its contents.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder part of a file name, as saved for the file dialogs: everything
 // before the last separator, keeping the separator only where it stands for

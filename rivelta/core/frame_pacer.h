@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a paint at most once per display frame and never inside the caller.
 // Requests made before the paint runs are merged into it, and the paint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps on absolute deadlines: step n falls due at origin + n x interval, so
 // the time spent waking up, handing a tick over and running it never adds up

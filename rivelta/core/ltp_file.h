@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lite Pattern files on disk: reading one whole and checked before anything
 // changes, applying it to the pattern, and saving so that a failed save never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a Lite Pattern file's bytes into a parsed result. Nothing is applied
 // here, so that a caller can refuse the whole file before changing anything.

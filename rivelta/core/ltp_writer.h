@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of a Lite Pattern file: every row as held, then the start row,
 // stop row and speed, each line ended by CR LF.

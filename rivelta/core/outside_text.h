@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text that comes from outside the program (a value read from a file, a
 // plugin's message or name, a path) goes into a message box only shortened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one document of rivelta: the rows (row 0 the channel mask, rows 1..n-1
 // the steps, the last one the trailing row), the start row, stop row and

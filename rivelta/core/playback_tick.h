@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One step of playback: move the play position on, keep the start and stop
 // rows inside the pattern, and send every channel of the step row to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output plugin host: a table of up to 32 loaded output plugins and the
 // calls into their entry points (see brx_plugin.h). Each host owns its table:

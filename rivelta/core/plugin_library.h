@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One shared library opened by path: the platform's loader behind three calls,
 // so the plugin host itself stays free of platform code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The silent reload of the previous run's plugin at start, safe against a
 // plugin that crashes while it loads: without that, its saved path would

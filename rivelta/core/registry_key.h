@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One key under HKEY_CURRENT_USER and its values: REG_DWORD for integers,
 // REG_SZ for texts. Free of Qt, so the Windows side is cross-compiled and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files that the program reads or replaces must be plain files: opening a
 // named pipe blocks until someone writes to it (or feeds it for ever), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rows on the clipboard: the lines of a Lite Pattern file's rows, CR LF
 // ended, so that steps go to and come from a text editor or another running

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run of step rows that a row command acts on, and where the start and stop
 // rows go when rows are inserted or deleted before or inside them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pattern's rows, stored compactly: every row holds at least 32 characters,
 // so the first 32 of each live in fixed 32-byte slots (chunked, so appending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the settings store keeps its values: the per-user registry on
 // Windows, a file per user elsewhere. A backend knows nothing of the

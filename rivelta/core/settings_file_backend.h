@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings kept in one file per user, for systems without a registry. Every
 // read looks at the file afresh and every write replaces it whole (written

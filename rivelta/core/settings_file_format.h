@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text form of the settings file (see docs/settings.md): UTF-8 lines,
 // "[key path]" starting a key, "Name:int=123" and "Name:text=..." values,

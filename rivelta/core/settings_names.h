@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The key and the value names rivelta keeps between runs.
 #include <QString>

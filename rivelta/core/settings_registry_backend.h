@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings in the Windows registry under HKEY_CURRENT_USER: the store's
 // names and values carried over to the Qt-free registry key. Built on

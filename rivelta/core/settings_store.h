@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings of rivelta: one open key for the whole run, holding
 // 32-bit integers and texts by name. Reads and writes raise rivelta::Error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a file that ships with rivelta lies: beside the installed program,
 // else in the build tree (a program run from the build folder, the tests).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's state in one line for the status bar: whether and what it
 // plays, where the output goes, and which file it shows.

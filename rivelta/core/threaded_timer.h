@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback timer: a worker thread waits the interval on the monotonic
 // clock, then hands the tick to the thread that owns the timer as a posted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A path as the wide Windows calls want it: absolute, with backslashes, and
 // with the "\\?\" prefix when it is too long for the plain form (260

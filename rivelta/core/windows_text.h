@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text across the Windows API boundary: UTF-8 inside the program, UTF-16 in
 // the wide calls, and the system's own words for an error code. Windows only.

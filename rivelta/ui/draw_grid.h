@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid of fixed-size cells that draws nothing of its own but its lines: every
 // visible cell is painted by a callback. Rows may run into the millions, so the

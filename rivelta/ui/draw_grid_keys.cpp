@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid's keyboard: every key that moves the current cell raises clicked()
 // for the new cell and scrolls it into view. Shift with the keys that move up
 // and down extends the row range instead; with the other keys it changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file dialog of the program. Saving, it refuses a name whose folder does
 // not exist and stays open, rather than hand back a file nobody can create;

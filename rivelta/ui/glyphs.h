@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the toolbar buttons and the program icon, drawn at run time.
 #include <QIcon>

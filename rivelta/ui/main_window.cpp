@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its parts at their places, the bindings
 // between the pattern and the controls, creation, destruction, resize, exit.
 #include "main_window.h"

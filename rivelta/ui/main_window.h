@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window of rivelta. Its parts are public so that tests and
 // benchmarks can drive them as a user would. The handlers are split by area:

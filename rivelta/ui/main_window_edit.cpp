@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu: Undo and Redo of the pattern's undo stack, and the row
 // commands, which the row pop-up menu offers as well.
 #include "main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu: New, Open, Save, Save As, and the save question on close.
 #include "main_window.h"
 

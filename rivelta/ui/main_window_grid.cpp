@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern grid: cell drawing, selection, the two pop-up menus, the cell
 // readout, and the Start and Stop spin edits that the grid's menu sets.
 #include "main_window.h"

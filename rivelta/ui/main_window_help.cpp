@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu: the guides that ship with rivelta, and the About box.
 #include "main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu, the two pop-up menus and the three file dialogs.
 #include "main_window.h"
 

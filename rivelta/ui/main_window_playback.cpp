@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback: play, stop, the speed, the timer tick and the output strip.
 #include "main_window.h"
 

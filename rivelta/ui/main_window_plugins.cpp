@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hardware Output menu: load, configure and unload an output plugin.
 #include "main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved settings: window bounds, dialog folders, the last plugin and Keep time.
 #include "main_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output strip under the toolbar: red under every channel that is enabled
 // and on in the step row at the play position, silver elsewhere. It asks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain area that leaves its painting to a callback.
 #include <QWidget>

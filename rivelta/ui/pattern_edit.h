@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One undoable change of the pattern: a list of row splices (rows out, rows
 // in, at a place) and the start and stop rows before and after. Undo keeps

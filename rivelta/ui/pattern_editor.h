@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every change the user makes to the pattern, as an undoable edit on one
 // undo stack. The modified flag follows the stack: back at the saved state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box, question and file dialog the main window shows goes
 // through a Prompter, so tests can answer them without a modal loop.

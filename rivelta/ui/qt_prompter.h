@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Prompter of the real program: Qt's message boxes and file dialogs.
 #include "prompter.h"

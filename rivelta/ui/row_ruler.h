@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A narrow column of row numbers beside the grid, row for row: the numbers
 // Start and Stop use. The rows of the loop carry a band, the row playing the

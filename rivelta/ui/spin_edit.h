@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole-number spin edit. While the user types, the value is the text read
 // as a whole number (1 when it is none) and may lie outside the range; it is

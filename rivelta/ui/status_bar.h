@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A status bar of two text panels and a size grip. Panel 0 has a set width;
 // the last panel extends to the right edge, whatever its own width says.

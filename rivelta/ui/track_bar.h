@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horizontal track bar, 0 to 800, ticks below every 30. changed() follows
 // every adjustment by the user (keys, wheel, clicks, drags, and the end of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guide pages: how a piece of Markdown comes out, and that every guide
 // the build made is current, has its code lines apart, and links only to
 // pages and pictures that are there.

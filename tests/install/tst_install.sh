@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tst_install.sh tree <build folder> <version>: installs the build into a
 #   temporary prefix and checks the tree.
 # tst_install.sh package <build folder> <version>: makes the Debian package,

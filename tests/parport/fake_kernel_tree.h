@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fake /proc/sys/dev/parport trees in temporary folders, for the library's
 // tests and for the programs that read the kernel's port list through it.

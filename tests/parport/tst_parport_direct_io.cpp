@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When direct I/O may be used: the address rule and the kernel's ports. The
 // port itself is only ever refused here, never opened.
 #include "direct_io_rule.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel's port list read from fake /proc/sys/dev/parport trees in
 // temporary folders.
 #include "fake_kernel_tree.h"

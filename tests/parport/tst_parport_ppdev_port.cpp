@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ppdev port on things that are no port: a missing node and a plain file.
 // Neither is changed, and the failure names the step.
 #include "ppdev_port.h"

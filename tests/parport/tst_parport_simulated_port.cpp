@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated port's latch model, which the rig tests rely on: a bank takes
 // the data lines when its clock bit goes from 0 to 1, and only then.
 #include "simulated_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways to the port against fake kernel parport trees in temporary
 // folders: which base reaches which /dev/parportN, how the device is used,
 // and where direct I/O may stand in for ppdev.

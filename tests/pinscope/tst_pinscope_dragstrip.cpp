@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drag strip along the top edge: which points move the window.
 #include "pinscope_window.h"
 #include "drag_strip.h"

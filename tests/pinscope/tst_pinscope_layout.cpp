@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as designed: every control at its place with its caption, tag and
 // group, the keyboard reaching only the port list, the skin under it all.
 #include "click_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's life: the port that does not open, the help box, the close
 // spot and the end, none of which may write to the port.
 #include "click_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port component: backend order at open, silent failure while not open,
 // and the address-to-register mapping the real backends share.
 #include "register_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port the tool cannot reach is named in the window, and no bit button
 // shows a bit that was never written; every bit button tells its bit and pin;
 // Tab reaches the bit buttons and Space presses the one in focus.

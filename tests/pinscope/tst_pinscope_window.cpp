@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's handlers against the simulated port: what is read and written,
 // in what order, and what the buttons show.
 #include "window_rig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real rivelta-play in a process of its own, with no display in its
 // environment, its settings in a folder of the test's and the recorder's

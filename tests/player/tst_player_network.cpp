@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivelta-play with the shipped BRX_Network, on a machine without a display:
 // a receiver on 127.0.0.1 sees the show, then on SIGTERM the blackout and
 // the stream's end.

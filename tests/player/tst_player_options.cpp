@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivelta-play's command line: what is taken, what is refused and why.
 #include "player_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real rivelta-play: exit statuses, the end of a show by each signal and
 // by its end condition, the plugin the editor saved, and what it links.
 #include "player_process.h"

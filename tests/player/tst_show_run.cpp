@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A show on a simulated clock: the first step at once, the rows in order,
 // late wake-ups that keep the position with the clock, and the ends.
 #include "pattern.h"

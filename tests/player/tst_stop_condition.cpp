@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a show ends: the texts of --for and --until, the next HH:MM across
 // midnight, and the steps of one loop.
 #include "pattern.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/setup.sh and scripts/run.sh on a machine made of fakes: dpkg-query,
 # apt-get, sudo, id and cmake are scripts that write what they were asked to
 # a log, and PATH holds nothing else but a few plain tools. Nothing is

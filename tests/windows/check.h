@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small table-driven check harness for the programs cross-compiled for
 // Windows and run under Wine, where no Qt is at hand. A failed check prints

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows checks, as CTest runs them (see tests/windows/CMakeLists.txt):
 #   run_windows_checks.sh build SOURCE_DIR OUT_DIR   cross-compile tests/windows/cross
 #                                                    with MinGW and make the Wine prefix

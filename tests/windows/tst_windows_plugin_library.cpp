@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin loader on Windows, with plugins built by MinGW: a folder name
 // outside the ANSI code page, a path far past MAX_PATH, a plugin whose own
 // DLLs sit beside it, and the reasons the system gives for a failed load.

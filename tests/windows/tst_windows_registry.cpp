@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry key the settings store uses on Windows: values and their
 // types, missing values, and a read while another running copy rewrites the
 // value with other lengths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BRX_Network's sockets over Winsock: a datagram sent by the plugin's sender
 // arrives at a receiver on 127.0.0.1, and the endpoint's addresses read the
 // same as on POSIX systems.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folders and files for the Windows checks, made through the wide calls with
 // the "\\?\" form so that no length or character set stops them.

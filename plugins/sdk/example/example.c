@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* BRX_Example: a console "rig" that prints channels 1 to 8 as one line per
  * playback tick, '#' for a lit lamp and '.' for a dark one. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A worker timer whose time moves only when the test says so. It wakes the
 // worker as a real clock would (when time reaches the deadline it waits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A name server that does not answer while the test watches: every lookup
 // blocks until release() (or 10 s, so a build that waits for it fails rather

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Configure dialog: what it says, what it refuses, what it hands on.
 #include "config_dialog.h"
 #include "display_text.h"

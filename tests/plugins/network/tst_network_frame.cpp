@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Digit values to DMX levels, channels to slots, and the end of a frame.
 #include "dmx_frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built BRX_Network loaded through the real plugin host, driven by the
 // real playback tick, on 127.0.0.1 only.
 #include "plugin_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built module on its own, in a process with no QApplication: the
 // Configure entry point must then do nothing rather than abort the host.
 #include "brx_plugin.h"

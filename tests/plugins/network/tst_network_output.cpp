@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on 127.0.0.1: what goes on the wire, when, and what stops it.
 #include "loopback_receiver.h"
 #include "manual_timer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sACN and Art-Net packets against the published layouts, byte by byte. The
 // expectations are written out from the layout tables, not from the builder.
 #include "artnet_packet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When data goes out: repeats after a change, then keep-alives; and how fast
 // changed data may go out at all.
 #include "frame_gate.h"

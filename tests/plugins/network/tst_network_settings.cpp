@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings: checks, text form, and the file of the plugin's own.
 #include "network_settings.h"
 #include "settings_file.h"

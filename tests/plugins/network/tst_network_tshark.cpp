@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real peer: Wireshark's own dissectors read a capture of the plugin's
 // traffic on the loopback interface and must find our fields and levels.
 #include "network_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading received packets back by the published layouts, for the tests.
 #include <QByteArray>

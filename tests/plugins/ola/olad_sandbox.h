@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real olad of the test's own, in a network namespace that holds only
 // loopback: olad's RPC port (9010) and web port (9090) on 127.0.0.1 belong

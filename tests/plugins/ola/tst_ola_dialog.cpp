@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Configure dialog with a made-up olad state: the universe list, the
 // choice it makes, the refresh, the checks on OK and the link to olad.
 #include "config_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built module on its own, in a process with no QApplication: loading it
 // must succeed whether or not olad runs, Configure must then do nothing
 // rather than abort the host, and done must not wait for olad.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built BRX_OLA loaded through the real plugin host and driven by the
 // real playback tick, against a real olad of the test's own in a private
 // network namespace (see olad_sandbox.h). What olad holds is read back from

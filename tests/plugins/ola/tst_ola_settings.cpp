@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings' text form, its checks, and the file that holds it.
 #include "ola_settings.h"
 #include "settings_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Digits to DMX levels, the start address, and the frame boundary.
 #include "channel_slots.h"
 

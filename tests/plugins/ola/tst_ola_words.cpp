@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state in plain words, as the Configure dialog shows it.
 #include "status_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test backends for the whole plugin: every port they open records into one
 // parport::SimulatedPort the test keeps, and remembers being released.

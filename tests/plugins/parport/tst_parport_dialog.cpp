@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Configure dialog: shows the settings and the port's fate, applies at
 // once, and playback ticks keep working while it is open.
 #include "about_dialog.h"

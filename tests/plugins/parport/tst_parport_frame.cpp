@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame logic of both rig modes against the simulated port.
 #include "simulated_port.h"
 #include "rig_frame.h"

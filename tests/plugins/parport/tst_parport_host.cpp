@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built BRX_Parport library through the real plugin host, with settings
 // naming a port that does not exist: it loads, opens nothing, stays silent
 // through ticks, says why in its Configure dialog, and frees cleanly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and opening the port: the user's port text, the kernel's parport
 // tree (a fake one in a temporary folder) and the choice between ppdev and
 // direct I/O. No real device and no I/O permission is ever touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin's life from init to done against a simulated port: settings read
 // at init, silence without a port, all off at done, settings applied at once.
 #include "about_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin's settings file: where it lives, a round trip, and damage.
 #include "settings.h"
 

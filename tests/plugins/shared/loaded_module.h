@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A built plugin module opened with dlopen, for tests that call its entry
 // points directly rather than through the host. Closed when destroyed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pattern whose step rows are the given digit rows (each padded with "0"
 // to 32 channels), every channel enabled, played from its first step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test output plugin that records every call made into it, one line per
 // call, so a test can check what the host called, in which order, with which
 // arguments. Compile definitions turn it into the misbehaving variants:

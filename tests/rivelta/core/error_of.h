@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message of the rivelta::Error that f raises, or "no error".
 #include "error.h"

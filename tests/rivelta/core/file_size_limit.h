@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets this process grow files to at most a given size while it lives, as a
 // full disk would: a write past it fails with EFBIG (SIGXFSZ is ignored).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the start's plugin reload on the settings of $XDG_CONFIG_HOME through
 // the real plugin host, as a start of the program would: lets a test watch a
 // plugin crash the process that reloads it. Prints the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a new window's pattern to the path given, as the user running it:
 // lets a test save as another (unprivileged) user. Prints the failure's
 // message and exits with 1 when the save fails.

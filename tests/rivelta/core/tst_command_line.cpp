@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rivelta's command line, as a table of argument lists.
 #include "command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a pattern changes the file's contents and nothing else: special
 // files are left alone, mode, owner, group, hard links and symbolic links
 // stay, and a file in a folder the user may not write to is saved in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder saved for a file dialog, for both path rules.
 #include "folder_of.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame pacer: paints merged to one a display frame, never inside the
 // request, always of the latest state. Times are checked as lower bounds only.
 #include "frame_pacer.h"

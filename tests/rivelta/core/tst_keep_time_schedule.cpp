@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keep-time schedule, driven by a simulated clock: no real time passes.
 #include "keep_time_schedule.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lite Pattern files: the reader's splitting, classification and value
 // conversion, the writer's exact bytes, and saves that fail without harm.
 #include "error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern files that are refused before they change anything or cost more
 // memory than a playable pattern needs: special files, text with a zero byte,
 // more rows than can be played, and a load that runs out of memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outside texts in messages are shortened to a readable length, keeping their
 // start and the end of a path.
 #include "error_of.h"

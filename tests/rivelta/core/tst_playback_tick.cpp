@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback tick, called directly, with the recording test plugin loaded
 // through the real plugin host: what moves, what is clamped, what is sent.
 #include "plugin_host.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plugin host against real shared libraries (the test plugins), loaded
 // through the real loader. Each recording plugin appends one line per call to
 // the file named by RIVELTA_RECORDER_LOG, plus "load" and "unload" from its

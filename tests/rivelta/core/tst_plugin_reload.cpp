@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reload of the last plugin at start against a plugin that crashes in
 // BRX_init: the crash happens in a child process, and the next start neither
 // crashes nor tries again, and says so once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows as clipboard text: what a text editor's kind of text makes of them,
 // and what is refused with a reason.
 #include "error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compact row store: padding, long rows, and rows across chunk boundaries.
 #include "row_store.h"
 

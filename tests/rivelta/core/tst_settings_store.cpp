@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store on its per-user file: types, messages, awkward texts,
 // damaged files and the atomic write.
 #include "error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where rivelta finds the plugins and the guide that ship with it: beside
 // the installed program under any prefix, else in the build tree.
 #include "plugin_guide.h"

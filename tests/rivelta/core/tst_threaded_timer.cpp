@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback timer's contract. Every bound is one that a slow or loaded
 // machine cannot break: waits that must not end early are checked as lower
 // bounds; an upper bound is used only with a margin of a second or more.

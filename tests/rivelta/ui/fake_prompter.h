@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Prompter for tests: it answers from queues filled beforehand and records
 // every call, so no modal loop ever runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A shown, active main window answered by a FakePrompter, with helpers that
 // reach grid cells by their place in the view.

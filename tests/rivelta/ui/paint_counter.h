@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts the paint events a widget receives, and calls a function at each.
 #include <QEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's names: a display name, once set, is appended by the window
 // system to every box and dialog title ("Confirm — Rivelta"), so none is set.
 #include "application_setup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw grid on its own: point-to-cell mapping, the key table, the mouse
 // rules, auto-scroll, and painting only what is in view.
 #include "draw_grid.h"

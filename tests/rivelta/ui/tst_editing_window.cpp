@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing in the real window: undo and redo by their keys, the modified flag
 // and the save question following the undo stack, row ranges by mouse and
 // keys, the row commands on the Edit menu and the row pop-up, the clipboard,

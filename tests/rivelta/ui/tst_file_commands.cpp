@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File menu in the real window: the save question before New, Open and
 // closing, Save and Save As with the current file name, loads that change
 // nothing when they fail, and the Save item's state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog refuses a name in a folder that does not exist and stays
 // open, with a warning; a name in an existing folder is taken. Saving over an
 // existing file asks first: Yes takes the name, No keeps the dialog open.

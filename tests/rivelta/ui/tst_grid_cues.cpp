@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the grid shows beyond the cells: the focus frame on the current cell
 // while the grid has the focus, the row playing marked once a display frame,
 // and the ruler of row numbers with the loop's rows, beside a grid whose cells

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Help menu opens the guides that ship with rivelta; with no browser to
 // open them a box tells where the page lies. Every menu path the guides name
 // is one the window has, caption for caption.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: its components at their places, hints, tab order,
 // menus, dialogs, the status-bar layout, errors, exit, and the bindings between
 // the pattern and the toolbar controls.

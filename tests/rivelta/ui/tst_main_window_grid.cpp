@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the pattern through the window's grid with real mouse and key
 // events: selection, the append scroll, the pop-up menus, cell drawing and the
 // cell readout.

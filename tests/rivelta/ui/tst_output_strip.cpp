@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output strip's pixels: painted into an image through the real grid's
 // column mapping, then read pixel column by pixel column.
 #include "draw_grid.h"

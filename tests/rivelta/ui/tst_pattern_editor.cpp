@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every edit of the pattern as an undo step: what it does, that undo gives
 // back the rows and the start and stop rows exactly, that redo does it again,
 // and how the modified flag follows the undo stack.

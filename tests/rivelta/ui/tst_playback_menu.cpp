@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Playback menu in the real window: Play and Stop from the keyboard, the
 // Play button down while playing, Blackout and "Stop switches all lamps off"
 // as the recording plugin sees them, and the speed in milliseconds a step.

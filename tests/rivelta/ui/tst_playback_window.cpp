@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback in the real window: the buttons and the speed drive the timer,
 // ticks reach the recording plugin and repaint the strip after they return,
 // at most once a display frame, ticks go on inside a modal dialog, a plugin

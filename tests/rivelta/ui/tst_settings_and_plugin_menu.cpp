@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved settings and the Hardware Output menu in the real window: the
 // reads at creation, the writes at destruction, Load, Configure, Unload and
 // Get plugins with the recording test plugins, and the plugin reload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spin edit: typed text, clamping on focus loss and when set, stepping,
 // refused keys, and the change signal.
 #include "spin_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window does with what the program was started with: a pattern
 // named on the command line, and where Hardware Output > Load first looks.
 #include "main_window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar's first panel in the real window: playing or stopped, the
 // rows and the step, the plugin or why there is none, the file and its
 // modified mark; a remembered plugin that fails to load again is named there

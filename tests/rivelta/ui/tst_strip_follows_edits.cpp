@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output strip in the real window is repainted as soon as what it shows
 // changes: the grid scrolled sideways, a cell or a channel's enable toggled,
 // a pattern loaded or made new; no tick is needed to bring it up to date.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The track bar: range and ticks, and changed() for the user's adjustments only.
 #include "track_bar.h"
 

@@ -7,7 +7,6 @@
 namespace rivelta {
 
 namespace {
-constexpr int32_t kOutputSlot = 1;
 
 void sendZeros(const PluginHost &host, int count)
 {

@@ -7,6 +7,7 @@
 // The toolbar's controls show the settings; this class is their model. Views
 // follow it through the signals, which are emitted synchronously, in the order
 // the operations take their steps.
+#include "channels.h"
 #include "row_store.h"
 
 #include <QObject>
@@ -14,7 +15,6 @@
 
 namespace rivelta {
 
-inline constexpr int kChannels = 32;       // W: the grid's column count
 inline constexpr int kRowMin = 1;
 inline constexpr int kRowMax = 9999999;
 inline constexpr int kSpeedMin = 0;

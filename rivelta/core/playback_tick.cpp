@@ -8,7 +8,6 @@ namespace rivelta {
 
 namespace {
 
-constexpr int32_t kOutputSlot = 1;
 
 // Start and stop rows into 1 .. R - 2, so the trailing row is never played
 // (with two rows, the single step row is played).

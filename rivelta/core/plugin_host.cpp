@@ -187,6 +187,17 @@ void PluginHost::sendChannel(int32_t slot, int32_t channel, uint8_t value) const
         callReporting(s->name, "BRX_datain", [&] { s->datain(channel, value); });
 }
 
+void PluginHost::sendFrame(const OutputFrame &frame)
+{
+    const Slot *s = slotInUse(kOutputSlot);
+    if (!s)
+        return;
+    for (int c = 1; c <= s->channelCount; ++c)
+        sendChannel(kOutputSlot, c, frame.value(c));
+    for (int c = 1; c <= kChannels; ++c)
+        sendChannel(kOutputSlot, c, frame.value(c));
+}
+
 void PluginHost::showAbout(int32_t slot) const
 {
     const Slot *s = slotInUse(slot);

@@ -6,6 +6,7 @@
 //
 // Slots are numbered 1 to 32; the slots in use are always 1 to count().
 // Every call runs on the thread that owns the host; nothing here takes a lock.
+#include "frame_sink.h"
 #include "plugin_library.h"
 
 #include <brx_plugin.h>
@@ -21,7 +22,7 @@ namespace rivelta {
 inline constexpr int32_t kPluginSlots = 32;
 inline constexpr int32_t kNoPluginSlot = -1;
 
-class PluginHost
+class PluginHost final : public FrameSink
 {
 public:
     // Where freeAll()'s messages go.
@@ -30,7 +31,7 @@ public:
     // An empty table.
     PluginHost() = default;
     // Frees what is still loaded; its messages go to the log.
-    ~PluginHost();
+    ~PluginHost() override;
     PluginHost(const PluginHost &) = delete;
     PluginHost &operator=(const PluginHost &) = delete;
 
@@ -56,6 +57,12 @@ public:
     // slot -1, an empty slot, or a plugin without BRX_datain. An exception
     // thrown by the plugin reaches the caller as rivelta::Error.
     void sendChannel(int32_t slot, int32_t channel, uint8_t value) const;
+
+    // A step's frame to the plugin in the output slot, in two passes: its
+    // own channels 1..N, then the grid's 1..32 (so channels up to both
+    // counts get their value twice). Nothing goes out with no plugin loaded.
+    // An exception thrown by the plugin reaches the caller as rivelta::Error.
+    void sendFrame(const OutputFrame &frame) override;
 
     // Calls the slot's BRX_about and waits for it; does nothing when there is
     // none. An exception thrown by the plugin reaches the caller as

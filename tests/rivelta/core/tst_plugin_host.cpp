@@ -380,6 +380,39 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
     }
 
+    // A frame goes out in two passes: the plugin's own channels, then the
+    // grid's 32, so the first min(N, 32) channels get their value twice.
+    void frameInTwoPasses_data()
+    {
+        QTest::addColumn<QByteArray>("channels");
+        QTest::newRow("8 channels") << QByteArray("8");
+        QTest::newRow("40 channels") << QByteArray("40");
+        QTest::newRow("none") << QByteArray("0");
+    }
+    void frameInTwoPasses()
+    {
+        QFETCH(QByteArray, channels);
+        recordInto(QStringLiteral("calls.log"), "Recorder", channels);
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Recorder"))));
+        OutputFrame frame;
+        for (int c = 1; c <= kMaxPluginChannels; ++c)
+            frame.values[size_t(c - 1)] = uint8_t(c % 10);
+        m_host->sendFrame(frame);
+
+        QStringList expected;
+        for (int c = 1; c <= channels.toInt(); ++c)
+            expected << QStringLiteral("datain %1 %2").arg(c).arg(c % 10);
+        for (int c = 1; c <= kChannels; ++c)
+            expected << QStringLiteral("datain %1 %2").arg(c).arg(c % 10);
+        QCOMPARE(log().mid(4), expected);
+    }
+    void frameWithNoPluginSendsNothing()
+    {
+        PluginHost empty;
+        empty.sendFrame(OutputFrame{}); // slot 1 is empty: no call, no failure
+        QCOMPARE(empty.count(), 0);
+    }
+
     void pathLongerThan255Loads()
     {
         QString folder = m_dir.path();

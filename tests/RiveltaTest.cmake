@@ -5,6 +5,8 @@ function(rivelta_add_qtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  # Fakes and helpers that tests of several folders share.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
   add_dependencies(${name} test_plugins)
   add_test(NAME ${name} COMMAND ${name})
   # No test may touch the user's own settings: each gets a config folder of its own.

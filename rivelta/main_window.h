@@ -11,7 +11,7 @@
 //   main_window_plugins.cpp   the Hardware Output menu
 //   main_window_settings.cpp  the saved settings
 //   main_window_help.cpp      the Help menu and the guide pages
-// The work itself sits in the core (rivelta/core); handlers call into it.
+// The work itself sits in the core (core/); handlers call into it.
 #include "pattern.h"
 #include "pattern_editor.h"
 #include "plugin_host.h"

@@ -8,7 +8,7 @@
 #include "show_engine.h"
 #include "simulated_clock.h"
 
-#include "../../shared/recording_sink.h"
+#include "recording_sink.h"
 
 #include <QSignalSpy>
 #include <QTest>

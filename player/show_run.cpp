@@ -2,57 +2,62 @@
 #include "show_run.h"
 
 #include "pattern.h"
-#include "playback_tick.h"
+#include "show_engine.h"
 
 #include <algorithm>
 
 namespace rivelta {
 
-ShowRun::ShowRun(Pattern &pattern, const PluginHost &host, Clock::duration interval)
-    : m_pattern(pattern), m_host(host), m_interval(interval)
-{
-}
+ShowRun::ShowRun(ShowEngine &engine) : m_engine(engine) {}
 
-void ShowRun::begin(TimePoint now, const ShowLimits &limits)
+void ShowRun::begin(const ShowLimits &limits)
 {
-    m_begin = now;
     m_limits = limits;
-    m_loopSteps = stepsPerLoop(m_pattern);
-    m_played = 0;
-    // One step on from here is the start row: the tick moves on, then
-    // brings a position past the stop row back to the start row.
-    m_pattern.setPlayPosition(m_pattern.startRow() - 1);
-    // The step before the first fell due one interval ago, so the first is due now.
-    m_schedule.start(now - m_interval, m_interval);
+    m_loopSteps = m_engine.pattern() ? stepsPerLoop(*m_engine.pattern()) : 1;
+    m_engine.setKeepTime(true);
+    m_engine.playFromStart();
+    m_begin = m_engine.clock().now();
 }
 
-ShowRun::TimePoint ShowRun::nextWake() const
+ClockTime ShowRun::nextWake() const
 {
-    const TimePoint next = m_schedule.nextDeadline();
+    const ClockTime next = m_engine.nextDue();
     return m_limits.end ? std::min(next, *m_limits.end) : next;
 }
 
-bool ShowRun::wake(TimePoint now)
+bool ShowRun::wake()
 {
+    const ClockTime now = m_engine.clock().now();
     if (m_limits.end && now >= *m_limits.end)
         return false;
-    if (m_limits.steps > 0 && m_played >= m_limits.steps)
+    if (m_limits.steps > 0 && stepsPlayed() >= m_limits.steps)
         return false;
-    if (now < m_schedule.nextDeadline())
+    if (now < m_engine.nextDue())
         return true; // woken early: nothing is due yet
-    int64_t steps = m_schedule.takeSteps(now);
+    int64_t steps = m_engine.takeDueSteps();
     if (m_limits.steps > 0)
-        steps = std::min(steps, m_limits.steps - m_played);
+        steps = std::min(steps, m_limits.steps - stepsPlayed());
     m_periods.wake(now);
-    playbackTick(m_pattern, m_host, steps);
-    m_played += steps;
+    m_engine.playSteps(steps);
+    m_engine.stepReturned();
     return true;
+}
+
+int64_t ShowRun::stepsPlayed() const
+{
+    return m_engine.transport().stepsPlayed();
 }
 
 int64_t ShowRun::loop() const
 {
     // The step played last belongs to loop (played - 1) / steps + 1.
-    return m_played == 0 ? 1 : (m_played - 1) / m_loopSteps + 1;
+    const int64_t played = stepsPlayed();
+    return played == 0 ? 1 : (played - 1) / m_loopSteps + 1;
+}
+
+ClockDuration ShowRun::elapsed() const
+{
+    return m_engine.clock().now() - m_begin;
 }
 
 } // namespace rivelta

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "show_thread.h"
 
-#include "deadline_waiter.h"
 #include "default_plugin.h"
 #include "error.h"
 #include "exit_status.h"
 #include "ltp_file.h"
+#include "monotonic_clock.h"
 #include "pattern.h"
-#include "playback_tick.h"
+#include "show_engine.h"
 #include "plugin_host.h"
 #include "plugin_loading.h"
 #include "realtime.h"
@@ -15,6 +15,8 @@
 #include "show_run.h"
 #include "show_status.h"
 #include "signal_stop.h"
+#include "speed_interval.h"
+#include "stop_watcher.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,8 +24,6 @@
 namespace rivelta {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The file's rows and settings, then the command line's; the interval
 // follows the speed as the editor's track bar does.
@@ -76,27 +76,28 @@ bool loadPlugins(PluginHost &host, const QStringList &paths)
     return true;
 }
 
-void publish(ShowStatus &status, const ShowRun &run, const Pattern &pattern, Clock::time_point now)
+void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
 {
     using std::chrono::nanoseconds;
-    status.row = pattern.playPosition();
+    status.row = engine.transport().playPosition();
     status.loop = run.loop();
-    status.elapsedNs = nanoseconds(run.elapsed(now)).count();
+    status.elapsedNs = nanoseconds(run.elapsed()).count();
     status.meanPeriodNs = nanoseconds(run.periods().mean()).count();
     status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
 }
 
 // Plays until the end condition or a stop. A plugin's failure leaves as Error.
-void runShow(ShowRun &run, DeadlineWaiter &waiter, const Pattern &pattern, const StopCondition &stop,
-             ShowStatus &status)
+void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &watcher, ShowStatus &status)
 {
-    const Clock::time_point begin = Clock::now();
-    run.begin(begin, showLimits(stop, stepsPerLoop(pattern), begin, QDateTime::currentDateTime()));
-    while (waiter.waitUntil(run.nextWake()) == DeadlineWaiter::Wake::Deadline) {
-        const Clock::time_point now = Clock::now();
-        if (!run.wake(now))
+    ShowRun run(engine);
+    Clock &clock = engine.clock();
+    run.begin(showLimits(stop, stepsPerLoop(*engine.pattern()), clock.now(), QDateTime::currentDateTime()));
+    while (!watcher.stopped()) {
+        if (!clock.waitUntil(run.nextWake()))
+            continue; // woken: a stop, or nothing
+        if (!run.wake())
             break;
-        publish(status, run, pattern, now);
+        publish(status, run, engine);
     }
 }
 
@@ -110,8 +111,9 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         if (!refusal.isEmpty())
             tellUser(QStringLiteral("real-time scheduling is not allowed (%1): going on without it").arg(refusal));
     }
-    DeadlineWaiter waiter(stopFd);
-    if (!waiter.isValid()) {
+    MonotonicClock clock;
+    const StopWatcher watcher(stopFd, [&clock] { clock.wake(); });
+    if (!watcher.isValid()) {
         tellUser(QStringLiteral("no timer for the show: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kExitSystem;
     }
@@ -132,8 +134,10 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
 
     int exitStatus = kExitOk;
     try {
-        ShowRun run(pattern, host, interval);
-        runShow(run, waiter, pattern, options.stop, status);
+        ShowEngine engine(clock, host);
+        engine.setPattern(&pattern);
+        engine.setInterval(interval);
+        runShow(engine, options.stop, watcher, status);
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;

@@ -79,7 +79,7 @@ int64_t stepsPerLoop(const Pattern &pattern)
     return start <= stop ? int64_t(stop) - start + 1 : 1;
 }
 
-ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ShowLimits::TimePoint now,
+ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now,
                       const QDateTime &wallNow)
 {
     ShowLimits limits;

@@ -3,6 +3,8 @@
 // When a show ends: after a number of loops, after a duration, at a time of
 // day, or never (until a signal). The texts of --for and --until are read
 // here, and the condition is turned into limits once the show begins.
+#include "clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTime>
@@ -48,13 +50,12 @@ int64_t stepsPerLoop(const Pattern &pattern);
 
 struct ShowLimits
 {
-    using TimePoint = std::chrono::steady_clock::time_point;
     int64_t steps = 0;               // 0: no limit on the steps
-    std::optional<TimePoint> end;    // the moment the show ends
+    std::optional<ClockTime> end;    // the moment the show ends
 };
 
 // The limits of a show that begins at now (the wall clock reads wallNow).
-ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ShowLimits::TimePoint now,
+ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now,
                       const QDateTime &wallNow);
 
 } // namespace rivelta

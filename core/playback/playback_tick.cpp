@@ -42,11 +42,6 @@ void outputChannels(const Pattern &pattern, const PluginHost &host, int count)
 
 } // namespace
 
-uint32_t intervalForSpeed(int speed)
-{
-    return static_cast<uint32_t>(kSpeedMax + 1 - speed);
-}
-
 uint8_t channelValue(const Pattern &pattern, int c)
 {
     if (!pattern.channelEnabled(c))

@@ -3,15 +3,14 @@
 // One step of playback: move the play position on, keep the start and stop
 // rows inside the pattern, and send every channel of the step row to the
 // plugin in slot 1 of a plugin host.
+#include "speed_interval.h"
+
 #include <cstdint>
 
 namespace rivelta {
 
 class Pattern;
 class PluginHost;
-
-// The playback timer's interval for a speed of the track bar (0..800).
-uint32_t intervalForSpeed(int speed);
 
 // What channel c (1-based) of the row at the play position sends: its digit
 // value when the channel is enabled, else 0. A character that is no digit,

@@ -34,6 +34,7 @@ public:
     Clock &clock() const { return m_clock; }
     // The document played; without one, steps move nothing and send nothing.
     void setPattern(Pattern *pattern) { m_pattern = pattern; }
+    Pattern *pattern() const { return m_pattern; }
 
     // --- any thread
     bool playing() const;

@@ -1,22 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A show on a simulated clock: the first step at once, the rows in order,
-// late wake-ups that keep the position with the clock, and the ends.
+// A show on a simulated clock with a recording sink: the first step at
+// once, the rows in order, late wake-ups that keep the position with the
+// clock, and the ends.
 #include "pattern.h"
-#include "plugin_host.h"
+#include "recording_sink.h"
 #include "row_store.h"
+#include "show_engine.h"
 #include "show_run.h"
+#include "simulated_clock.h"
 
 #include <QtTest>
 
 #include <random>
 
 using namespace std::chrono_literals;
+using rivelta::ClockTime;
 using rivelta::ShowRun;
-using TimePoint = ShowRun::TimePoint;
 
 namespace {
 
-const TimePoint kT0 = TimePoint(100h);
+const ClockTime kT0 = ClockTime(100h);
+
+// A show's parts: the clock starts at kT0, the engine plays pattern into sink.
+struct Show
+{
+    explicit Show(std::chrono::milliseconds interval)
+    {
+        engine.setPattern(&pattern);
+        engine.setInterval(interval);
+    }
+    // Wakes the run at t.
+    bool wakeAt(ClockTime t)
+    {
+        clock.setNow(t);
+        return run.wake();
+    }
+    int position() const { return engine.transport().playPosition(); }
+
+    rivelta::SimulatedClock clock{kT0};
+    rivelta::RecordingSink sink;
+    rivelta::Pattern pattern;
+    rivelta::ShowEngine engine{clock, sink};
+    ShowRun run{engine};
+};
 
 // Step rows 1..steps (row r lights channel r), then the trailing row.
 void loadSteps(rivelta::Pattern &pattern, int steps, int start, int stop)
@@ -34,13 +60,12 @@ void loadSteps(rivelta::Pattern &pattern, int steps, int start, int stop)
     pattern.setStopRow(stop);
 }
 
-// The rows played at each wake of a show woken exactly at its deadlines.
-QList<int> rowsPlayed(ShowRun &run, const rivelta::Pattern &pattern, int wakes)
+// The rows sent at the wakes of a show woken exactly at its deadlines.
+QList<int> rowsPlayed(Show &show, int wakes)
 {
-    QList<int> rows;
-    for (int i = 0; i < wakes && run.wake(run.nextWake()); ++i)
-        rows << pattern.playPosition();
-    return rows;
+    for (int i = 0; i < wakes && show.wakeAt(show.run.nextWake()); ++i) {
+    }
+    return show.sink.takeRows();
 }
 
 } // namespace
@@ -56,9 +81,6 @@ private slots:
     void anEarlyWakePlaysNothing();
     void durationEndsAtItsMoment();
     void keepsWithTheClockOverAnHour();
-
-private:
-    rivelta::PluginHost m_host; // empty: the tick then moves on and sends nothing
 };
 
 void TestShowRun::playsFromTheStartRowAtOnce_data()
@@ -79,93 +101,88 @@ void TestShowRun::playsFromTheStartRowAtOnce()
     QFETCH(int, steps);
     QFETCH(int, start);
     QFETCH(int, stop);
-    rivelta::Pattern pattern;
-    loadSteps(pattern, steps, start, stop);
-    pattern.setPlayPosition(1); // where the editor leaves it: the player starts over
-    ShowRun run(pattern, m_host, 50ms);
-    run.begin(kT0, {});
-    QCOMPARE(run.nextWake(), kT0);
-    QTEST(rowsPlayed(run, pattern, 7), "rows");
+    Show show(50ms);
+    loadSteps(show.pattern, steps, start, stop);
+    show.engine.transport().setPlayPosition(1); // left by an earlier show: the run starts over
+    show.run.begin({});
+    QCOMPARE(show.run.nextWake(), kT0);
+    QTEST(rowsPlayed(show, 7), "rows");
 }
 
 void TestShowRun::loopsEndAfterTheLastStepsInterval()
 {
-    rivelta::Pattern pattern;
-    loadSteps(pattern, 3, 1, 3);
-    ShowRun run(pattern, m_host, 50ms);
-    run.begin(kT0, {.steps = 2 * 3, .end = std::nullopt});
-    QCOMPARE(rowsPlayed(run, pattern, 100), (QList<int>{1, 2, 3, 1, 2, 3}));
-    QCOMPARE(run.stepsPlayed(), 6);
-    QCOMPARE(run.loop(), 2);
+    Show show(50ms);
+    loadSteps(show.pattern, 3, 1, 3);
+    show.run.begin({.steps = 2 * 3, .end = std::nullopt});
+    QCOMPARE(rowsPlayed(show, 100), (QList<int>{1, 2, 3, 1, 2, 3}));
+    QCOMPARE(show.run.stepsPlayed(), 6);
+    QCOMPARE(show.run.loop(), 2);
     // The last step was shown for its whole interval before the end.
-    QCOMPARE(run.nextWake(), kT0 + 6 * 50ms);
-    QVERIFY(!run.wake(kT0 + 6 * 50ms));
+    QCOMPARE(show.run.nextWake(), kT0 + 6 * 50ms);
+    QVERIFY(!show.wakeAt(kT0 + 6 * 50ms));
 }
 
 void TestShowRun::aLateWakeCarriesTheStepsDueButNotPastTheLoops()
 {
-    rivelta::Pattern pattern;
-    loadSteps(pattern, 4, 1, 4);
-    ShowRun run(pattern, m_host, 10ms);
-    run.begin(kT0, {.steps = 4, .end = std::nullopt});
-    QVERIFY(run.wake(kT0));
-    QCOMPARE(pattern.playPosition(), 1);
-    QVERIFY(run.wake(kT0 + 25ms)); // steps 2 and 3 came due
-    QCOMPARE(run.stepsPlayed(), 3);
-    QCOMPARE(pattern.playPosition(), 3);
-    QCOMPARE(run.nextWake(), kT0 + 30ms); // the next step's own deadline
-    QVERIFY(run.wake(kT0 + 95ms));        // six more came due; one was left
-    QCOMPARE(run.stepsPlayed(), 4);
-    QCOMPARE(pattern.playPosition(), 4);
-    QVERIFY(!run.wake(run.nextWake()));
+    Show show(10ms);
+    loadSteps(show.pattern, 4, 1, 4);
+    show.run.begin({.steps = 4, .end = std::nullopt});
+    QVERIFY(show.wakeAt(kT0));
+    QCOMPARE(show.position(), 1);
+    QVERIFY(show.wakeAt(kT0 + 25ms)); // steps 2 and 3 came due
+    QCOMPARE(show.run.stepsPlayed(), 3);
+    QCOMPARE(show.position(), 3);
+    QCOMPARE(show.run.nextWake(), kT0 + 30ms); // the next step's own deadline
+    QVERIFY(show.wakeAt(kT0 + 95ms));          // six more came due; one was left
+    QCOMPARE(show.run.stepsPlayed(), 4);
+    QCOMPARE(show.position(), 4);
+    QCOMPARE(show.sink.rows(), (QList<int>{1, 3, 4})); // one frame a wake-up
+    QVERIFY(!show.wakeAt(show.run.nextWake()));
 }
 
 void TestShowRun::anEarlyWakePlaysNothing()
 {
-    rivelta::Pattern pattern;
-    loadSteps(pattern, 3, 1, 3);
-    ShowRun run(pattern, m_host, 10ms);
-    run.begin(kT0, {});
-    QVERIFY(run.wake(kT0));
-    QVERIFY(run.wake(kT0 + 9ms));
-    QCOMPARE(run.stepsPlayed(), 1);
-    QCOMPARE(pattern.playPosition(), 1);
+    Show show(10ms);
+    loadSteps(show.pattern, 3, 1, 3);
+    show.run.begin({});
+    QVERIFY(show.wakeAt(kT0));
+    QVERIFY(show.wakeAt(kT0 + 9ms));
+    QCOMPARE(show.run.stepsPlayed(), 1);
+    QCOMPARE(show.sink.rows(), QList<int>{1});
 }
 
 void TestShowRun::durationEndsAtItsMoment()
 {
-    rivelta::Pattern pattern;
-    loadSteps(pattern, 3, 1, 3);
-    ShowRun run(pattern, m_host, 40ms);
-    const TimePoint end = kT0 + 100ms;
-    run.begin(kT0, {.steps = 0, .end = end});
-    QCOMPARE(rowsPlayed(run, pattern, 100), (QList<int>{1, 2, 3})); // at 0, 40 and 80 ms
-    QCOMPARE(run.nextWake(), end); // sooner than the next step at 120 ms
-    QVERIFY(!run.wake(end));
-    QCOMPARE(run.stepsPlayed(), 3);
+    Show show(40ms);
+    loadSteps(show.pattern, 3, 1, 3);
+    const ClockTime end = kT0 + 100ms;
+    show.run.begin({.steps = 0, .end = end});
+    QCOMPARE(rowsPlayed(show, 100), (QList<int>{1, 2, 3})); // at 0, 40 and 80 ms
+    QCOMPARE(show.run.nextWake(), end); // sooner than the next step at 120 ms
+    QVERIFY(!show.wakeAt(end));
+    QCOMPARE(show.run.stepsPlayed(), 3);
 }
 
 void TestShowRun::keepsWithTheClockOverAnHour()
 {
     // An hour at 50 ms with every wake-up late by up to 30 ms and now and
     // then by a quarter of a second: the position is where the clock says.
-    rivelta::Pattern pattern;
-    loadSteps(pattern, 7, 1, 7);
-    ShowRun run(pattern, m_host, 50ms);
-    run.begin(kT0, {});
+    Show show(50ms);
+    loadSteps(show.pattern, 7, 1, 7);
+    show.run.begin({});
     std::mt19937 random(14);
     std::uniform_int_distribution<int> lateUs(0, 30'000);
-    TimePoint now = kT0;
+    ClockTime now = kT0;
     int wakes = 0;
     while (now < kT0 + 1h) {
-        now = run.nextWake() + std::chrono::microseconds(lateUs(random)) + (++wakes % 1000 == 0 ? 250ms : 0ms);
-        QVERIFY(run.wake(now));
+        now = show.run.nextWake() + std::chrono::microseconds(lateUs(random)) + (++wakes % 1000 == 0 ? 250ms : 0ms);
+        QVERIFY(show.wakeAt(now));
     }
     const int64_t due = (now - kT0) / 50ms + 1;
-    QCOMPARE(run.stepsPlayed(), due);
-    QCOMPARE(pattern.playPosition(), int((due - 1) % 7 + 1));
-    QVERIFY(run.periods().worst() >= 250ms);
-    QVERIFY(run.periods().mean() > 49ms && run.periods().mean() < 70ms);
+    QCOMPARE(show.run.stepsPlayed(), due);
+    QCOMPARE(show.position(), int((due - 1) % 7 + 1));
+    QVERIFY(show.run.periods().worst() >= 250ms);
+    QVERIFY(show.run.periods().mean() > 49ms && show.run.periods().mean() < 70ms);
 }
 
 QTEST_MAIN(TestShowRun)

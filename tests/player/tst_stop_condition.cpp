@@ -145,7 +145,7 @@ void TestStopCondition::stepsPerLoop()
 void TestStopCondition::limitsFromTheCondition()
 {
     using Kind = rivelta::StopCondition::Kind;
-    const auto now = std::chrono::steady_clock::time_point(1000h);
+    const auto now = rivelta::ClockTime(1000h);
     const QDateTime wall(QDate(2026, 12, 17), QTime(23, 0), Qt::UTC);
 
     rivelta::StopCondition c;

@@ -3,6 +3,8 @@
 
 #include "pattern.h"
 
+#include <algorithm>
+
 namespace rivelta {
 
 ShowEngine::ShowEngine(Clock &clock, FrameSink &sink) : m_clock(clock), m_sink(sink) {}
@@ -22,7 +24,17 @@ uint64_t ShowEngine::run() const
 ClockTime ShowEngine::nextDue() const
 {
     std::lock_guard lock(m_mutex);
-    return m_playing ? m_schedule.nextDue() : ClockTime::max();
+    if (!m_playing)
+        return ClockTime::max();
+    return m_follow ? followDue(m_clock.now()) : m_schedule.nextDue();
+}
+
+ClockTime ShowEngine::followDue(ClockTime now) const
+{
+    const int64_t n = m_follow->stepAt(now);
+    if (!m_followTaken || n != m_followStep)
+        return n < 0 ? now : std::min(now, m_follow->stepStart(n)); // due already
+    return m_follow->nextStepStart(n);
 }
 
 ClockDuration ShowEngine::interval() const
@@ -37,6 +49,12 @@ bool ShowEngine::keepTime() const
     return m_schedule.mode() == StepSchedule::Mode::KeepTime;
 }
 
+bool ShowEngine::followsClock() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_follow.has_value();
+}
+
 void ShowEngine::play()
 {
     {
@@ -46,7 +64,9 @@ void ShowEngine::play()
         m_playing = true;
         ++m_run;
         m_schedule.start(m_clock.now());
+        startFollowing();
     }
+    m_followSent = false;
     m_clock.wake();
 }
 
@@ -62,7 +82,9 @@ void ShowEngine::playFromStart()
         m_playing = true;
         ++m_run;
         m_schedule.startAtOnce(m_clock.now());
+        startFollowing();
     }
+    m_followSent = false;
     m_clock.wake();
 }
 
@@ -96,17 +118,74 @@ void ShowEngine::setKeepTime(bool on)
     m_clock.wake();
 }
 
+void ShowEngine::followClock(const SongSteps &steps)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_follow = steps;
+        m_follow->stepLength = std::max(m_follow->stepLength, ClockDuration(1));
+        startFollowing();
+    }
+    m_clock.wake();
+}
+
+void ShowEngine::keepOwnTime()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_follow)
+            return;
+        m_follow.reset();
+        m_schedule.start(m_clock.now());
+    }
+    m_clock.wake();
+}
+
+void ShowEngine::startFollowing()
+{
+    m_followTaken = false;
+    m_followStep = -1;
+}
+
 int64_t ShowEngine::takeDueSteps()
 {
     std::lock_guard lock(m_mutex);
-    return m_schedule.takeSteps(m_clock.now());
+    if (!m_follow)
+        return m_schedule.takeSteps(m_clock.now());
+    const int64_t n = m_follow->stepAt(m_clock.now());
+    if (m_followTaken && n == m_followStep)
+        return 0;
+    const int64_t steps = m_followTaken && n > m_followStep ? n - m_followStep : 1;
+    m_followTaken = true;
+    m_followStep = n;
+    return steps;
 }
 
 void ShowEngine::playSteps(int64_t steps)
 {
     if (!m_pattern || steps <= 0)
         return;
+    std::optional<int64_t> followed;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_follow)
+            followed = m_followStep;
+    }
+    if (followed) {
+        playStep(*followed);
+        return;
+    }
     const int row = m_transport.advance(*m_pattern, steps);
+    send(frameOfRow(*m_pattern, row));
+}
+
+void ShowEngine::playStep(int64_t n)
+{
+    if (m_followSent && n == m_sentStep)
+        return;
+    const int row = m_transport.goToStep(*m_pattern, n);
+    m_followSent = true;
+    m_sentStep = n;
     send(frameOfRow(*m_pattern, row));
 }
 
@@ -114,7 +193,8 @@ void ShowEngine::stepReturned()
 {
     // No wake: a driver reads the next deadline only after the tick returned.
     std::lock_guard lock(m_mutex);
-    m_schedule.tickReturned(m_clock.now());
+    if (!m_follow)
+        m_schedule.tickReturned(m_clock.now());
 }
 
 void ShowEngine::sendDark()

@@ -13,12 +13,14 @@
 #include "clock.h"
 #include "frame_sink.h"
 #include "output_frame.h"
+#include "song_steps.h"
 #include "step_schedule.h"
 #include "transport.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace rivelta {
 
@@ -44,6 +46,7 @@ public:
     ClockTime nextDue() const;
     ClockDuration interval() const;
     bool keepTime() const;
+    bool followsClock() const;
 
     // --- the thread that plays
     // The first step falls due one interval from now. Play while playing
@@ -54,11 +57,25 @@ public:
     void stop();
     void setInterval(ClockDuration interval);
     void setKeepTime(bool on);
+    // Follow the clock (a song's): the step playing is the one the clock's
+    // time says through steps (song_steps.h), worked out afresh at every
+    // wake, and a frame goes out whenever that step changes: one frame for
+    // several steps when late, one at once after a seek or a jump back. The
+    // interval and the keep-time setting wait unused until keepOwnTime().
+    // While playing, the new timing applies at once.
+    void followClock(const SongSteps &steps);
+    // Back to the steps of the interval; while playing, the next step falls
+    // due one interval from now.
+    void keepOwnTime();
 
     // The steps due now (at least one); the schedule moves past them.
+    // Following the clock: the steps the clock moved on since the last take,
+    // 1 when it went back, 0 when the step is still the same.
     int64_t takeDueSteps();
     // Moves the transport on by steps and sends the frame of the row it
     // lands on. A sink's failure propagates; the caller stops playback.
+    // Following the clock, any steps above 0 play the step of the last
+    // take, unless its frame went out already.
     void playSteps(int64_t steps);
     // The tick has returned: a designed wait begins now.
     void stepReturned();
@@ -72,6 +89,9 @@ public:
 
 private:
     void send(const OutputFrame &frame);
+    void playStep(int64_t n); // following: the frame of step n, once
+    void startFollowing(); // under m_mutex: the next take plays the clock's step
+    ClockTime followDue(ClockTime now) const;
 
     Clock &m_clock;
     FrameSink &m_sink;
@@ -83,6 +103,13 @@ private:
     StepSchedule m_schedule;
     bool m_playing = false;
     uint64_t m_run = 0;
+    std::optional<SongSteps> m_follow;
+    bool m_followTaken = false; // a step was taken since play or a new timing
+    int64_t m_followStep = -1;  // the step of the last take
+
+    // The thread that plays: the step whose frame went out last.
+    bool m_followSent = false;
+    int64_t m_sentStep = -1;
 };
 
 } // namespace rivelta

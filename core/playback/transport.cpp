@@ -2,6 +2,9 @@
 #include "transport.h"
 
 #include "pattern.h"
+#include "song_steps.h"
+
+#include <algorithm>
 
 namespace rivelta {
 
@@ -61,6 +64,15 @@ int Transport::advance(Pattern &pattern, int64_t steps)
     m_position = playPositionAfter(position, start, stop, steps - 1);
     m_steps += steps;
     m_loop += loops;
+    return m_position;
+}
+
+int Transport::goToStep(Pattern &pattern, int64_t n)
+{
+    clampPlayRange(pattern);
+    m_position = rowOfStep(n, pattern.startRow(), pattern.stopRow());
+    m_steps = std::max<int64_t>(n + 1, 0);
+    m_loop = loopOfStep(n, pattern.startRow(), pattern.stopRow());
     return m_position;
 }
 

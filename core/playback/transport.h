@@ -22,6 +22,9 @@ public:
 
     // The position after steps more steps (at least one) in pattern.
     int advance(Pattern &pattern, int64_t steps);
+    // Following a song: the position, steps and loop of step n counted from
+    // the top (song_steps.h), worked out afresh; n = -1 holds the start row.
+    int goToStep(Pattern &pattern, int64_t n);
 
     // Steps since the last rewind, and the pass through start..stop in
     // progress (1-based): it goes up each time the position goes back to

@@ -91,6 +91,7 @@ struct SongPlayer::Pipeline
     State state = State::Closed;
     bool started = false;              // the device has played since open()
     bool seeking = false;
+    ClockDuration lastPosition{};      // the last position reported
     ClockDuration heldPosition{};      // where the song waits to start
     QString failure;
     Listener listener;
@@ -209,9 +210,17 @@ void SongPlayer::onMessage(Pipeline &p, void *message)
 {
     auto *m = static_cast<GstMessage *>(message);
     switch (GST_MESSAGE_TYPE(m)) {
-    case GST_MESSAGE_EOS:
+    case GST_MESSAGE_EOS: {
+        // The song's end stays its position once the sink has played it out.
+        gint64 end = 0;
+        if (gst_element_query_duration(p.playbin, GST_FORMAT_TIME, &end) && end > 0) {
+            std::lock_guard lock(p.mutex);
+            p.started = true;
+            p.lastPosition = std::max(p.lastPosition, ClockDuration(end));
+        }
         setState(p, State::Ended, Event::Ended);
         break;
+    }
     case GST_MESSAGE_ERROR: {
         QString file;
         {
@@ -364,10 +373,17 @@ std::optional<ClockDuration> SongPlayer::devicePosition() const
 {
     if (!m_pipeline)
         return std::nullopt;
+    Pipeline &p = *m_pipeline;
+    {
+        std::lock_guard lock(p.mutex);
+        if (p.state == State::Ended)
+            return p.started ? std::optional(p.lastPosition) : std::nullopt;
+    }
     gint64 position = 0;
-    if (!gst_element_query_position(m_pipeline->sink, GST_FORMAT_TIME, &position) || position < 0)
+    if (!gst_element_query_position(p.sink, GST_FORMAT_TIME, &position) || position < 0)
         return std::nullopt;
-    std::lock_guard lock(m_pipeline->mutex);
+    std::lock_guard lock(p.mutex);
+    p.lastPosition = ClockDuration(position);
     if (!m_pipeline->started) {
         // The sink reports the place it waits at until the device plays.
         if (m_pipeline->state != State::Playing || ClockDuration(position) == m_pipeline->heldPosition)

@@ -60,9 +60,8 @@ std::vector<int16_t> ClickTrack::samples() const
     const int64_t clickSamples = sampleAt(clickLength);
     for (auto t : clickTimes()) {
         const int64_t start = sampleAt(t);
-        // A square burst at a quarter of the rate: a sharp, loud onset.
         for (int64_t i = 0; i < clickSamples && start + i < int64_t(s.size()); ++i)
-            s[size_t(start + i)] = (i / 2) % 2 == 0 ? level : int16_t(-level);
+            s[size_t(start + i)] = (i / halfWave) % 2 == 0 ? level : int16_t(-level);
     }
     return s;
 }

@@ -20,6 +20,7 @@ struct ClickTrack
     std::chrono::microseconds period{500000}; // 120 clicks a minute
     std::chrono::microseconds clickLength{2000};
     int16_t level = 24000;
+    int halfWave = 2; // samples: a square burst at a quarter of the rate (sharp onsets)
 
     // The clicks' start times in the song.
     std::vector<std::chrono::microseconds> clickTimes() const;

@@ -10,6 +10,7 @@
 #include "qt_prompter.h"
 #include "row_ruler.h"
 #include "settings_store.h"
+#include "show_engine.h"
 #include "spin_edit.h"
 #include "status_bar.h"
 #include "threaded_timer.h"
@@ -95,6 +96,9 @@ MainWindow::~MainWindow()
     // Destruction runs while every component still exists.
     if (!m_destroyed)
         guarded([this] { shutDown(); });
+    // The timer's worker waits on the engine, which goes before the
+    // window's children would.
+    delete m_playbackTimer;
 }
 
 // --- components
@@ -219,27 +223,27 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::bindPattern()
 {
     Pattern *p = m_pattern.get();
-    p->setStopFocusQuery([this] { return m_stopSpin->hasFocus(); });
     connect(p, &Pattern::rowCountChanged, m_grid, &rivelta::DrawGrid::setRowCount);
     connect(p, &Pattern::rowCountChanged, m_rowRuler, &rivelta::RowRuler::fitWidth);
     connect(p, &Pattern::startRowChanged, m_rowRuler, [this] { showLoop(); });
     connect(p, &Pattern::stopRowChanged, m_rowRuler, [this] { showLoop(); });
-    connect(p, &Pattern::repaintRequested, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(p, &Pattern::contentsChanged, m_grid->viewport(), qOverload<>(&QWidget::update));
     connect(p, &Pattern::rowAppended, this, &MainWindow::scrollToTrailingRow);
     connect(p, &Pattern::startRowChanged, m_startSpin, [this](int v) {
         if (m_startSpin->value() != v)
             m_startSpin->setValue(v);
     });
     connect(p, &Pattern::stopRowChanged, m_stopSpin, [this](int v) {
+        // A stop row that changes while the user is at its control is theirs:
+        // rows appended later leave it where it is.
+        if (m_stopSpin->hasFocus())
+            pattern().pinStop();
         if (m_stopSpin->value() != v)
             m_stopSpin->setValue(v);
     });
     connect(p, &Pattern::speedChanged, m_speedTrack, &QSlider::setValue);
-    connect(p, &Pattern::stripPaintRequested, m_outputStrip, qOverload<>(&QWidget::update));
-    // The strip shows the pattern under the grid's columns: whatever changes
-    // the cells (an edit, a channel's enable, a load, New) or which column
-    // lies under it changes its picture at once, not at the next tick.
-    connect(p, &Pattern::repaintRequested, m_outputStrip, qOverload<>(&QWidget::update));
+    // The strip shows what was sent under the grid's columns: scrolling
+    // changes which column lies under it at once, not at the next tick.
     connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_outputStrip,
             qOverload<>(&QWidget::update));
     // The track bar holds the speed: a move by the user changes the pattern's
@@ -327,7 +331,7 @@ void MainWindow::shutDown()
 {
     m_destroyed = true;
     // No playback tick may run from here on.
-    m_playbackTimer->setEnabled(false);
+    m_engine->stop();
 
     // Writing the settings swallows every failure.
     try {
@@ -339,6 +343,7 @@ void MainWindow::shutDown()
     // The handler points at this window, which is going away.
     m_pluginHost.setMessageHandler({});
 
+    m_engine->setPattern(nullptr);
     m_editor.reset();
     m_pattern.reset();
 

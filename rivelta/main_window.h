@@ -12,6 +12,7 @@
 //   main_window_settings.cpp  the saved settings
 //   main_window_help.cpp      the Help menu and the guide pages
 // The work itself sits in the core (core/); handlers call into it.
+#include "monotonic_clock.h"
 #include "pattern.h"
 #include "pattern_editor.h"
 #include "plugin_host.h"
@@ -39,6 +40,7 @@ class RowRuler;
 class SettingsStore;
 class SpinEdit;
 class StatusBar;
+class ShowEngine;
 class ThreadedTimer;
 class FramePacer;
 class TrackBar;
@@ -84,7 +86,8 @@ public:
     rivelta::DrawGrid *m_grid = nullptr;
     rivelta::RowRuler *m_rowRuler = nullptr; // row numbers, left of the grid
     rivelta::StatusBar *m_statusBar = nullptr;
-    // The playback timer; stopped first thing in shutDown.
+    // The playback thread around the engine; the engine stops first thing
+    // in shutDown.
     rivelta::ThreadedTimer *m_playbackTimer = nullptr;
     static constexpr uint32_t kDefaultTimerInterval = 100;
     // Repaints the strip after a tick, at most once a display frame.
@@ -168,6 +171,9 @@ public:
     void openStartFile(const QString &path);
 
     rivelta::Prompter *prompter() const { return m_prompter; }
+    // Playback: where it stands, whether it plays, its interval and mode.
+    rivelta::ShowEngine &engine() { return *m_engine; }
+    const rivelta::ShowEngine &engine() const { return *m_engine; }
     // The output plugins of this window.
     rivelta::PluginHost &pluginHost() { return m_pluginHost; }
     const rivelta::PluginHost &pluginHost() const { return m_pluginHost; }
@@ -308,6 +314,9 @@ private:
     void setPlaying(bool on);
     // The speed bar's hint tells the timer's interval.
     void showSpeedHint();
+    uint32_t stepMilliseconds() const;
+    // Every lamp off through the engine.
+    void sendDark();
     void showPlayFrame();
     void showPlayRow();
     void showLoop();
@@ -338,6 +347,9 @@ private:
     // What the row pop-up's commands act on: set by the right click.
     rivelta::RowRange m_popupRange;
     rivelta::PluginHost m_pluginHost;
+    // Playback: the engine on the monotonic clock, sending to the plugin host.
+    rivelta::MonotonicClock m_clock;
+    std::unique_ptr<rivelta::ShowEngine> m_engine;
     // The per-user settings, open on their key from startUp to shutDown.
     std::unique_ptr<rivelta::SettingsStore> m_settings;
     int m_rememberedRow = 0;

@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "ltp_file.h"
+#include "show_engine.h"
 #include "spin_edit.h"
 #include "track_bar.h"
 
@@ -21,9 +22,9 @@ namespace rivelta {
 
 void MainWindow::savePatternFile(const QString &path)
 {
-    // The settings as the controls report them, a value still being typed included.
+    // The model holds what the controls show, a value still being typed included.
     rivelta::saveLtpFile(path, pattern().rows(),
-                         {m_startSpin->value(), m_stopSpin->value(), m_speedTrack->value()});
+                         {pattern().startRow(), pattern().stopRow(), pattern().speed()});
     pattern().setModified(false);
     editor().markSaved();
 }
@@ -97,6 +98,7 @@ void MainWindow::onNewTriggered()
     if (!saveFirst())
         return;
     pattern().reset();
+    m_engine->transport().setPlayPosition(0); // the first step plays row 1
     editor().forget();
     // A later Save must not write the new pattern over the last opened file.
     m_currentFileName.clear();

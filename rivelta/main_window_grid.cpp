@@ -149,7 +149,9 @@ void MainWindow::onGridMouseLeft()
 
 void MainWindow::onChannelMenuAboutToShow()
 {
-    m_channelEnabledAction->setChecked(pattern().openChannelPopup(m_rememberedChannel));
+    // Opening the channel menu sets the modified flag, as it always has.
+    m_channelEnabledAction->setChecked(pattern().channelEnabled(m_rememberedChannel));
+    pattern().markModified();
 }
 
 void MainWindow::onChannelEnabledTriggered()

@@ -2,12 +2,12 @@
 // Playback: play, stop, the speed, the timer tick and the output strip.
 #include "main_window.h"
 
-#include "blackout.h"
 #include "draw_grid.h"
 #include "frame_pacer.h"
 #include "output_strip.h"
 #include "paint_box.h"
-#include "playback_tick.h"
+#include "show_engine.h"
+#include "speed_interval.h"
 #include "row_ruler.h"
 #include "status_bar.h"
 #include "status_line.h"
@@ -19,8 +19,6 @@
 #include <QScreen>
 #include <QToolButton>
 
-using rivelta::ThreadedTimer;
-
 namespace {
 constexpr int kStatePanel = 0;
 }
@@ -29,16 +27,21 @@ namespace rivelta {
 
 void MainWindow::createPlaybackTimer()
 {
-    m_playbackTimer = new ThreadedTimer(this);
+    m_engine = std::make_unique<ShowEngine>(m_clock, m_pluginHost);
+    m_engine->setPattern(m_pattern.get());
+    m_engine->setInterval(std::chrono::milliseconds(kDefaultTimerInterval));
+    m_playbackTimer = new ThreadedTimer(*m_engine, this);
     m_playbackTimer->setObjectName(QStringLiteral("playbackTimer"));
-    m_playbackTimer->setInterval(kDefaultTimerInterval);
     m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
     m_stripPacer = new rivelta::FramePacer([this] { showPlayFrame(); }, this);
 }
 
 void MainWindow::setPlaying(bool on)
 {
-    m_playbackTimer->setEnabled(on);
+    if (on)
+        m_engine->play();
+    else
+        m_engine->stop();
     m_playButton->setChecked(on);
     if (!on)
         showPlayRow();
@@ -47,7 +50,7 @@ void MainWindow::setPlaying(bool on)
 // The row playing is marked in the grid and the ruler while playback runs.
 void MainWindow::showPlayRow()
 {
-    const int row = playing() ? pattern().playPosition() : -1;
+    const int row = playing() ? m_engine->transport().playPosition() : -1;
     if (row == m_grid->markedRow())
         return;
     m_grid->setMarkedRow(row);
@@ -61,7 +64,7 @@ void MainWindow::showLoop()
 
 bool MainWindow::playing() const
 {
-    return m_playbackTimer->enabled();
+    return m_engine->playing();
 }
 
 void MainWindow::onPlayClicked()
@@ -75,17 +78,24 @@ void MainWindow::onStopClicked()
 {
     setPlaying(false);
     if (m_stopLampsOffAction->isChecked())
-        rivelta::sendBlackout(m_pluginHost);
+        sendDark();
 }
 
 void MainWindow::onBlackoutTriggered()
 {
-    rivelta::sendBlackout(m_pluginHost);
+    sendDark();
+}
+
+// Every lamp off, and the strip says so.
+void MainWindow::sendDark()
+{
+    m_engine->sendDark();
+    m_outputStrip->update();
 }
 
 void MainWindow::onSpeedChanged()
 {
-    m_playbackTimer->setInterval(rivelta::intervalForSpeed(m_speedTrack->value()));
+    m_engine->setInterval(std::chrono::milliseconds(rivelta::intervalForSpeed(m_speedTrack->value())));
     showSpeedHint();
     pattern().markModified();
 }
@@ -93,18 +103,18 @@ void MainWindow::onSpeedChanged()
 void MainWindow::showSpeedHint()
 {
     m_speedTrack->setToolTip(QStringLiteral("Set the speed of the animation (%1 ms a step)")
-                                 .arg(m_playbackTimer->interval()));
+                                 .arg(stepMilliseconds()));
 }
 
 void MainWindow::onKeepTimeToggled()
 {
-    m_playbackTimer->setKeepTime(m_keepTimeAction->isChecked());
+    m_engine->setKeepTime(m_keepTimeAction->isChecked());
 }
 
 void MainWindow::onTick(int64_t steps)
 {
     try {
-        rivelta::playbackTick(pattern(), m_pluginHost, steps);
+        m_engine->playSteps(steps);
     } catch (...) {
         // A plugin failed inside BRX_datain: stop before the error box opens,
         // so its modal loop takes up no further tick and it is shown once.
@@ -124,6 +134,11 @@ void MainWindow::showPlayFrame()
     showState();
 }
 
+uint32_t MainWindow::stepMilliseconds() const
+{
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(m_engine->interval()).count());
+}
+
 void MainWindow::showState()
 {
     if (!hasPattern())
@@ -132,7 +147,7 @@ void MainWindow::showState()
     state.playing = playing();
     state.startRow = pattern().startRow();
     state.stopRow = pattern().stopRow();
-    state.msPerStep = m_playbackTimer->interval();
+    state.msPerStep = stepMilliseconds();
     state.pluginName = m_pluginHost.count() >= 1 ? m_pluginHost.name(1) : QString();
     state.pluginProblem = m_pluginProblem;
     state.filePath = m_currentFileName;
@@ -151,7 +166,8 @@ void MainWindow::paintOutputStrip(QPainter &painter)
     // Strip pixels map to the grid's columns through where each lies in the
     // window, so the strip stays under the columns whatever stands left of them.
     const int toGrid = m_outputStrip->mapTo(this, QPoint()).x() - m_grid->viewport()->mapTo(this, QPoint()).x();
-    const rivelta::OutputStrip strip(pattern(), [this, toGrid](int x) { return m_grid->columnAtX(x + toGrid); });
+    const rivelta::OutputStrip strip(m_engine->lastFrame(),
+                                     [this, toGrid](int x) { return m_grid->columnAtX(x + toGrid); });
     strip.paintFull(painter, w, h);
 }
 

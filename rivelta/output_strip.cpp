@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output_strip.h"
 
-#include "pattern.h"
-
 #include <QPainter>
 
 namespace rivelta {
@@ -13,19 +11,14 @@ constexpr int kSegmentWidth = 17; // a column of 16 pixels and its grid line
 
 } // namespace
 
-bool stripChannelLit(const Pattern &pattern, int c)
+bool stripChannelLit(const OutputFrame &frame, int c)
 {
-    if (c < 1 || !pattern.channelEnabled(c))
-        return false;
-    const int pos = pattern.playPosition();
-    if (pos < 1 || pos >= pattern.rowCount())
-        return false;
-    return pattern.charAt(pos, c) == '1';
+    return c >= 1 && c <= kChannels && frame.value(c) == 1;
 }
 
-QColor stripColour(const Pattern &pattern, int c)
+QColor stripColour(const OutputFrame &frame, int c)
 {
-    return QColor(stripChannelLit(pattern, c) ? kStripRed : kStripSilver);
+    return QColor(stripChannelLit(frame, c) ? kStripRed : kStripSilver);
 }
 
 void OutputStrip::paintFull(QPainter &painter, int width, int height) const
@@ -46,7 +39,7 @@ void OutputStrip::paintSegments(QPainter &painter, int width, int height) const
     int runStart = 1;
     QRgb runColour = 0;
     for (int x = 1; x <= width; ++x) {
-        const QRgb colour = stripColour(m_pattern, m_columnAtX(x) + 1).rgb();
+        const QRgb colour = stripColour(m_frame, m_columnAtX(x) + 1).rgb();
         if (x > 1 && colour != runColour) {
             fillRun(runStart, x - 1, runColour);
             runStart = x;

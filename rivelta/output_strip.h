@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The output strip under the toolbar: red under every channel that is enabled
-// and on in the step row at the play position, silver elsewhere. It asks the
-// grid which column lies under each of its pixel columns, so it follows the
-// grid's horizontal scrolling without knowing the grid.
+// The output strip under the toolbar: red under every channel that the last
+// frame sent lit, silver elsewhere (so after a blackout, and before the
+// first step, every lamp shows off). It asks the grid which column lies
+// under each of its pixel columns, so it follows the grid's horizontal
+// scrolling without knowing the grid.
+#include "output_frame.h"
+
 #include <QColor>
 
 #include <functional>
@@ -12,8 +15,6 @@ class QPainter;
 
 namespace rivelta {
 
-class Pattern;
-
 inline constexpr QRgb kStripSilver = qRgb(192, 192, 192);
 inline constexpr QRgb kStripRed = qRgb(255, 0, 0);
 
@@ -21,17 +22,16 @@ inline constexpr QRgb kStripRed = qRgb(255, 0, 0);
 // cell (grid line included) lies under client x, or -1 for none.
 using ColumnAtX = std::function<int(int x)>;
 
-// Channel c (1-based; 0 for no channel) shows red only when it is enabled
-// and its character in the row at the play position is "1". A play position
-// of 0 (row 0 is the mask) or past the last row shows every channel off.
-bool stripChannelLit(const Pattern &pattern, int c);
-QColor stripColour(const Pattern &pattern, int c);
+// Channel c (1-based; 0 for no channel) shows red only when the frame sent
+// it 1: levels 2 to 9 show unlit, as a disabled channel does.
+bool stripChannelLit(const OutputFrame &frame, int c);
+QColor stripColour(const OutputFrame &frame, int c);
 
 class OutputStrip
 {
 public:
-    OutputStrip(const Pattern &pattern, ColumnAtX columnAtX)
-        : m_pattern(pattern), m_columnAtX(std::move(columnAtX)) {}
+    OutputStrip(const OutputFrame &frame, ColumnAtX columnAtX)
+        : m_frame(frame), m_columnAtX(std::move(columnAtX)) {}
 
     // Silver over all, then the segment repaint.
     void paintFull(QPainter &painter, int width, int height) const;
@@ -41,7 +41,7 @@ public:
     void paintSegments(QPainter &painter, int width, int height) const;
 
 private:
-    const Pattern &m_pattern;
+    const OutputFrame &m_frame;
     ColumnAtX m_columnAtX;
 };
 

@@ -8,7 +8,7 @@
 #include "draw_grid.h"
 #include "output_strip.h"
 #include "paint_box.h"
-#include "playback_tick.h"
+#include "show_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ void BM_OutputPasses(benchmark::State &state)
     if (!ready(state))
         return;
     for (auto _ : state)
-        rivelta::playbackTick(g_window->form->pattern(), g_window->form->pluginHost());
+        g_window->form->engine().playSteps(1);
 }
 BENCHMARK(BM_OutputPasses)->Unit(benchmark::kMicrosecond);
 
@@ -51,7 +51,7 @@ void BM_StripIntoImage(benchmark::State &state)
         return;
     rivelta::MainWindow &form = *g_window->form;
     QImage image(form.m_outputStrip->size(), QImage::Format_RGB32);
-    const rivelta::OutputStrip strip(form.pattern(), [&](int x) { return form.m_grid->columnAtX(x); });
+    const rivelta::OutputStrip strip(form.engine().lastFrame(), [&](int x) { return form.m_grid->columnAtX(x); });
     for (auto _ : state) {
         QPainter painter(&image);
         strip.paintFull(painter, image.width(), image.height());

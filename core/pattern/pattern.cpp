@@ -22,21 +22,18 @@ void Pattern::setDefaultRows()
 void Pattern::buildDefault()
 {
     m_modified = false;
-    m_playPosition = 1;
     m_stopPinned = false;
     setDefaultRows();
-    emit stripPaintRequested();
 }
 
 void Pattern::reset()
 {
     m_modified = false;
-    m_playPosition = 0;
     m_stopPinned = false;
     setStartRow(1);
     setStopRow(1);
     setDefaultRows();
-    emit repaintRequested();
+    emit contentsChanged();
     m_modified = false;
 }
 
@@ -58,7 +55,7 @@ void Pattern::selectCell(int r, int c)
         markModified();
     }
     if (toggled)
-        emit repaintRequested();
+        emit contentsChanged();
 }
 
 void Pattern::toggleChannel(int k)
@@ -66,14 +63,7 @@ void Pattern::toggleChannel(int k)
     if (m_rows.isEmpty() || k < 1)
         return;
     m_rows.setChar(0, k, m_rows.at(0, k) == '1' ? '0' : '1');
-    emit repaintRequested();
-}
-
-bool Pattern::openChannelPopup(int k)
-{
-    const bool checked = channelEnabled(k);
-    markModified();
-    return checked;
+    emit contentsChanged();
 }
 
 void Pattern::replaceRows(RowStore rows)
@@ -85,7 +75,7 @@ void Pattern::replaceRows(RowStore rows)
         rows.appendZeros();
     m_rows = std::move(rows);
     emit rowCountChanged(m_rows.size());
-    emit repaintRequested();
+    emit contentsChanged();
     m_modified = false;
 }
 
@@ -104,8 +94,6 @@ void Pattern::applyStopRow(int value)
         return;
     m_stopRow = value;
     emit stopRowChanged(value);
-    if (m_stopHasFocus && m_stopHasFocus())
-        m_stopPinned = true;
     markModified();
 }
 
@@ -124,7 +112,7 @@ void Pattern::spliceRows(int pos, int removeCount, const RowStore &inserted)
         emit rowCountChanged(m_rows.size());
     if (appends)
         emit rowAppended(m_rows.size());
-    emit repaintRequested();
+    emit contentsChanged();
 }
 
 void Pattern::setStartRow(int value) { applyStartRow(clampRow(value)); }

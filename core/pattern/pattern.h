@@ -2,16 +2,16 @@
 #pragma once
 // The one document of rivelta: the rows (row 0 the channel mask, rows 1..n-1
 // the steps, the last one the trailing row), the start row, stop row and
-// speed that travel with them, the play position and the two flags.
+// speed that travel with them, and the two flags. Where playback stands is
+// the playback engine's, not the document's.
 //
-// The toolbar's controls show the settings; this class is their model. Views
-// follow it through the signals, which are emitted synchronously, in the order
-// the operations take their steps.
+// The toolbar's controls show the settings; this class is their model. It
+// knows no view: it says what changed through the signals, which are emitted
+// synchronously, in the order the operations take their steps.
 #include "channels.h"
 #include "row_store.h"
 
 #include <QObject>
-#include <functional>
 
 namespace rivelta {
 
@@ -27,9 +27,6 @@ class Pattern : public QObject
 public:
     explicit Pattern(QObject *parent = nullptr);
 
-    // Asked whenever the stop row changes: does m_stopSpin hold the input focus?
-    void setStopFocusQuery(std::function<bool()> query) { m_stopHasFocus = std::move(query); }
-
     // --- readers
     int rowCount() const { return m_rows.size(); }
     // Row r; empty when r lies outside the rows.
@@ -44,7 +41,6 @@ public:
     int startRow() const { return m_startRow; }
     int stopRow() const { return m_stopRow; }
     int speed() const { return m_speed; }
-    int playPosition() const { return m_playPosition; }
     bool modified() const { return m_modified; }
     bool stopPinned() const { return m_stopPinned; }
 
@@ -53,7 +49,6 @@ public:
     void reset();
     void selectCell(int r, int c);          // grid row r, column c (0-based)
     void toggleChannel(int k);              // k = 1..32
-    bool openChannelPopup(int k);           // returns the "Enabled" check mark
     // Takes the rows over; a list of fewer than two rows is completed with
     // the default mask row and an all-"0" step row.
     void replaceRows(RowStore rows);
@@ -72,8 +67,10 @@ public:
     // rows put after the last one scroll into view as appended rows do.
     void spliceRows(int pos, int removeCount, const RowStore &inserted);
 
-    void setPlayPosition(int value) { m_playPosition = value; }
     void setModified(bool value) { m_modified = value; }
+    // The stop row was set by the user while the pattern grew: rows added at
+    // the end no longer move it.
+    void pinStop() { m_stopPinned = true; }
     // Sets the modified flag as an edit does, and says so.
     void markModified();
 
@@ -84,13 +81,12 @@ public:
     static int clampSpeed(int value);
 
 signals:
-    void rowCountChanged(int n);     // the grid's row count must follow now
-    void repaintRequested();         // the grid's cells changed
-    void rowAppended(int n);         // scroll so that the new trailing row shows
-    void startRowChanged(int value); // the start control must show value
+    void rowCountChanged(int n);     // the number of rows is now n
+    void contentsChanged();          // characters of the rows changed
+    void rowAppended(int n);         // a row was added at the end: n rows now
+    void startRowChanged(int value); // the start row is now value
     void stopRowChanged(int value);
-    void speedChanged(int value);    // the track bar must show value (no handling)
-    void stripPaintRequested();      // paint the output strip once
+    void speedChanged(int value);    // set by the program (no change handling)
     void modifiedMarked();           // an edit or a setting set the modified flag
 
 private:
@@ -102,10 +98,8 @@ private:
     int m_startRow = 1;
     int m_stopRow = 1;
     int m_speed = kDefaultSpeed;
-    int m_playPosition = 1;
     bool m_modified = false;
     bool m_stopPinned = false;
-    std::function<bool()> m_stopHasFocus;
 };
 
 } // namespace rivelta

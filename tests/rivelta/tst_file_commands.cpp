@@ -5,9 +5,9 @@
 #include "error.h"
 #include "ltp_writer.h"
 #include "main_window_fixture.h"
-#include "playback_tick.h"
+#include "speed_interval.h"
 #include "spin_edit.h"
-#include "threaded_timer.h"
+#include "show_engine.h"
 #include "track_bar.h"
 
 #include <QFile>
@@ -59,8 +59,17 @@ struct Snapshot
     static Snapshot of(const MainWindow &m)
     {
         const Pattern &p = m.pattern();
-        Snapshot s{{}, p.startRow(), p.stopRow(), p.speed(), p.playPosition(), p.modified(), p.stopPinned(),
-                   m.m_playbackTimer->interval(), m.m_currentFileName, m.m_startSpin->value(), m.m_stopSpin->value(),
+        Snapshot s{{},
+                   p.startRow(),
+                   p.stopRow(),
+                   p.speed(),
+                   m.engine().transport().playPosition(),
+                   p.modified(),
+                   p.stopPinned(),
+                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(m.engine().interval()).count()),
+                   m.m_currentFileName,
+                   m.m_startSpin->value(),
+                   m.m_stopSpin->value(),
                    m.m_speedTrack->value()};
         for (int r = 0; r < p.rowCount(); ++r)
             s.rows << p.row(r);
@@ -282,13 +291,13 @@ void TestFileCommands::openAppliesSettingsWithTheirHandling()
     writeBytes(a, "1\r\n*Speed=700\r\n0\r\n*Start=4\r\n*Stop=50\r\n");
     f.prompter.files << a;
     m.m_openAction->trigger();
-    QCOMPARE(m.m_playbackTimer->interval(), intervalForSpeed(700));
+    QCOMPARE(m.engine().interval(), std::chrono::milliseconds(intervalForSpeed(700)));
     QCOMPARE(m.m_startSpin->value(), 4);
     QCOMPARE(m.m_stopSpin->value(), 50);
     QCOMPARE(f.pattern().rowCount(), 2);
     QCOMPARE(f.grid()->rowCount(), 2);
     QVERIFY(!f.pattern().modified());
-    QCOMPARE(f.pattern().playPosition(), 1);
+    QCOMPARE(m.engine().transport().playPosition(), 1);
     QCOMPARE(f.prompter.dialogs[0].state.title, QString("Open Lite Pattern file"));
 }
 
@@ -378,7 +387,7 @@ void TestFileCommands::saveItemFollowsTheFlag()
     f.prompter.files << a;
     m.m_openAction->trigger();
     QVERIFY(!saveEnabledWhenShown());
-    f.pattern().openChannelPopup(3);   // sets the flag without changing a row
+    f.pattern().markModified(); // sets the flag without changing a row
     QVERIFY(saveEnabledWhenShown());
     m.m_saveAction->trigger();
     QVERIFY(!saveEnabledWhenShown());

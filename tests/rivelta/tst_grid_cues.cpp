@@ -6,7 +6,7 @@
 #include "main_window_fixture.h"
 
 #include "row_ruler.h"
-#include "threaded_timer.h"
+#include "show_engine.h"
 #include "track_bar.h"
 
 #include <QImage>
@@ -78,13 +78,13 @@ void TestGridCues::playRowFollowsTicksAtFrameRate()
     DrawGrid *grid = f.grid();
     form.pattern().replaceRows(steps(6));
     form.pattern().setStopRow(3);
-    form.m_playbackTimer->setInterval(1000000); // the ticks come by hand
+    form.engine().setInterval(std::chrono::hours(1)); // the ticks come by hand
     form.onPlayClicked();
 
     for (int expected : {2, 3, 1, 2}) {
         const int before = grid->markedRow();
         form.onTick();
-        QCOMPARE(form.pattern().playPosition(), expected);
+        QCOMPARE(form.engine().transport().playPosition(), expected);
         QCOMPARE(grid->markedRow(), before); // not inside the tick
         QTRY_COMPARE(grid->markedRow(), expected);
         const QPoint margin = grid->cellRect(4, expected).topLeft() + QPoint(1, 1);

@@ -100,13 +100,13 @@ void TestOutputStrip::pixels()
     rows.append(step);
     rows.appendZeros();
     pattern.replaceRows(std::move(rows));
-    pattern.setPlayPosition(position);
+    const OutputFrame frame = frameOfRow(pattern, position);
 
     QImage image(width, kStripHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter painter(&image);
-        OutputStrip(pattern, [&](int x) { return grid.columnAtX(x); })
+        OutputStrip(frame, [&](int x) { return grid.columnAtX(x); })
             .paintFull(painter, width, kStripHeight);
     }
 
@@ -132,8 +132,8 @@ void TestOutputStrip::followsScrolling()
     rows.append(QByteArray("00001") + QByteArray(27, '0'));
     rows.appendZeros();
     pattern.replaceRows(std::move(rows));
-    pattern.setPlayPosition(1);
-    const OutputStrip strip(pattern, [&](int x) { return grid.columnAtX(x); });
+    const OutputFrame frame = frameOfRow(pattern, 1);
+    const OutputStrip strip(frame, [&](int x) { return grid.columnAtX(x); });
 
     QImage image(300, kStripHeight, QImage::Format_RGB32);
     auto paint = [&] {
@@ -177,9 +177,9 @@ void TestOutputStrip::channelColours()
     rows.append(QByteArray(32, stepChar));
     rows.appendZeros();
     pattern.replaceRows(std::move(rows));
-    pattern.setPlayPosition(1);
-    QCOMPARE(stripChannelLit(pattern, channel), lit);
-    QCOMPARE(stripColour(pattern, channel).rgb(), lit ? kStripRed : kStripSilver);
+    const OutputFrame frame = frameOfRow(pattern, 1);
+    QCOMPARE(stripChannelLit(frame, channel), lit);
+    QCOMPARE(stripColour(frame, channel).rgb(), lit ? kStripRed : kStripSilver);
 }
 
 void TestOutputStrip::segmentRepaintLeavesEdges()
@@ -192,12 +192,12 @@ void TestOutputStrip::segmentRepaintLeavesEdges()
     rows.append(QByteArray(32, '1'));
     rows.appendZeros();
     pattern.replaceRows(std::move(rows));
-    pattern.setPlayPosition(1);
+    const OutputFrame frame = frameOfRow(pattern, 1);
     QImage image(100, kStripHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter painter(&image);
-        OutputStrip(pattern, [](int x) { return x / 17; }).paintSegments(painter, 100, kStripHeight);
+        OutputStrip(frame, [](int x) { return x / 17; }).paintSegments(painter, 100, kStripHeight);
     }
     QCOMPARE(image.pixel(0, 4), qRgb(0, 0, 0));
     QCOMPARE(image.pixel(50, 0), qRgb(0, 0, 0));
@@ -237,7 +237,7 @@ void TestOutputStrip::sameAsOneRectanglePerPixelColumn()
     rows.append(step);
     rows.appendZeros();
     pattern.replaceRows(std::move(rows));
-    pattern.setPlayPosition(1);
+    const OutputFrame frame = frameOfRow(pattern, 1);
     auto columnAtX = [leftCol](int x) {
         const int col = leftCol + x / 17;
         return col < 32 ? col : -1;
@@ -248,13 +248,13 @@ void TestOutputStrip::sameAsOneRectanglePerPixelColumn()
     {
         QPainter painter(&reference);
         for (int x = 1; x <= width; ++x)
-            painter.fillRect(x, 1, 17, kStripHeight - 1, stripColour(pattern, columnAtX(x) + 1));
+            painter.fillRect(x, 1, 17, kStripHeight - 1, stripColour(frame, columnAtX(x) + 1));
     }
     QImage image(width, kStripHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
     {
         QPainter painter(&image);
-        OutputStrip(pattern, columnAtX).paintFull(painter, width, kStripHeight);
+        OutputStrip(frame, columnAtX).paintFull(painter, width, kStripHeight);
     }
     QCOMPARE(image, reference);
 }

@@ -6,7 +6,7 @@
 
 #include "settings_names.h"
 #include "settings_store.h"
-#include "threaded_timer.h"
+#include "show_engine.h"
 #include "track_bar.h"
 
 #include <QAction>
@@ -91,9 +91,9 @@ void TestPlaybackMenu::keysPlayAndStop()
     MainWindow &form = *m_f->form;
     QVERIFY(m_f->grid()->hasFocus());
     QTest::keySequence(&form, QKeySequence(Qt::Key_F5));
-    QVERIFY(form.m_playbackTimer->enabled());
+    QVERIFY(form.engine().playing());
     QTest::keySequence(&form, stopKey);
-    QVERIFY(!form.m_playbackTimer->enabled());
+    QVERIFY(!form.engine().playing());
     QCOMPARE(m_f->grid()->currentCell(), QPoint(0, 0)); // the keys drew nothing
     QVERIFY(!form.pattern().modified());
 }
@@ -106,7 +106,7 @@ void TestPlaybackMenu::playButtonStaysDownWhilePlaying()
     QVERIFY(form.m_playButton->isChecked());
     QTest::mouseClick(form.m_playButton, Qt::LeftButton); // a second click keeps playing
     QVERIFY(form.m_playButton->isChecked());
-    QVERIFY(form.m_playbackTimer->enabled());
+    QVERIFY(form.engine().playing());
     form.m_stopAction->trigger();
     QVERIFY(!form.m_playButton->isChecked());
 }
@@ -115,8 +115,8 @@ void TestPlaybackMenu::blackoutWhileStopped()
 {
     loadRecorderAndLightRowOne();
     MainWindow &form = *m_f->form;
-    QVERIFY(!form.m_playbackTimer->enabled());
-    const int position = form.pattern().playPosition();
+    QVERIFY(!form.engine().playing());
+    const int position = form.engine().transport().playPosition();
     form.m_blackoutAction->trigger();
     // Slot 1's own channels, then 1 to 32, every one 0.
     QString expected;
@@ -125,8 +125,8 @@ void TestPlaybackMenu::blackoutWhileStopped()
     for (int c = 1; c <= 32; ++c)
         expected += QStringLiteral("datain %1 0\n").arg(c);
     QCOMPARE(recorderLog(), expected);
-    QCOMPARE(form.pattern().playPosition(), position);
-    QVERIFY(!form.m_playbackTimer->enabled());
+    QCOMPARE(form.engine().transport().playPosition(), position);
+    QVERIFY(!form.engine().playing());
 }
 
 void TestPlaybackMenu::stopLeavesLampsOrSwitchesThemOff_data()

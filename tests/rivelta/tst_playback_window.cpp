@@ -11,7 +11,8 @@
 #include "error.h"
 #include "output_strip.h"
 #include "paint_box.h"
-#include "threaded_timer.h"
+#include "show_engine.h"
+#include "spin_edit.h"
 #include "track_bar.h"
 
 #include <QAction>
@@ -63,6 +64,8 @@ private slots:
     void ticksGoOnInsideModalDialog();
     void pluginErrorStopsPlaybackOnce();
     void destroyWhilePlaying();
+    void stepClampingTheStopRowAtItsControlPinsIt_data();
+    void stepClampingTheStopRowAtItsControlPinsIt();
 
 private:
     QString recorderLog() const;
@@ -106,8 +109,8 @@ void TestPlaybackWindow::usePlugin(const char *file)
 
 void TestPlaybackWindow::designedIntervalUntilSpeedChanges()
 {
-    QCOMPARE(m_f->form->m_playbackTimer->interval(), 100u);
-    QVERIFY(!m_f->form->m_playbackTimer->enabled());
+    QCOMPARE(m_f->form->engine().interval(), std::chrono::milliseconds(100));
+    QVERIFY(!m_f->form->engine().playing());
     QCOMPARE(m_f->form->m_speedTrack->value(), 700);
 }
 
@@ -126,7 +129,7 @@ void TestPlaybackWindow::speedSetsInterval()
     MainWindow &form = *m_f->form;
     form.pattern().setModified(false);
     QTest::keyClick(form.m_speedTrack, Qt::Key(key));
-    QCOMPARE(form.m_playbackTimer->interval(), interval);
+    QCOMPARE(form.engine().interval(), std::chrono::milliseconds(interval));
     QVERIFY(form.pattern().modified());
 }
 
@@ -138,16 +141,16 @@ void TestPlaybackWindow::playAndStop()
     form.pattern().setStopRow(4);
 
     QTest::mouseClick(form.m_playButton, Qt::LeftButton);
-    QVERIFY(form.m_playbackTimer->enabled());
+    QVERIFY(form.engine().playing());
     QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 2, 20000);
 
     QTest::mouseClick(form.m_stopButton, Qt::LeftButton);
-    QVERIFY(!form.m_playbackTimer->enabled());
+    QVERIFY(!form.engine().playing());
     const QString log = recorderLog();
-    const int position = form.pattern().playPosition();
+    const int position = form.engine().transport().playPosition();
     QTest::qWait(300); // three designed intervals
     QCOMPARE(recorderLog(), log);
-    QCOMPARE(form.pattern().playPosition(), position);
+    QCOMPARE(form.engine().transport().playPosition(), position);
     QVERIFY(log.contains(QLatin1String("datain 1 1\n"))); // row 2 was played
 }
 
@@ -156,7 +159,7 @@ void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
     MainWindow &form = *m_f->form;
     form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
     form.pattern().setStopRow(4);
-    QCOMPARE(form.pattern().playPosition(), 1);
+    QCOMPARE(form.engine().transport().playPosition(), 1);
     QCOMPARE(form.m_outputStrip->grab().toImage().pixel(m_f->stripX(0), 4), kStripSilver);
     QCoreApplication::processEvents(); // the repaint the new rows asked for
 
@@ -178,7 +181,7 @@ void TestPlaybackWindow::thousandTicksASecondRepaintAtDisplayRate()
     form.onPlayClicked(); // takes the display's rate; the 100 ms interval
     form.onStopClicked(); // never comes, the ticks below are called directly
     int shownPosition = -1;
-    PaintCounter paints(form.m_outputStrip, [&] { shownPosition = form.pattern().playPosition(); });
+    PaintCounter paints(form.m_outputStrip, [&] { shownPosition = form.engine().transport().playPosition(); });
 
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
@@ -187,7 +190,7 @@ void TestPlaybackWindow::thousandTicksASecondRepaintAtDisplayRate()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const int last = form.pattern().playPosition();
+    const int last = form.engine().transport().playPosition();
     QTRY_COMPARE(shownPosition, last);
 
     const double frames = seconds * form.m_outputStrip->screen()->refreshRate();
@@ -203,11 +206,11 @@ void TestPlaybackWindow::keepTimeItemSwitchesTheTimer()
     QCOMPARE(item->text(), QStringLiteral("Keep time"));
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked()); // the designed timing by default
-    QVERIFY(!form.m_playbackTimer->keepTime());
+    QVERIFY(!form.engine().keepTime());
     item->trigger();
-    QVERIFY(form.m_playbackTimer->keepTime());
+    QVERIFY(form.engine().keepTime());
     item->trigger();
-    QVERIFY(!form.m_playbackTimer->keepTime());
+    QVERIFY(!form.engine().keepTime());
 }
 
 void TestPlaybackWindow::ticksGoOnInsideModalDialog()
@@ -244,7 +247,7 @@ void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
     QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms: many ticks would follow
     form.onPlayClicked();
     QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
-    QVERIFY(!form.m_playbackTimer->enabled());
+    QVERIFY(!form.engine().playing());
     QTest::qWait(100);
     QCOMPARE(m_f->prompter.messages.size(), 1);
     const FakePrompter::Message &box = m_f->prompter.messages.first();
@@ -268,6 +271,29 @@ void TestPlaybackWindow::destroyWhilePlaying()
     const int done = log.indexOf(QLatin1String("done\n"));
     QVERIFY(done > 0);
     QVERIFY2(!log.mid(done).contains(QLatin1String("datain")), "a tick ran after destruction began");
+}
+
+void TestPlaybackWindow::stepClampingTheStopRowAtItsControlPinsIt_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("stop row's control has the focus") << true;
+    QTest::newRow("the grid has the focus") << false;
+}
+
+// A stop row of 9 typed into a pattern of five rows: the first step brings
+// it to 3, and while the user is at its control that makes it theirs.
+void TestPlaybackWindow::stepClampingTheStopRowAtItsControlPinsIt()
+{
+    QFETCH(bool, focused);
+    MainWindow &form = *m_f->form;
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(1, 5));
+    form.pattern().setStopRowTyped(9);
+    QWidget *control = focused ? static_cast<QWidget *>(form.m_stopSpin) : form.m_grid;
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    form.onTick();
+    QCOMPARE(form.pattern().stopRow(), 3);
+    QCOMPARE(form.pattern().stopPinned(), focused);
 }
 
 QTEST_MAIN(TestPlaybackWindow)

@@ -6,7 +6,7 @@
 #include "fake_prompter.h"
 #include "settings_names.h"
 #include "settings_store.h"
-#include "threaded_timer.h"
+#include "show_engine.h"
 #include "main_window.h"
 
 #include <QAction>
@@ -293,11 +293,11 @@ void TestSettingsPluginMenu::keepTimeSavedAndRestored()
     {
         auto w = openWindow();
         QCOMPARE(w->m_keepTimeAction->isChecked(), restored);
-        QCOMPARE(w->m_playbackTimer->keepTime(), restored);
+        QCOMPARE(w->engine().keepTime(), restored);
         if (boundsSaved)
             QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the other reads went on
         w->m_keepTimeAction->trigger();
-        QCOMPARE(w->m_playbackTimer->keepTime(), !restored);
+        QCOMPARE(w->engine().keepTime(), !restored);
     }
     QCOMPARE(store()->readInteger(names::kKeepTime), restored ? 0 : 1);
     QVERIFY(m_prompter->messages.isEmpty());

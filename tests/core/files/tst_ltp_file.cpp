@@ -259,7 +259,8 @@ private slots:
     {
         Pattern p;
         p.buildDefault();
-        p.setStopFocusQuery([] { return true; });
+        // As the window does while the stop row's control has the focus.
+        connect(&p, &Pattern::stopRowChanged, this, [&] { p.pinStop(); });
         QStringList events;
         connect(&p, &Pattern::startRowChanged, this, [&](int v) { events << QString("start %1").arg(v); });
         connect(&p, &Pattern::stopRowChanged, this, [&](int v) { events << QString("stop %1").arg(v); });
@@ -276,7 +277,6 @@ private slots:
         QVERIFY(!modifiedAtSpeedHandling);   // nothing had changed yet
         QVERIFY(p.stopPinned());              // the stop row changed while its control had the focus
         QVERIFY(!p.modified());
-        QCOMPARE(p.playPosition(), 1);
     }
 
     void badValueIsRefusedWhole()

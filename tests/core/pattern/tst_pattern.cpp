@@ -38,7 +38,12 @@ struct Fixture
 {
     explicit Fixture(const QList<QByteArray> &rows = {kOn, kOff})
     {
-        p.setStopFocusQuery([this] { return stopHasFocus; });
+        // As the window does: a stop row that changes while its control has
+        // the focus is pinned.
+        QObject::connect(&p, &Pattern::stopRowChanged, [this] {
+            if (stopHasFocus)
+                p.pinStop();
+        });
         p.buildDefault();
         p.replaceRows(storeOf(rows));
     }
@@ -60,7 +65,6 @@ private slots:
     void appendScrollsBeforeTheStopRowMoves();
     void toggleChannel_data();
     void toggleChannel();
-    void openingTheChannelPopupSetsModified();
     void clamping_data();
     void clamping();
     void typedValuesStayUnclamped();
@@ -68,7 +72,7 @@ private slots:
     void flags();
     void resetWithStopFocused_data();
     void resetWithStopFocused();
-    void replaceRowsKeepsSettingsAndPosition();
+    void replaceRowsKeepsSettings();
     void replaceRowsCompletesShortLists_data();
     void replaceRowsCompletesShortLists();
     void readersNeverReadOutsideTheRows();
@@ -78,18 +82,15 @@ void TestPattern::newWindowHoldsTwoRows()
 {
     Pattern p;
     QSignalSpy count(&p, &Pattern::rowCountChanged);
-    QSignalSpy strip(&p, &Pattern::stripPaintRequested);
     p.buildDefault();
     QCOMPARE(rowsOf(p), (Rows{kOn, kOff}));
     QCOMPARE(p.startRow(), 1);
     QCOMPARE(p.stopRow(), 1);
     QCOMPARE(p.speed(), 700);
-    QCOMPARE(p.playPosition(), 1);
     QVERIFY(!p.modified());
     QVERIFY(!p.stopPinned());
     QCOMPARE(count.count(), 1);
     QCOMPARE(count.first().first().toInt(), 2);
-    QCOMPARE(strip.count(), 1);
 }
 
 void TestPattern::cellSelection_data()
@@ -167,9 +168,9 @@ void TestPattern::appendScrollsBeforeTheStopRowMoves()
     connect(&f.p, &Pattern::rowCountChanged, this, [&](int n) { order << QStringLiteral("count %1").arg(n); });
     connect(&f.p, &Pattern::rowAppended, this, [&](int n) { order << QStringLiteral("scroll %1").arg(n); });
     connect(&f.p, &Pattern::stopRowChanged, this, [&](int v) { order << QStringLiteral("stop %1").arg(v); });
-    connect(&f.p, &Pattern::repaintRequested, this, [&] { order << QStringLiteral("repaint"); });
+    connect(&f.p, &Pattern::contentsChanged, this, [&] { order << QStringLiteral("contents"); });
     f.p.selectCell(3, 0);
-    QCOMPARE(order, (QStringList{"count 5", "scroll 5", "stop 3", "repaint"}));
+    QCOMPARE(order, (QStringList{"count 5", "scroll 5", "stop 3", "contents"}));
 }
 
 void TestPattern::toggleChannel_data()
@@ -186,23 +187,12 @@ void TestPattern::toggleChannel()
     QFETCH(char, before);
     QFETCH(char, after);
     Fixture f({with(kOn, 9, before), kOff});
-    QSignalSpy repaint(&f.p, &Pattern::repaintRequested);
+    QSignalSpy contents(&f.p, &Pattern::contentsChanged);
     f.p.toggleChannel(9);
     QCOMPARE(f.p.row(0), with(kOn, 9, after));
     QCOMPARE(f.p.channelEnabled(9), after == '1');
     QVERIFY(!f.p.modified()); // toggling does not set it: opening the menu does
-    QCOMPARE(repaint.count(), 1);
-}
-
-void TestPattern::openingTheChannelPopupSetsModified()
-{
-    Fixture f({with(kOn, 12, '0'), kOff});
-    QCOMPARE(f.p.openChannelPopup(12), false);
-    QVERIFY(f.p.modified());
-    f.p.setModified(false);
-    QCOMPARE(f.p.openChannelPopup(3), true);
-    QVERIFY(f.p.modified());
-    QCOMPARE(f.p.row(0), with(kOn, 12, '0')); // opening alone changes no row
+    QCOMPARE(contents.count(), 1);
 }
 
 void TestPattern::clamping_data()
@@ -310,7 +300,6 @@ void TestPattern::resetWithStopFocused()
     f.stopHasFocus = true;
     f.p.setStopRow(stopBefore == 1 ? 2 : 1); // pin it first: reset must clear it
     f.p.setStopRow(stopBefore);
-    f.p.setPlayPosition(7);
     f.stopHasFocus = focused;
     QSignalSpy count(&f.p, &Pattern::rowCountChanged);
 
@@ -319,30 +308,27 @@ void TestPattern::resetWithStopFocused()
     QCOMPARE(f.p.startRow(), 1);
     QCOMPARE(f.p.stopRow(), 1);
     QCOMPARE(f.p.speed(), 123);
-    QCOMPARE(f.p.playPosition(), 0);
     QCOMPARE(f.p.stopPinned(), pinned);
     QVERIFY(!f.p.modified());
     QCOMPARE(count.count(), 1);
 }
 
-void TestPattern::replaceRowsKeepsSettingsAndPosition()
+void TestPattern::replaceRowsKeepsSettings()
 {
     Fixture f;
     f.stopHasFocus = true;
     f.p.setStopRow(4);
     f.p.setStartRow(2);
-    f.p.setPlayPosition(9);
     QSignalSpy count(&f.p, &Pattern::rowCountChanged);
-    QSignalSpy repaint(&f.p, &Pattern::repaintRequested);
+    QSignalSpy contents(&f.p, &Pattern::contentsChanged);
     f.p.replaceRows(storeOf({kOn, kOff, kOff}));
     QCOMPARE(f.p.rowCount(), 3);
     QCOMPARE(f.p.startRow(), 2);
     QCOMPARE(f.p.stopRow(), 4);
-    QCOMPARE(f.p.playPosition(), 9);
     QVERIFY(f.p.stopPinned());
     QVERIFY(!f.p.modified());
     QCOMPARE(count.count(), 1);
-    QCOMPARE(repaint.count(), 1);
+    QCOMPARE(contents.count(), 1);
 }
 
 void TestPattern::replaceRowsCompletesShortLists_data()

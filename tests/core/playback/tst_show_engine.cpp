@@ -7,6 +7,7 @@
 #include "pattern.h"
 #include "show_engine.h"
 #include "simulated_clock.h"
+#include "speed_interval.h"
 
 #include "recording_sink.h"
 
@@ -70,6 +71,8 @@ class TestShowEngine : public QObject
 {
     Q_OBJECT
 private slots:
+    void speedToInterval_data();
+    void speedToInterval();
     void rowsPlayed_data();
     void rowsPlayed();
     void stepsInOneTick_data();
@@ -96,6 +99,22 @@ private slots:
     void playFromStartPlaysStartRowAtOnce();
     void changesWakeTheClock();
 };
+
+void TestShowEngine::speedToInterval_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<uint>("interval");
+    QTest::newRow("slowest") << 0 << 801u;
+    QTest::newRow("designed") << 700 << 101u;
+    QTest::newRow("fastest") << 800 << 1u;
+}
+
+void TestShowEngine::speedToInterval()
+{
+    QFETCH(int, speed);
+    QFETCH(uint, interval);
+    QCOMPARE(intervalForSpeed(speed), interval);
+}
 
 void TestShowEngine::rowsPlayed_data()
 {

@@ -4,7 +4,6 @@
 #include "plugin_host.h"
 #include "loopback_receiver.h"
 #include "pattern.h"
-#include "playback_tick.h"
 #include "row_store.h"
 #include "step_rows.h"
 #include "wire_format.h"
@@ -66,10 +65,10 @@ private slots:
         QCOMPARE(m_host.name(1), QString("Network (sACN / Art-Net)"));
         QCOMPARE(int(m_host.channelCount(1)), 32);
 
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"1357", "9"});
-        rivelta::playbackTick(pattern, m_host);
-        rivelta::playbackTick(pattern, m_host);
+        StepPlayer player(m_host);
+        player.load({"1357", "9"});
+        player.step();
+        player.step();
         const auto a = rx.receive(2000), b = rx.receive(2000);
         QVERIFY(a && b);
         QCOMPARE(wire::sacnLayoutProblem(a->bytes), QString());
@@ -94,11 +93,11 @@ private slots:
         LoopbackReceiver rx(6454);
         QVERIFY2(rx.isBound(), qPrintable(rx.error()));
         QVERIFY(m_host.load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"9"});
+        StepPlayer player(m_host);
+        player.load({"9"});
         QString status;
         QTimer::singleShot(100, [&] {
-            rivelta::playbackTick(pattern, m_host); // the host's timer reaches the plugin inside its modal loop
+            player.step(); // the host's timer reaches the plugin inside its modal loop
             QWidget *dialog = QApplication::activeModalWidget();
             if (auto *label = dialog ? dialog->findChild<QLabel *>("statusLabel") : nullptr)
                 status = label->text();
@@ -126,9 +125,9 @@ private slots:
             QSKIP("no network with a broadcast address here");
         writeSettings(settingsText("artnet", broadcast, 0));
         QVERIFY(m_host.load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"9"});
-        rivelta::playbackTick(pattern, m_host);
+        StepPlayer player(m_host);
+        player.load({"9"});
+        player.step();
         const QString status = statusShownByConfigure();
         QVERIFY2(status == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
                  qPrintable(status));
@@ -139,10 +138,10 @@ private slots:
         LoopbackReceiver sacnRx(5568), artRx(6454);
         QVERIFY(sacnRx.isBound() && artRx.isBound());
         QVERIFY(m_host.load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"1", "0"});
+        StepPlayer player(m_host);
+        player.load({"1", "0"});
         for (int i = 0; i < 4; ++i)
-            rivelta::playbackTick(pattern, m_host);
+            player.step();
         const QString status = statusShownByConfigure(); // and Cancel: still nothing configured
         QVERIFY2(status.contains("Not configured"), qPrintable(status));
         m_host.freeAll();

@@ -6,7 +6,6 @@
 #include "plugin_host.h"
 #include "olad_sandbox.h"
 #include "pattern.h"
-#include "playback_tick.h"
 #include "row_store.h"
 #include "step_rows.h"
 
@@ -110,10 +109,10 @@ private slots:
         writeSettings(settingsText(1, start, levels ? "levels" : "onoff"));
         QVERIFY(host().load(kPlugin));
         QCOMPARE(host().channelCount(1), uint8_t(32));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {step});
+        StepPlayer player(host());
+        player.load({step});
         QTRY_VERIFY(connected()); // the first frame is not lost either way; this keeps the test quick
-        rivelta::playbackTick(pattern, host());
+        player.step();
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>{-1}), expectedSlots(step, start, levels));
 
         host().freeAll();
@@ -124,14 +123,14 @@ private slots:
     {
         QVERIFY(host().load(kPlugin));
         QTRY_VERIFY(connected());
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"1", "1"});
+        StepPlayer player(host());
+        player.load({"1", "1"});
         for (int i = 0; i < 5; ++i)
-            rivelta::playbackTick(pattern, host());
+            player.step();
         QTRY_VERIFY(statusContains("Frames sent: 1."));
-        loadSteps(pattern, {"1", "01"});
-        rivelta::playbackTick(pattern, host());
-        rivelta::playbackTick(pattern, host());
+        player.load({"1", "01"});
+        player.step();
+        player.step();
         QTRY_VERIFY(statusContains("Frames sent: 2."));
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).mid(0, 2), (QList<int>{0, 255}));
     }
@@ -140,9 +139,9 @@ private slots:
     {
         writeSettings(settingsText(2, 1, "onoff"));
         QVERIFY(host().load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"101"});
-        rivelta::playbackTick(pattern, host());
+        StepPlayer player(host());
+        player.load({"101"});
+        player.step();
         QTRY_VERIFY(statusContains("olad has no universe 2"));
         QVERIFY2(m_olad.patchDummy(2), qPrintable(m_olad.error())); // the step is held: no new frame comes
         QTRY_COMPARE(m_olad.dmx(2).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 0, 255}));
@@ -155,9 +154,9 @@ private slots:
     {
         m_olad.kill();
         QVERIFY(host().load(kPlugin)); // olad away: the load still succeeds
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"11"});
-        rivelta::playbackTick(pattern, host());
+        StepPlayer player(host());
+        player.load({"11"});
+        player.step();
         QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
         QTRY_COMPARE_WITH_TIMEOUT(m_olad.dmx(1).value_or(QList<int>()).mid(0, 3), (QList<int>{255, 255, 0}), 8000);
@@ -167,10 +166,10 @@ private slots:
     {
         writeSettings(settingsText(1, 1, "levels"));
         QVERIFY(host().load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"9", "5", "1", "3"});
+        StepPlayer player(host());
+        player.load({"9", "5", "1", "3"});
         QTRY_VERIFY(connected());
-        rivelta::playbackTick(pattern, host());
+        player.step();
         QTRY_COMPARE(m_olad.dmx(1).value_or(QList<int>()).value(0), 255);
 
         m_olad.kill(); // as a crash would
@@ -182,7 +181,7 @@ private slots:
         while (away.elapsed() < 2500) {
             QElapsedTimer t;
             t.start();
-            rivelta::playbackTick(pattern, host());
+            player.step();
             slowest = std::max(slowest, t.elapsed());
             QTest::qWait(20);
         }
@@ -197,16 +196,16 @@ private slots:
         // The frame shown when olad came back is sent again; then the next step arrives.
         const int shown = m_olad.dmx(1).value_or(QList<int>()).value(0, -1);
         QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) > 0);
-        rivelta::playbackTick(pattern, host());
+        player.step();
         QTRY_VERIFY(m_olad.dmx(1).value_or(QList<int>()).value(0, -1) != shown);
     }
 
     void doneWhileOladIsAwayReturnsAtOnce()
     {
         QVERIFY(host().load(kPlugin));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"1"});
-        rivelta::playbackTick(pattern, host());
+        StepPlayer player(host());
+        player.load({"1"});
+        player.step();
         m_olad.kill();
         QTest::qWait(300); // the plugin notices, and is between attempts
         QElapsedTimer t;

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keep-time schedule, driven by a simulated clock: no real time passes.
-#include "keep_time_schedule.h"
+// The step schedule keeping time, driven by a simulated clock: no real time
+// passes. (Its designed mode and its switches are the engine's tests.)
+#include "step_schedule.h"
 
 #include <QTest>
 
 #include <random>
 
-using rivelta::KeepTimeSchedule;
+using rivelta::StepSchedule;
 using std::chrono::milliseconds;
 using std::chrono::microseconds;
-using TimePoint = KeepTimeSchedule::TimePoint;
-using Duration = KeepTimeSchedule::Duration;
+using TimePoint = rivelta::ClockTime;
+using Duration = rivelta::ClockDuration;
 
 namespace {
 
@@ -29,9 +30,19 @@ qint64 msAfterStart(TimePoint t)
     return std::chrono::duration_cast<milliseconds>(t - kStart).count();
 }
 
+// A schedule that keeps time, playing from start.
+StepSchedule keepingTime(TimePoint start, Duration interval)
+{
+    StepSchedule s;
+    s.setMode(StepSchedule::Mode::KeepTime, start, false);
+    s.setInterval(interval, start, false);
+    s.start(start);
+    return s;
+}
+
 } // namespace
 
-class TestKeepTimeSchedule : public QObject
+class TestStepSchedule : public QObject
 {
     Q_OBJECT
 private slots:
@@ -44,15 +55,13 @@ private slots:
     void newInterval();
 };
 
-void TestKeepTimeSchedule::firstStepOneIntervalAfterStart()
+void TestStepSchedule::firstStepOneIntervalAfterStart()
 {
-    KeepTimeSchedule s;
-    s.start(kStart, milliseconds(50));
-    QCOMPARE(msAfterStart(s.nextDeadline()), 50);
-    QCOMPARE(msAfterStart(s.currentStepDue()), 0);
+    StepSchedule s = keepingTime(kStart, milliseconds(50));
+    QCOMPARE(msAfterStart(s.nextDue()), 50);
 }
 
-void TestKeepTimeSchedule::showKeepsTime_data()
+void TestStepSchedule::showKeepsTime_data()
 {
     QTest::addColumn<int>("intervalMs");
     QTest::addColumn<int>("maxLateUs");   // every tick is taken up up to this late
@@ -70,7 +79,7 @@ void TestKeepTimeSchedule::showKeepsTime_data()
 // and the schedule is asked for the steps. The steps played always equal the
 // whole intervals passed (none lost, none gained), and the next deadline is
 // never in the past, so no tick follows another without a wait.
-void TestKeepTimeSchedule::showKeepsTime()
+void TestStepSchedule::showKeepsTime()
 {
     QFETCH(int, intervalMs);
     QFETCH(int, maxLateUs);
@@ -81,49 +90,46 @@ void TestKeepTimeSchedule::showKeepsTime()
     std::mt19937 random(intervalMs * 7919 + maxLateUs);
     std::uniform_int_distribution<int> lateUs(0, maxLateUs);
 
-    KeepTimeSchedule s;
-    s.start(kStart, interval);
+    StepSchedule s = keepingTime(kStart, interval);
     int64_t played = 0;
     int64_t ticks = 0;
     TimePoint now = kStart;
     const TimePoint end = kStart + std::chrono::hours(1);
     while (now < end) {
-        now = s.nextDeadline() + microseconds(lateUs(random));
+        now = s.nextDue() + microseconds(lateUs(random));
         if (stallEvery && ++ticks % stallEvery == 0)
             now += milliseconds(stallMs);
         played += s.takeSteps(now);
         QCOMPARE(played, stepsByClock(now, interval));
-        QVERIFY(s.nextDeadline() > now);
+        QVERIFY(s.nextDue() > now);
     }
     QVERIFY(played >= stepsByClock(end, interval));
 }
 
-void TestKeepTimeSchedule::lateTickFollowedByOnTimeOne()
+void TestStepSchedule::lateTickFollowedByOnTimeOne()
 {
-    KeepTimeSchedule s;
-    s.start(kStart, milliseconds(20));
+    StepSchedule s = keepingTime(kStart, milliseconds(20));
     QCOMPARE(s.takeSteps(kStart + milliseconds(20)), 1);
     // The second tick comes 12 ms late; the third keeps its own deadline, so
     // the period after the late tick is 8 ms, not 20.
     QCOMPARE(s.takeSteps(kStart + milliseconds(52)), 1);
-    QCOMPARE(msAfterStart(s.nextDeadline()), 60);
+    QCOMPARE(msAfterStart(s.nextDue()), 60);
     QCOMPARE(s.takeSteps(kStart + milliseconds(60)), 1);
-    QCOMPARE(msAfterStart(s.nextDeadline()), 80);
+    QCOMPARE(msAfterStart(s.nextDue()), 80);
 }
 
-void TestKeepTimeSchedule::stallGivesOneTickNotABurst()
+void TestStepSchedule::stallGivesOneTickNotABurst()
 {
-    KeepTimeSchedule s;
-    s.start(kStart, milliseconds(20));
+    StepSchedule s = keepingTime(kStart, milliseconds(20));
     QCOMPARE(s.takeSteps(kStart + milliseconds(20)), 1);
     // Taken up 110 ms after its deadline: the steps of 40, 60, ... 120 ms in
     // one tick, and the next tick waits for 140 ms.
     QCOMPARE(s.takeSteps(kStart + milliseconds(130)), 5);
-    QCOMPARE(msAfterStart(s.nextDeadline()), 140);
+    QCOMPARE(msAfterStart(s.nextDue()), 140);
     QCOMPARE(s.takeSteps(kStart + milliseconds(140)), 1);
 }
 
-void TestKeepTimeSchedule::newInterval_data()
+void TestStepSchedule::newInterval_data()
 {
     QTest::addColumn<int>("ticksBefore");  // 20 ms ticks taken on time before the change
     QTest::addColumn<int>("changeAtMs");   // after start
@@ -141,7 +147,7 @@ void TestKeepTimeSchedule::newInterval_data()
     QTest::newRow("before the first tick, longer") << 0 << 15 << 50 << 50 << 100;
 }
 
-void TestKeepTimeSchedule::newInterval()
+void TestStepSchedule::newInterval()
 {
     QFETCH(int, ticksBefore);
     QFETCH(int, changeAtMs);
@@ -149,15 +155,14 @@ void TestKeepTimeSchedule::newInterval()
     QFETCH(int, nextAtMs);
     QFETCH(int, thenAtMs);
 
-    KeepTimeSchedule s;
-    s.start(kStart, milliseconds(20));
+    StepSchedule s = keepingTime(kStart, milliseconds(20));
     for (int i = 1; i <= ticksBefore; ++i)
         QCOMPARE(s.takeSteps(kStart + milliseconds(20 * i)), 1);
-    s.changeInterval(kStart + milliseconds(changeAtMs), milliseconds(newMs));
-    QCOMPARE(msAfterStart(s.nextDeadline()), nextAtMs);
-    QCOMPARE(s.takeSteps(s.nextDeadline()), 1);
-    QCOMPARE(msAfterStart(s.nextDeadline()), thenAtMs);
+    s.setInterval(milliseconds(newMs), kStart + milliseconds(changeAtMs), true);
+    QCOMPARE(msAfterStart(s.nextDue()), nextAtMs);
+    QCOMPARE(s.takeSteps(s.nextDue()), 1);
+    QCOMPARE(msAfterStart(s.nextDue()), thenAtMs);
 }
 
-QTEST_APPLESS_MAIN(TestKeepTimeSchedule)
-#include "tst_keep_time_schedule.moc"
+QTEST_APPLESS_MAIN(TestStepSchedule)
+#include "tst_step_schedule.moc"

@@ -24,9 +24,11 @@ OPTIONS
     -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
                         the order given. Default: the plugin the editor
                         loaded last, when its file still exists.
-    --start N           First row to play (default: the file's).
-    --stop N            Last row to play (default: the file's). Both are
-                        kept inside the pattern as the editor keeps them.
+    --start N           First row to play, 1 to 9999999 (default: the
+                        file's).
+    --stop N            Last row to play, 1 to 9999999 (default: the
+                        file's). Both are kept inside the pattern as the
+                        editor keeps them.
     --speed S           Speed 0 to 800, as the editor's track bar: the
                         interval is 801 - S milliseconds.
     --interval MS       Interval between steps, 1 to 86400000 milliseconds.

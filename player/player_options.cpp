@@ -7,9 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
-#include <algorithm>
-#include <limits>
+#include <QRegularExpression>
 
 namespace rivelta {
 
@@ -56,19 +54,16 @@ qlonglong wholeNumber(const QString &text, const QCommandLineOption &option)
     return value;
 }
 
+// A whole number from low to high; one too long for any integer is out of
+// that range too, not something other than a number.
 qlonglong numberIn(const QString &text, const QCommandLineOption &option, qlonglong low, qlonglong high)
 {
-    const qlonglong value = wholeNumber(text, option);
-    if (value < low || value > high)
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if ((ok && (value < low || value > high)) || (!ok && digits.match(text).hasMatch()))
         throw Refusal{QStringLiteral("%1 must be %2 to %3, not %4").arg(optionName(option)).arg(low).arg(high).arg(text)};
-    return value;
-}
-
-// Any whole number, kept inside int: the pattern clamps it as the editor does.
-int clampedToInt(const QString &text, const QCommandLineOption &option)
-{
-    const qlonglong value = wholeNumber(text, option);
-    return int(std::clamp<qlonglong>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return wholeNumber(text, option);
 }
 
 // At most one of the options may be given.
@@ -142,12 +137,12 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
     if (out.plugins.size() > kPluginSlots)
         throw Refusal{QStringLiteral("at most %1 plugins, not %2").arg(kPluginSlots).arg(out.plugins.size())};
     if (const auto text = singleValue(parser, o.start))
-        out.startRow = clampedToInt(*text, o.start);
+        out.startRow = int(numberIn(*text, o.start, kRowMin, kRowMax));
     if (const auto text = singleValue(parser, o.stop))
-        out.stopRow = clampedToInt(*text, o.stop);
+        out.stopRow = int(numberIn(*text, o.stop, kRowMin, kRowMax));
     refuseTogether(parser, {&o.speed, &o.interval});
     if (const auto text = singleValue(parser, o.speed))
-        out.speed = Pattern::clampSpeed(clampedToInt(*text, o.speed));
+        out.speed = int(numberIn(*text, o.speed, kSpeedMin, kSpeedMax));
     if (const auto text = singleValue(parser, o.interval))
         out.intervalMs = uint32_t(numberIn(*text, o.interval, 1, kMaxIntervalMs));
     out.stop = readStopCondition(parser, o);

@@ -24,9 +24,9 @@ struct PlayerOptions
     QString pattern;                   // the pattern file to play
     QStringList plugins;               // in load order; empty: the editor's last plugin
     QString listPlugin;                // ListPlugin: the plugin to list
-    std::optional<int> startRow;       // unset: the file's
+    std::optional<int> startRow;       // unset: the file's; 1..9999999, the play keeps it inside the rows
     std::optional<int> stopRow;
-    std::optional<int> speed;          // clamped into 0..800 as the editor clamps
+    std::optional<int> speed;          // 0..800, as on the editor's track bar
     std::optional<uint32_t> intervalMs;
     StopCondition stop;
     bool realtime = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plugin_loading.h"
 
+#include "outside_text.h"
 #include "plugin_host.h"
 #include "regular_file.h"
 
@@ -12,9 +13,15 @@ QString pluginLoadFailure(PluginHost &host, const QString &path)
         return QStringLiteral("Cannot open file %1").arg(path);
     if (host.load(path))
         return {};
-    return QStringLiteral("%1: An error occurred while loading the BRXP. "
-                          "The file is damaged or not a valid BRX plugin.")
-        .arg(path);
+    // The editor's sentence, then why in the loader's or the plugin's words,
+    // so a library for another machine, a missing dependency and a plugin
+    // that refused its start can be told apart.
+    QString text = QStringLiteral("%1: An error occurred while loading the BRXP. "
+                                  "The file is damaged or not a valid BRX plugin.")
+                       .arg(path);
+    if (const QString why = host.loadError(); !why.isEmpty())
+        text += u' ' + shownInBox(why);
+    return text;
 }
 
 } // namespace rivelta

@@ -28,8 +28,8 @@ private slots:
     void refused_data();
     void refused();
     void playOptions();
-    void rowsAndSpeedAreClampedAsTheEditorClamps_data();
-    void rowsAndSpeedAreClampedAsTheEditorClamps();
+    void rowsAndSpeedAtTheirLimits_data();
+    void rowsAndSpeedAtTheirLimits();
     void stopConditions_data();
     void stopConditions();
     void verbosity_data();
@@ -60,6 +60,21 @@ void TestPlayerOptions::refused_data()
     QTest::newRow("interval 0") << QStringList{"a.LTP", "--interval", "0"} << "--interval must be 1 to 86400000, not 0";
     QTest::newRow("interval past a day") << QStringList{"a.LTP", "--interval", "86400001"}
                                          << "--interval must be 1 to 86400000, not 86400001";
+    QTest::newRow("speed above") << QStringList{"a.LTP", "--speed", "900"} << "--speed must be 0 to 800, not 900";
+    QTest::newRow("speed below") << QStringList{"a.LTP", "--speed", "-1"} << "--speed must be 0 to 800, not -1";
+    QTest::newRow("speed past any integer") << QStringList{"a.LTP", "--speed", "99999999999999999999"}
+                                            << "--speed must be 0 to 800, not 99999999999999999999";
+    QTest::newRow("speed no number") << QStringList{"a.LTP", "--speed", "fast"} << "--speed wants a whole number, not 'fast'";
+    QTest::newRow("start 0") << QStringList{"a.LTP", "--start", "0"} << "--start must be 1 to 9999999, not 0";
+    QTest::newRow("start below") << QStringList{"a.LTP", "--start", "-5"} << "--start must be 1 to 9999999, not -5";
+    QTest::newRow("stop past the rows") << QStringList{"a.LTP", "--stop", "10000000"}
+                                        << "--stop must be 1 to 9999999, not 10000000";
+    QTest::newRow("stop past int") << QStringList{"a.LTP", "--stop", "99999999999"}
+                                   << "--stop must be 1 to 9999999, not 99999999999";
+    QTest::newRow("interval past any integer") << QStringList{"a.LTP", "--interval", "-99999999999999999999"}
+                                               << "--interval must be 1 to 86400000, not -99999999999999999999";
+    QTest::newRow("loops past any integer") << QStringList{"a.LTP", "--loops", "99999999999999999999"}
+                                            << "--loops must be 1 to 1000000000, not 99999999999999999999";
     QTest::newRow("loops 0") << QStringList{"a.LTP", "--loops", "0"} << "--loops must be 1 to 1000000000, not 0";
     QTest::newRow("loops negative") << QStringList{"a.LTP", "--loops", "-3"} << "--loops must be 1 to 1000000000, not -3";
     QTest::newRow("for nonsense") << QStringList{"a.LTP", "--for", "soon"} << "--for wants a duration";
@@ -107,19 +122,19 @@ void TestPlayerOptions::playOptions()
     QVERIFY(!plain.realtime);
 }
 
-void TestPlayerOptions::rowsAndSpeedAreClampedAsTheEditorClamps_data()
+void TestPlayerOptions::rowsAndSpeedAtTheirLimits_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
-    QTest::newRow("start below") << "--start" << "-5" << -5; // the pattern clamps it to 1
-    QTest::newRow("stop past int") << "--stop" << "99999999999" << std::numeric_limits<int>::max();
-    QTest::newRow("speed above") << "--speed" << "900" << 800;
-    QTest::newRow("speed below") << "--speed" << "-1" << 0;
-    QTest::newRow("speed in range") << "--speed" << "700" << 700;
+    QTest::newRow("first row") << "--start" << "1" << 1;
+    QTest::newRow("last row") << "--stop" << "9999999" << 9999999; // the pattern keeps it inside its rows
+    QTest::newRow("slowest") << "--speed" << "0" << 0;
+    QTest::newRow("fastest") << "--speed" << "800" << 800;
+    QTest::newRow("speed with a sign") << "--speed" << "+700" << 700;
 }
 
-void TestPlayerOptions::rowsAndSpeedAreClampedAsTheEditorClamps()
+void TestPlayerOptions::rowsAndSpeedAtTheirLimits()
 {
     QFETCH(QString, option);
     QFETCH(QString, value);

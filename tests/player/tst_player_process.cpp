@@ -93,6 +93,8 @@ void TestPlayerProcess::exitStatuses_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << "rivelta-play " << QStringList{};
     QTest::newRow("unknown option") << QStringList{"%show", "--fast"} << 2 << "rivelta-play: Unknown option 'fast'."
                                     << QStringList{};
+    QTest::newRow("speed out of range") << QStringList{"%show", "-p", "@BRX_Recorder", "--speed", "900"} << 2
+                                        << "rivelta-play: --speed must be 0 to 800, not 900" << QStringList{};
     QTest::newRow("no such pattern") << QStringList{"missing.LTP", "-p", "@BRX_Recorder"} << 2
                                      << "rivelta-play: Cannot open file missing.LTP" << QStringList{};
     QTest::newRow("bad value") << QStringList{"%badvalue", "-p", "@BRX_Recorder"} << 2
@@ -100,12 +102,20 @@ void TestPlayerProcess::exitStatuses_data()
     QTest::newRow("zero byte") << QStringList{"%nul", "-p", "@BRX_Recorder"} << 2 << "rivelta-play: " << QStringList{};
     QTest::newRow("no such plugin") << QStringList{"%show", "-p", "@BRX_Missing"} << 3
                                     << "rivelta-play: Cannot open file " << QStringList{};
+    // The editor's words for a failed load, then the loader's or the plugin's reason.
     QTest::newRow("not a library") << QStringList{"%show", "-p", "@BRX_Broken"} << 3
-                                   << "The file is damaged or not a valid BRX plugin." << QStringList{};
+                                   << "The file is damaged or not a valid BRX plugin. " + testPlugin("BRX_Broken")
+                                          + ": invalid ELF header"
+                                   << QStringList{};
+    QTest::newRow("an entry point missing") << QStringList{"%show", "-p", "@BRX_NoGetname"} << 3
+                                            << "not a valid BRX plugin. The library does not export BRX_getname"
+                                            << QStringList{"getnch", "unload"};
     QTest::newRow("second plugin broken") << QStringList{"%show", "-p", "@BRX_Recorder", "-p", "@BRX_Broken"} << 3
                                           << "BRX_Broken.so: An error occurred while loading the BRXP." << dark;
     QTest::newRow("init throws") << QStringList{"%show", "-p", "@BRX_ThrowInit"} << 3
-                                 << "not a valid BRX plugin" << QStringList{"init", "unload"};
+                                 << "not a valid BRX plugin. The output plugin \"Recorder\" failed in BRX_init: "
+                                    "BRX_init refused"
+                                 << QStringList{"init", "unload"};
     QTest::newRow("datain throws") << QStringList{"%show", "-p", "@BRX_ThrowDatain", "--interval", "5"} << 3
                                    << "BRX_datain refused" << QStringList{"datain 1 1", "done", "unload"};
     QTest::newRow("done throws") << QStringList{"%show", "-p", "@BRX_ThrowDone", "--loops", "1", "--interval", "2"}
@@ -115,7 +125,8 @@ void TestPlayerProcess::exitStatuses_data()
     QTest::newRow("list plugin") << QStringList{"--list-plugin", "@BRX_Recorder"} << 0 << "name: Recorder\nchannels: 8\n"
                                  << QStringList{"getname", "init", "done", "unload"};
     QTest::newRow("list broken plugin") << QStringList{"--list-plugin", "@BRX_Broken"} << 3
-                                        << "not a valid BRX plugin" << QStringList{};
+                                        << "not a valid BRX plugin. " + testPlugin("BRX_Broken") + ": invalid ELF header"
+                                        << QStringList{};
 }
 
 void TestPlayerProcess::exitStatuses()

@@ -41,9 +41,10 @@ OPTIONS
                         when that time has passed today.
                         Without --loops, --for or --until: play until a
                         signal.
-    --realtime          Ask for real-time scheduling (SCHED_FIFO) of the
+    --realtime          Ask for real-time scheduling (SCHED_FIFO,
+                        priority 50, else the RLIMIT_RTPRIO limit) of the
                         output thread; when it is not allowed, say so and
-                        go on without it.
+                        go on without it. -v says the priority granted.
     -q, --quiet         No status line.
     -v, --verbose       The status line also when standard error is no
                         terminal: one line every 10 seconds and one at the

@@ -9,29 +9,41 @@
 
 namespace rivelta {
 
-namespace {
-
-constexpr int kWantedPriority = 50;
-
-} // namespace
-
-int realtimePriority()
+std::optional<int> ThisThreadRealtime::priorityLimit() const
 {
     rlimit limit{};
     if (getrlimit(RLIMIT_RTPRIO, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return kWantedPriority;
-    // A limit of 0 still asks for 1: a privileged process may be granted it anyway.
-    return std::clamp(int(std::min<rlim_t>(limit.rlim_cur, kWantedPriority)), 1, kWantedPriority);
+        return std::nullopt;
+    return int(std::min<rlim_t>(limit.rlim_cur, 99));
 }
 
-QString makeThisThreadRealtime()
+int ThisThreadRealtime::setFifo(int priority)
 {
     sched_param param{};
-    param.sched_priority = realtimePriority();
-    const int error = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    param.sched_priority = priority;
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+RealtimeGrant makeRealtime(RealtimeSystem &system)
+{
+    int error = system.setFifo(kWantedRealtimePriority);
     if (error == 0)
-        return {};
-    return QString::fromLocal8Bit(std::strerror(error));
+        return {kWantedRealtimePriority, {}};
+    const std::optional<int> limit = system.priorityLimit();
+    if (limit && *limit >= 1 && *limit < kWantedRealtimePriority) {
+        error = system.setFifo(*limit);
+        if (error == 0)
+            return {*limit, {}};
+    }
+    return {0, QString::fromLocal8Bit(std::strerror(error))};
+}
+
+QString grantedText(const RealtimeGrant &grant)
+{
+    QString text = QStringLiteral("real-time scheduling: SCHED_FIFO priority %1").arg(grant.priority);
+    if (grant.priority < kWantedRealtimePriority)
+        text += QStringLiteral(" (%1 was refused; this is the most RLIMIT_RTPRIO allows)").arg(kWantedRealtimePriority);
+    return text;
 }
 
 } // namespace rivelta

@@ -107,9 +107,12 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
 {
     SignalStop::blockInThisThread();
     if (options.realtime) {
-        const QString refusal = makeThisThreadRealtime();
-        if (!refusal.isEmpty())
-            tellUser(QStringLiteral("real-time scheduling is not allowed (%1): going on without it").arg(refusal));
+        ThisThreadRealtime system;
+        const RealtimeGrant grant = makeRealtime(system);
+        if (grant.priority == 0)
+            tellUser(QStringLiteral("real-time scheduling is not allowed (%1): going on without it").arg(grant.refusal));
+        else if (options.verbosity == PlayerOptions::Verbosity::Verbose)
+            tellUser(grantedText(grant));
     }
     MonotonicClock clock;
     const StopWatcher watcher(stopFd, [&clock] { clock.wake(); });

@@ -7,6 +7,9 @@
 
 #include <QtTest>
 
+#include <sched.h>
+#include <unistd.h>
+
 namespace {
 
 // "@NAME" stands for the test plugin NAME, "%show" for a good pattern,
@@ -76,6 +79,7 @@ private slots:
     void eachSignalEndsTheShowDark_data();
     void eachSignalEndsTheShowDark();
     void aSecondSignalEndsAHangingShutdownAtOnce();
+    void realtimeSaysWhichPriorityItGot();
     void theEditorsLastPluginIsTheDefault();
     void aPluginThatCrashedTheEditorIsNotLoaded();
     void linksNoDisplayLibrary();
@@ -201,6 +205,55 @@ void TestPlayerProcess::aSecondSignalEndsAHangingShutdownAtOnce()
     QCOMPARE(player.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.process().exitCode(), 128 + SIGINT);
     QVERIFY(!player.log().contains("unload"));
+}
+
+namespace {
+
+// The real-time priorities of the process's threads that have one, from
+// /proc: rt_priority and policy are the 40th and 41st fields of a thread's
+// stat line, counted after the name's closing parenthesis from the 3rd.
+QList<int> realtimePriorities(qint64 pid)
+{
+    QList<int> priorities;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(tid + "/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).trimmed().split(' ');
+        if (fields.size() > 38 && fields[38].toInt() == SCHED_FIFO)
+            priorities << fields[37].toInt();
+    }
+    return priorities;
+}
+
+} // namespace
+
+// As root, whose RLIMIT_RTPRIO is 0, the output thread still gets 50; -v
+// says what was granted, and it is what the thread has.
+void TestPlayerProcess::realtimeSaysWhichPriorityItGot()
+{
+    PlayerProcess player;
+    player.start(expand({"%show", "-p", "@BRX_Recorder", "--interval", "5", "--realtime", "-v"}, player));
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000);
+    const QList<int> priorities = realtimePriorities(player.process().processId());
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(10000));
+    player.readOutput();
+    const QRegularExpressionMatch granted =
+        QRegularExpression("real-time scheduling: SCHED_FIFO priority ([0-9]+)").match(player.err());
+    if (!granted.hasMatch()) {
+        QVERIFY2(player.err().contains("real-time scheduling is not allowed ("), qPrintable(player.err()));
+        QVERIFY(priorities.isEmpty());
+        QSKIP("this system grants no real-time scheduling");
+    }
+    // The output thread, and any thread it started since.
+    QVERIFY(!priorities.isEmpty());
+    for (int priority : priorities)
+        QCOMPARE(priority, granted.captured(1).toInt());
+    if (geteuid() == 0)
+        QCOMPARE(priorities.first(), 50);
 }
 
 void TestPlayerProcess::theEditorsLastPluginIsTheDefault()

@@ -49,7 +49,9 @@ int listPlugin(const QString &path)
     }
     std::printf("name: %s\nchannels: %d\n", host.name(1).toLocal8Bit().constData(), int(host.channelCount(1)));
     std::fflush(stdout);
+    SignalStop::shutdownBegins();
     host.freeAll();
+    SignalStop::shutdownEnded();
     return freeFailed ? kExitPlugin : kExitOk;
 }
 

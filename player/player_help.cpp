@@ -17,8 +17,10 @@ DESCRIPTION
     rivelta editor plays it, on a thread of its own that keeps time on
     absolute deadlines. Needs no display. When the show ends (its end
     condition, SIGINT, SIGTERM or SIGHUP) the plugins are freed, so every
-    shipped plugin blacks out its rig. A second signal during that
-    shutdown exits at once.
+    shipped plugin blacks out its rig. More signals within a second of
+    the first are the same request; a signal a second or more after it
+    exits at once, for a plugin that hangs. After a show that ended by
+    itself, one signal ends a hanging shutdown once it has had a second.
 
 OPTIONS
     -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
@@ -63,7 +65,7 @@ EXIT STATUS
     1   the system refused something the player needs
     2   bad input: an option, or the pattern file
     3   a plugin failed to load, or failed during the show or when freed
-    128+N  a second signal N ended the shutdown at once
+    128+N  a signal N cut a hanging shutdown short
 
 ENVIRONMENT
     XDG_CONFIG_HOME     where the editor's settings are read (the plugin it

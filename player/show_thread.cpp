@@ -101,6 +101,15 @@ void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &w
     }
 }
 
+// Every shipped plugin blacks out its rig in BRX_done. However the show
+// ended, a signal may now cut a shutdown short that hangs.
+void freePlugins(PluginHost &host)
+{
+    SignalStop::shutdownBegins();
+    host.freeAll();
+    SignalStop::shutdownEnded();
+}
+
 } // namespace
 
 int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status)
@@ -131,7 +140,7 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
     });
     QStringList paths;
     if (!choosePlugins(options, paths) || !loadPlugins(host, paths)) {
-        host.freeAll();
+        freePlugins(host);
         return kExitPlugin;
     }
 
@@ -145,8 +154,7 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
-    // Every shipped plugin blacks out its rig in BRX_done.
-    host.freeAll();
+    freePlugins(host);
     if (freeFailed && exitStatus == kExitOk)
         exitStatus = kExitPlugin;
     return exitStatus;

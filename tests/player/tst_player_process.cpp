@@ -7,7 +7,9 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +80,9 @@ private slots:
     void loopsPlayEveryRowInOrderThenEnd();
     void eachSignalEndsTheShowDark_data();
     void eachSignalEndsTheShowDark();
+    void aBurstOfSignalsEndsTheShowDark();
     void aSecondSignalEndsAHangingShutdownAtOnce();
+    void oneSignalEndsAShutdownThatHangsAfterTheShowEnded();
     void realtimeSaysWhichPriorityItGot();
     void theEditorsLastPluginIsTheDefault();
     void aPluginThatCrashedTheEditorIsNotLoaded();
@@ -193,17 +197,75 @@ void TestPlayerProcess::eachSignalEndsTheShowDark()
     QVERIFY(log.mid(log.size() - 3, 1).first().startsWith("datain "));
 }
 
+// A double Ctrl+C, a supervisor that sends TERM twice: 50 signals within
+// microseconds are one request, and every show still ends dark.
+void TestPlayerProcess::aBurstOfSignalsEndsTheShowDark()
+{
+    constexpr int kRuns = 20;
+    int dark = 0;
+    qint64 longestBurstUs = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        PlayerProcess player;
+        player.start(expand({"%show", "-p", "@BRX_Recorder", "--interval", "5", "-q"}, player));
+        QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000);
+        // Paced by the shortest sleep, so that the signals do not all merge
+        // into one pending signal before the player takes the first; the
+        // burst still lasts milliseconds, far less than a second.
+        const pid_t pid = pid_t(player.process().processId());
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; i < 50; ++i) {
+            ::kill(pid, SIGTERM);
+            std::this_thread::sleep_for(std::chrono::microseconds(1));
+        }
+        longestBurstUs = qMax(longestBurstUs, burst.nsecsElapsed() / 1000);
+        QVERIFY(player.process().waitForFinished(10000));
+        const QStringList log = player.log();
+        const bool exited = player.process().exitStatus() == QProcess::NormalExit;
+        if (exited && player.process().exitCode() == 0 && log.mid(log.size() - 2) == QStringList{"done", "unload"})
+            ++dark;
+        else
+            qInfo("run %d: %s %d, the recorder's last lines: %s", run, exited ? "exit status" : "killed by signal",
+                  player.process().exitCode(), qPrintable(log.mid(log.size() - 2).join(", ")));
+    }
+    qInfo("%d of %d bursts of 50 SIGTERMs (each within %lld us) ended dark", dark, kRuns, longestBurstUs);
+    QCOMPARE(dark, kRuns);
+}
+
 void TestPlayerProcess::aSecondSignalEndsAHangingShutdownAtOnce()
 {
     PlayerProcess player;
     player.start(expand({"%show", "-p", "@BRX_SlowDone", "--interval", "5"}, player));
     QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000);
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
     player.signal(SIGTERM);
     QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("done"), 10000); // BRX_done now takes 30 s
+    player.signal(SIGTERM); // within the second: the same request again
+    // The second a blackout gets before it counts as stuck.
+    QTest::qWait(qMax(qint64(0), 1100 - sinceFirst.elapsed()));
+    QCOMPARE(player.process().state(), QProcess::Running);
+    QElapsedTimer toExit;
+    toExit.start();
     player.signal(SIGINT);
     QVERIFY(player.process().waitForFinished(10000));
+    qInfo("the late signal ended the stuck shutdown in %lld ms", toExit.elapsed());
     QCOMPARE(player.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(player.process().exitCode(), 128 + SIGINT);
+    QVERIFY(!player.log().contains("unload"));
+}
+
+// The show reached its end condition, then BRX_done hung: nobody sent a
+// first signal, so the one a supervisor sends must end it.
+void TestPlayerProcess::oneSignalEndsAShutdownThatHangsAfterTheShowEnded()
+{
+    PlayerProcess player;
+    player.start(expand({"%show", "-p", "@BRX_SlowDone", "--loops", "1", "--interval", "2"}, player));
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("done"), 10000); // BRX_done now takes 30 s
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(10000));
+    QCOMPARE(player.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.process().exitCode(), 128 + SIGTERM);
     QVERIFY(!player.log().contains("unload"));
 }
 

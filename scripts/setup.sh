@@ -7,14 +7,15 @@ what=${1:-test}
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev
-          libola-dev
+          libola-dev libcpp-httplib-dev libssl-dev
           libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
           gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-alsa
           libaubio-dev)
 # The audio tests play into a PulseAudio server of their own with a null sink.
 test_pkgs=(libbenchmark-dev ccache clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
            desktop-file-utils appstream shared-mime-info dpkg-dev file ola
-           g++-mingw-w64-x86-64 wine wine64 pulseaudio pulseaudio-utils)
+           g++-mingw-w64-x86-64 wine wine64 pulseaudio pulseaudio-utils
+           chromium chromium-driver python3-selenium)
 
 pkgs=("${run_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::chrono::seconds kReadTimeout{5};
 constexpr std::chrono::seconds kWriteTimeout{5};
-constexpr time_t kKeepAliveSeconds = 5;
+// An idle connection holds a thread, and stopping waits for it: short.
+constexpr time_t kKeepAliveSeconds = 1;
 
 QByteArray header(const httplib::Request &request, const char *name)
 {

@@ -211,7 +211,14 @@ function renderSong(status) {
   $('song-time').textContent = minutesSeconds(status.songPosition) + (length ? ' / ' + minutesSeconds(length) : '');
 }
 
+let shownSchedule = '';
+
+// Rebuilt only when it changed, so a box is never swapped under a finger.
 function renderSchedule(slots) {
+  const key = JSON.stringify(slots);
+  if (key === shownSchedule)
+    return;
+  shownSchedule = key;
   const list = $('schedule');
   list.replaceChildren();
   $('no-schedule').hidden = slots.length > 0;
@@ -252,7 +259,13 @@ function renderPlaylists(names) {
   $('play-form').hidden = names.length === 0;
 }
 
+let shownPlugins = '';
+
 function renderPlugins(plugins) {
+  const key = JSON.stringify(plugins);
+  if (key === shownPlugins)
+    return;
+  shownPlugins = key;
   const list = $('plugins');
   list.replaceChildren();
   for (const plugin of plugins) {

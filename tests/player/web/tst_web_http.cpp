@@ -224,13 +224,13 @@ void TstWebHttp::bodyOverTheLimitIsRefusedUnread()
     QCOMPARE(answer.status, 413);
     QCOMPARE(jsonOf(answer).value("error").toString(), QStringLiteral("the body is larger than 64 KiB"));
 
-    // A huge body announced is refused from its length; the player heard nothing.
+    // A huge body announced is refused from its length alone, at once,
+    // not after reading (the library's own limit reads it all first).
     RawConnection connection(web.port());
     QVERIFY(connection.send("POST /api/play HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(web.port())
                             + "\r\nContent-Type: application/json\r\nX-Rivelta-Token: " + token
-                            + "\r\nContent-Length: 4000000000\r\n\r\n{"));
-    connection.finishSending();
-    const RawAnswer refused = RawConnection::parseHead(connection.read(std::chrono::seconds(10), "\r\n\r\n"));
+                            + "\r\nContent-Length: 4000000000\r\n\r\n"));
+    const RawAnswer refused = RawConnection::parseHead(connection.read(std::chrono::seconds(3), "\r\n\r\n"));
     QCOMPARE(refused.status, 413);
     QVERIFY(web.player.commands().isEmpty());
 }

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""rivelta-play's page in a real headless browser (Debian's chromium through
+chromedriver): it loads, shows the state in words and the 32 lamps, a click
+on Stop stops the player and Play plays again, at a phone's and a
+desktop's size, light and dark; with a password it asks for it first.
+Screenshots go to the folder given, for a person to look at.
+
+Usage: tst_web_page.py WEB_PAGE_SERVER SCREENSHOT_DIR
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.request
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support import expected_conditions as EC
+from selenium.webdriver.support.ui import WebDriverWait
+
+SERVER = sys.argv[1] if len(sys.argv) > 1 else ''
+SHOTS = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+PHONE = (375, 667)
+DESKTOP = (1280, 800)
+WAIT = 15
+
+
+class PageServer:
+    """The test's web server over a fake player, on 127.0.0.1."""
+
+    def __init__(self, password=None):
+        args = [SERVER] + (['--password', password] if password else [])
+        self.process = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline().split()
+        assert line and line[0] == 'port', line
+        self.url = 'http://127.0.0.1:%s/' % line[1]
+
+    def status(self, token=None):
+        request = urllib.request.Request(self.url + 'api/status')
+        if token:
+            request.add_header('X-Rivelta-Token', token)
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.load(answer)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ('--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--disable-dev-shm-usage', '--hide-scrollbars',
+                 '--user-data-dir=' + tempfile.mkdtemp(prefix='rivelta-chromium-')):
+        options.add_argument(flag)
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+
+
+def emulate(driver, size, dark):
+    """The page's own size, whatever the window's frame takes, and the scheme."""
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': size[0], 'height': size[1], 'deviceScaleFactor': 1, 'mobile': size == PHONE})
+    driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {
+        'features': [{'name': 'prefers-color-scheme', 'value': 'dark' if dark else 'light'}]})
+
+
+def text_is(element_id, text):
+    return EC.text_to_be_present_in_element((By.ID, element_id), text)
+
+
+class PageTest(unittest.TestCase):
+    """One browser for every test (it is slow to start), a server each."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.server = None
+
+    def tearDown(self):
+        self.driver.get('about:blank')
+        self.driver.get_log('browser')
+        if self.server:
+            self.server.close()
+
+    def open(self, size, dark=False, password=None):
+        self.server = PageServer(password)
+        emulate(self.driver, size, dark)
+        self.driver.get(self.server.url)
+        self.wait = WebDriverWait(self.driver, WAIT)
+
+    def shot(self, name):
+        os.makedirs(SHOTS, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(SHOTS, name + '.png'))
+
+    def assert_fits(self):
+        """Nothing sticks out sideways, every button is big enough to tap."""
+        width = self.driver.execute_script('return document.documentElement.scrollWidth')
+        inner = self.driver.execute_script('return window.innerWidth')
+        self.assertLessEqual(width, inner)
+        for button in self.driver.find_elements(By.CSS_SELECTOR, 'button'):
+            if button.is_displayed():
+                self.assertGreaterEqual(button.size['height'], 44, button.text)
+                self.assertLessEqual(button.location['x'] + button.size['width'], inner, button.text)
+
+    def assert_no_console_errors(self):
+        errors = [e for e in self.driver.get_log('browser') if e['level'] == 'SEVERE']
+        self.assertEqual(errors, [])
+
+    def stop_and_play(self, size_name):
+        d = self.driver
+        self.wait.until(text_is('state', 'Playing'))
+        self.wait.until(text_is('connection', 'Live'))
+        self.assertIn('Evening', d.find_element(By.ID, 'what').text)
+        self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, '#lamps .lamp')), 32)
+        self.wait.until(lambda _: d.find_elements(By.CSS_SELECTOR, '#lamps .lamp.on'))
+        self.assertIn('Late', d.find_element(By.ID, 'schedule').text)
+        self.assertIn('Next: Late', d.find_element(By.ID, 'next').text)
+        self.assertTrue(d.find_element(By.ID, 'song').is_displayed())
+        self.assert_fits()
+        self.shot(size_name + '-playing')
+
+        d.find_element(By.ID, 'stop').click()
+        self.wait.until(text_is('state', 'Stopped'))
+        self.assertEqual(self.server.status(self.token())['state'], 'stopped')
+        self.assertEqual(d.find_elements(By.CSS_SELECTOR, '#lamps .lamp.on'), [])
+        self.shot(size_name + '-stopped')
+
+        d.find_element(By.CSS_SELECTOR, '#play-form button').click()
+        self.wait.until(text_is('state', 'Playing'))
+        self.assert_no_console_errors()
+
+    def token(self):
+        return self.driver.execute_script("return sessionStorage.getItem('rivelta-token')")
+
+    def test_phone(self):
+        self.open(PHONE)
+        self.stop_and_play('phone')
+
+    def test_desktop(self):
+        self.open(DESKTOP)
+        self.stop_and_play('desktop')
+
+    def test_dark_phone(self):
+        self.open(PHONE, dark=True)
+        self.wait.until(text_is('state', 'Playing'))
+        background = self.driver.execute_script(
+            'return getComputedStyle(document.body).backgroundColor')
+        self.assertEqual(background, 'rgb(18, 18, 18)')
+        self.shot('phone-dark')
+
+    def test_schedule_switch(self):
+        self.open(DESKTOP)
+        self.wait.until(text_is('state', 'Playing'))
+        boxes = self.driver.find_elements(By.CSS_SELECTOR, '#schedule input[type=checkbox]')
+        self.assertEqual([b.is_selected() for b in boxes], [True, False])
+        boxes[1].click()
+        self.wait.until(text_is('message', 'Entry enabled'))
+        self.assertTrue(self.server.status(self.token())['schedule'][1]['enabled'])
+
+    def test_password_first(self):
+        self.open(PHONE, password='lamps on the roof')
+        d = self.driver
+        self.wait.until(EC.visibility_of_element_located((By.ID, 'password')))
+        self.assertFalse(d.find_element(By.ID, 'player').is_displayed())
+        d.find_element(By.ID, 'password').send_keys('lamps on the wall')
+        d.find_element(By.CSS_SELECTOR, '#login-form button').click()
+        self.wait.until(text_is('login-error', 'wrong password'))
+        self.shot('phone-password')
+        d.find_element(By.ID, 'password').clear()
+        d.find_element(By.ID, 'password').send_keys('lamps on the roof')
+        d.find_element(By.CSS_SELECTOR, '#login-form button').click()
+        self.wait.until(text_is('state', 'Playing'))
+        self.assertFalse(d.find_element(By.ID, 'login').is_displayed())
+
+
+if __name__ == '__main__':
+    unittest.main(argv=[sys.argv[0], '-v'])

@@ -9,10 +9,12 @@
 #include "error.h"
 #include "player_options.h"
 #include "plugin_host.h"
+#include "player_web_page.h"
 #include "plugin_loading.h"
 #include "show_status.h"
 #include "show_thread.h"
 #include "signal_stop.h"
+#include "web_password.h"
 
 #include <QCoreApplication>
 
@@ -64,17 +66,23 @@ int play(const PlayerOptions &options, const SignalStop &stop)
         tellUser(e.message());
         return kExitBadInput;
     }
+    int exitStatus = kExitOk;
+    std::unique_ptr<PlayerWebPage> webPage;
+    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, kVersion, exitStatus)))
+        return exitStatus;
     ShowStatus status;
     StatusPrinter printer(StatusPrinter::modeFor(options.verbosity == PlayerOptions::Verbosity::Quiet,
                                                  options.verbosity == PlayerOptions::Verbosity::Verbose,
                                                  isatty(STDERR_FILENO)),
                           status);
     std::future<int> show = std::async(std::launch::async, [&] {
-        return playShow(options, std::move(content), stop.stopFd(), status);
+        return playShow(options, std::move(content), stop.stopFd(), status, webPage ? &webPage->bridge() : nullptr);
     });
     while (show.wait_for(printer.refresh()) != std::future_status::ready)
         printer.update();
-    const int exitStatus = show.get();
+    exitStatus = show.get();
+    if (webPage)
+        webPage->stop();
     printer.finish();
     return exitStatus;
 }
@@ -100,5 +108,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(kVersion);
     if (options.action == PlayerOptions::Action::ListPlugin)
         return listPlugin(options.listPlugin);
+    if (options.action == PlayerOptions::Action::SetWebPassword)
+        return setWebPassword();
     return play(options, stop);
 }

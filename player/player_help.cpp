@@ -11,6 +11,7 @@ QString playerHelpText(const QString &program)
 SYNOPSIS
     %1 [options] PATTERN.LTP
     %1 --list-plugin PATH
+    %1 --set-web-password
 
 DESCRIPTION
     Plays a Lite Pattern file through output plugins exactly as the
@@ -51,6 +52,18 @@ OPTIONS
     -v, --verbose       The status line also when standard error is no
                         terminal: one line every 10 seconds and one at the
                         end.
+    --web [ADDRESS:]PORT
+                        Serve a web page and a JSON API that show the show
+                        and run its commands (stop, black out, play a
+                        pattern of the same folder). ADDRESS defaults to
+                        127.0.0.1, which needs no password; any other
+                        address (0.0.0.0 for all) needs the web password
+                        set first, and the player refuses to start without
+                        it. See docs/web.md.
+    --set-web-password  Read the web password from standard input (asked
+                        twice on a terminal, one line otherwise; at least 8
+                        characters) and store a salted hash of it in the
+                        player's settings.
     --list-plugin PATH  Load the plugin, print its name and channel count,
                         free it.
     -h, --help          This text.
@@ -69,11 +82,13 @@ EXIT STATUS
 
 ENVIRONMENT
     XDG_CONFIG_HOME     where the editor's settings are read (the plugin it
-                        loaded last); nothing is written there.
+                        loaded last) and the web password's hash is kept;
+                        only --set-web-password writes there.
 
 EXAMPLES
     %1 show.LTP -p /usr/lib/rivelta/plugins/BRX_Network.so --until 23:00
     %1 chase.LTP --interval 50 --loops 10
+    %1 show.LTP --web 8080
 )")
         .arg(program);
 }

@@ -4,6 +4,7 @@
 #include "pattern.h"
 #include "player_help.h"
 #include "plugin_host.h"
+#include "served_address.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -93,11 +94,13 @@ struct Options
     QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")}};
     QCommandLineOption verbose{{QStringLiteral("v"), QStringLiteral("verbose")}};
     QCommandLineOption listPlugin{QStringLiteral("list-plugin"), {}, QStringLiteral("PATH")};
+    QCommandLineOption web{QStringLiteral("web"), {}, QStringLiteral("[ADDRESS:]PORT")};
+    QCommandLineOption setWebPassword{QStringLiteral("set-web-password")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
-                           realtime, quiet, verbose, listPlugin});
+                           realtime, quiet, verbose, listPlugin, web, setWebPassword});
     }
 };
 
@@ -147,6 +150,12 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
         out.intervalMs = uint32_t(numberIn(*text, o.interval, 1, kMaxIntervalMs));
     out.stop = readStopCondition(parser, o);
     out.realtime = parser.isSet(o.realtime);
+    if (const auto text = singleValue(parser, o.web)) {
+        QString error;
+        if (!web::parseServedAddress(*text, &error))
+            throw Refusal{error};
+        out.web = *text;
+    }
     refuseTogether(parser, {&o.quiet, &o.verbose});
     if (parser.isSet(o.quiet))
         out.verbosity = PlayerOptions::Verbosity::Quiet;
@@ -157,13 +166,21 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
 void readListPlugin(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
     for (const QCommandLineOption *other : {&o.plugin, &o.start, &o.stop, &o.speed, &o.interval, &o.loops,
-                                            &o.forDuration, &o.until, &o.realtime})
+                                            &o.forDuration, &o.until, &o.realtime, &o.web})
         if (parser.isSet(*other))
             throw Refusal{QStringLiteral("--list-plugin plays nothing: %1 has no use with it").arg(optionName(*other))};
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{QStringLiteral("--list-plugin plays nothing: no pattern file with it")};
     out.action = PlayerOptions::Action::ListPlugin;
     out.listPlugin = *singleValue(parser, o.listPlugin);
+}
+
+void readSetWebPassword(const QCommandLineParser &parser, PlayerOptions &out)
+{
+    if (!parser.positionalArguments().isEmpty() || parser.optionNames().size() > 1)
+        throw Refusal{QStringLiteral("--set-web-password reads the password from standard input and takes "
+                                     "nothing else")};
+    out.action = PlayerOptions::Action::SetWebPassword;
 }
 
 } // namespace
@@ -191,7 +208,9 @@ PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &ve
         return result;
     }
     try {
-        if (parser.isSet(o.listPlugin))
+        if (parser.isSet(o.setWebPassword))
+            readSetWebPassword(parser, result);
+        else if (parser.isSet(o.listPlugin))
             readListPlugin(parser, o, result);
         else
             readPlayOptions(parser, o, result);

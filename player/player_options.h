@@ -17,7 +17,7 @@ inline constexpr uint32_t kMaxIntervalMs = 24 * 3'600'000;
 
 struct PlayerOptions
 {
-    enum class Action { Play, ListPlugin, ShowHelp, ShowVersion, Fail };
+    enum class Action { Play, ListPlugin, SetWebPassword, ShowHelp, ShowVersion, Fail };
     enum class Verbosity { Quiet, Normal, Verbose };
 
     Action action = Action::Play;
@@ -30,6 +30,7 @@ struct PlayerOptions
     std::optional<uint32_t> intervalMs;
     StopCondition stop;
     bool realtime = false;
+    QString web;                       // --web [ADDRESS:]PORT, checked; empty: no web page
     Verbosity verbosity = Verbosity::Normal;
     QString text;                      // Fail: the error; ShowHelp, ShowVersion: what to print
 };

@@ -17,6 +17,7 @@
 #include "signal_stop.h"
 #include "speed_interval.h"
 #include "stop_watcher.h"
+#include "web_control.h"
 
 #include <cerrno>
 #include <cstring>
@@ -86,17 +87,40 @@ void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
     status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
 }
 
+// The names the web page shows for the plugins loaded.
+QList<web::PluginState> pluginStates(const PluginHost &host, int count)
+{
+    QList<web::PluginState> states;
+    for (int slot = 1; slot <= count; ++slot)
+        states.append({host.name(slot), QStringLiteral("loaded")});
+    return states;
+}
+
 // Plays until the end condition or a stop. A plugin's failure leaves as Error.
-void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &watcher, ShowStatus &status)
+void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &watcher, ShowStatus &status,
+             WebBridge *bridge)
 {
     ShowRun run(engine);
     Clock &clock = engine.clock();
-    run.begin(showLimits(stop, stepsPerLoop(*engine.pattern()), clock.now(), QDateTime::currentDateTime()));
+    const ShowLimits limits =
+        showLimits(stop, stepsPerLoop(*engine.pattern()), clock.now(), QDateTime::currentDateTime());
+    run.begin(limits);
+    std::optional<WebControl> web;
+    if (bridge)
+        web.emplace(*bridge, engine, *engine.pattern(), run, limits);
     while (!watcher.stopped()) {
-        if (!clock.waitUntil(run.nextWake()))
-            continue; // woken: a stop, or nothing
+        const bool due = clock.waitUntil(run.nextWake());
+        if (web)
+            web->takeRequests();
+        if (!due) { // woken: a stop, a command from the page, or nothing
+            if (web)
+                web->afterSteps();
+            continue;
+        }
         if (!run.wake())
             break;
+        if (web)
+            web->afterSteps();
         publish(status, run, engine);
     }
 }
@@ -112,7 +136,7 @@ void freePlugins(PluginHost &host)
 
 } // namespace
 
-int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status)
+int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status, WebBridge *web)
 {
     SignalStop::blockInThisThread();
     if (options.realtime) {
@@ -149,11 +173,17 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         ShowEngine engine(clock, host);
         engine.setPattern(&pattern);
         engine.setInterval(interval);
-        runShow(engine, options.stop, watcher, status);
+        if (web) {
+            web->setPlugins(pluginStates(host, int(paths.size())));
+            web->setWaker([&clock] { clock.wake(); });
+        }
+        runShow(engine, options.stop, watcher, status, web);
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
+    if (web)
+        web->setWaker({}); // the clock goes with this function
     freePlugins(host);
     if (freeFailed && exitStatus == kExitOk)
         exitStatus = kExitPlugin;

@@ -9,10 +9,13 @@
 namespace rivelta {
 
 struct ShowStatus;
+class WebBridge;
 
 // Runs on the calling thread until the show ends: its end condition, the
 // stop file descriptor becoming readable, or a failure. Returns the exit
-// status; every failure has been told on standard error.
-int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status);
+// status; every failure has been told on standard error. With a web
+// bridge, the page sees the show and its commands are carried out.
+int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status,
+             WebBridge *web = nullptr);
 
 } // namespace rivelta

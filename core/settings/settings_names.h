@@ -24,4 +24,9 @@ inline const QString kKeepTime = QStringLiteral("KeepTime");
 // no value).
 inline const QString kStopLampsOff = QStringLiteral("StopLampsOff");
 
+// rivelta-play's web password, never the password itself: a salted PBKDF2
+// hash of it ("pbkdf2-sha256$ITERATIONS$SALT$HASH"), set with
+// --set-web-password.
+inline const QString kWebPasswordHash = QStringLiteral("WebPasswordHash");
+
 } // namespace rivelta::settings

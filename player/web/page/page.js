@@ -241,22 +241,30 @@ function renderSchedule(slots) {
   }
 }
 
-function renderPlaylists(names) {
+// The playlists to choose from; a player of one pattern offers that
+// pattern instead, so it can be played again after a stop.
+function renderChoices(status) {
+  const playlists = Array.isArray(status.playlists) ? status.playlists : [];
+  const choices = playlists.map((name) => ({ kind: 'playlist', name: name }));
+  if (choices.length === 0 && status.pattern)
+    choices.push({ kind: 'pattern', name: status.pattern });
   const select = $('playlist');
   const chosen = select.value;
+  const values = choices.map((c) => c.kind + ':' + c.name);
   const known = Array.from(select.options).map((o) => o.value);
-  if (known.length === names.length && known.every((n, i) => n === names[i]))
-    return;
-  select.replaceChildren();
-  for (const name of names) {
-    const option = document.createElement('option');
-    option.value = name;
-    option.textContent = name;
-    select.appendChild(option);
+  if (known.length !== values.length || known.some((v, i) => v !== values[i])) {
+    select.replaceChildren();
+    for (const choice of choices) {
+      const option = document.createElement('option');
+      option.value = choice.kind + ':' + choice.name;
+      option.textContent = choice.name;
+      select.appendChild(option);
+    }
+    if (values.includes(chosen))
+      select.value = chosen;
   }
-  if (names.includes(chosen))
-    select.value = chosen;
-  $('play-form').hidden = names.length === 0;
+  $('choice-label').textContent = playlists.length ? 'Playlist' : 'Pattern';
+  $('play-form').hidden = choices.length === 0;
 }
 
 let shownPlugins = '';
@@ -283,7 +291,7 @@ function render(status) {
   renderSong(status);
   $('next').textContent = status.next ? 'Next: ' + status.next.playlist + ', ' + dayAndTime(status.next.start) : '';
   renderSchedule(Array.isArray(status.schedule) ? status.schedule : []);
-  renderPlaylists(Array.isArray(status.playlists) ? status.playlists : []);
+  renderChoices(status);
   renderPlugins(Array.isArray(status.plugins) ? status.plugins : []);
   $('version').textContent = 'rivelta-play ' + status.version;
   $('stop').disabled = status.state === 'stopped';
@@ -332,9 +340,13 @@ $('blackout').addEventListener('click', () => send('/api/blackout', {}, 'Every l
 $('next-item').addEventListener('click', () => send('/api/next', {}, 'On to the next item'));
 $('play-form').addEventListener('submit', (event) => {
   event.preventDefault();
-  const name = $('playlist').value;
-  if (name)
-    send('/api/play', { playlist: name }, 'Playing ' + name);
+  const value = $('playlist').value;
+  const colon = value.indexOf(':');
+  if (colon < 0)
+    return;
+  const kind = value.slice(0, colon);
+  const name = value.slice(colon + 1);
+  send('/api/play', kind === 'pattern' ? { pattern: name } : { playlist: name }, 'Playing ' + name);
 });
 
 makeLamps();

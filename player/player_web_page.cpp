@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "player_web_page.h"
+
+#include "exit_status.h"
+#include "player_options.h"
+#include "web_api.h"
+#include "web_password.h"
+#include "web_server.h"
+
+namespace rivelta {
+
+PlayerWebPage::PlayerWebPage(const QString &version, const QString &patternPath) : m_bridge(version, patternPath) {}
+
+PlayerWebPage::~PlayerWebPage()
+{
+    stop();
+}
+
+std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options, const QString &version,
+                                                    int &exitStatus)
+{
+    const std::optional<web::ServedAddress> served = web::parseServedAddress(options.web, nullptr);
+    const QString passwordHash = storedWebPasswordHash();
+    const QString refusal = served ? web::webRefusal(*served, passwordHash) : QStringLiteral("no web address");
+    if (!refusal.isEmpty()) {
+        tellUser(refusal);
+        exitStatus = kExitBadInput;
+        return nullptr;
+    }
+    std::unique_ptr<PlayerWebPage> page(new PlayerWebPage(version, options.pattern));
+    page->m_api = std::make_unique<web::WebApi>(page->m_bridge, *served, passwordHash,
+                                                web::passwordNeededFor(*served));
+    page->m_server = std::make_unique<web::WebServer>(*page->m_api);
+    QString error;
+    if (!page->m_server->start(&error)) {
+        tellUser(error);
+        exitStatus = kExitSystem;
+        return nullptr;
+    }
+    if (options.verbosity != PlayerOptions::Verbosity::Quiet)
+        tellUser(QStringLiteral("web page on http://%1/%2")
+                     .arg(page->m_api->served().display(),
+                          web::passwordNeededFor(*served) ? QStringLiteral(" (password needed)") : QString()));
+    return page;
+}
+
+void PlayerWebPage::stop()
+{
+    if (m_server)
+        m_server->stop();
+}
+
+} // namespace rivelta

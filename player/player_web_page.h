@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// rivelta-play --web: the page and its API served beside the show, from
+// the player's own process. Serving an address other than loopback
+// without a stored password is refused before anything plays.
+#include "web_bridge.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace rivelta {
+
+struct PlayerOptions;
+
+namespace web {
+class WebApi;
+class WebServer;
+} // namespace web
+
+class PlayerWebPage
+{
+public:
+    ~PlayerWebPage();
+
+    // Serving as the options say; nullptr with the exit status set when it
+    // may not or cannot (the user has been told why).
+    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, const QString &version,
+                                                int &exitStatus);
+
+    WebBridge &bridge() { return m_bridge; }
+    // Ends every connection; the show has ended.
+    void stop();
+
+private:
+    PlayerWebPage(const QString &version, const QString &patternPath);
+
+    WebBridge m_bridge;
+    std::unique_ptr<web::WebApi> m_api;
+    std::unique_ptr<web::WebServer> m_server;
+};
+
+} // namespace rivelta

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The real player as the web page sees it. The output thread publishes
+// what it plays after every wake (atomic stores, no lock it could wait on)
+// and takes the page's commands at its next wake; the server's threads
+// read the published state and queue commands, then wake the output
+// thread's clock. A pattern the page asks for is read on the server's
+// thread, so the output thread never reads a file.
+#include "ltp_reader.h"
+#include "output_frame.h"
+#include "player_port.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace rivelta {
+
+class WebBridge : public web::PlayerPort
+{
+public:
+    // A command for the output thread, checked and ready.
+    struct Request
+    {
+        enum class Kind { Stop, StopAtEndOfPass, Blackout, PlayFile, PlayAgain };
+        Kind kind = Kind::Stop;
+        QString name;        // PlayFile: the pattern as the page names it
+        LtpContent content;  // PlayFile: the file, read
+    };
+
+    // patternPath: the pattern the player was started with; the page may
+    // play the patterns in its folder.
+    WebBridge(QString version, const QString &patternPath);
+
+    // Called when a command is queued; wakes the output thread. Empty: no
+    // thread to wake (the show has ended).
+    void setWaker(std::function<void()> waker);
+
+    // --- the output thread
+    void setPlugins(const QList<web::PluginState> &plugins);
+    void setPatternName(const QString &name);
+    // After every wake: the row, the loop, whether steps are due, the lamps.
+    void publish(int row, int64_t loop, bool playing, const OutputFrame &frame);
+    // The oldest queued command, if any; never waits for a server thread.
+    std::optional<Request> takeRequest();
+
+    // --- the server's threads
+    web::PlayerStatus status() const override;
+    uint64_t changeCount() const override { return m_changes.load(std::memory_order_acquire); }
+    web::CommandAnswer execute(const web::PlayerCommand &command) override;
+
+private:
+    web::CommandAnswer queue(Request request);
+    web::CommandAnswer playPattern(const QString &path);
+
+    const QString m_version;
+    const QString m_folder;
+
+    std::atomic<int> m_row{0};
+    std::atomic<int64_t> m_loop{0};
+    std::atomic<bool> m_playing{false};
+    std::array<std::atomic<uint64_t>, 4> m_lamps{}; // eight channels a word, a byte each
+    std::atomic<uint64_t> m_changes{1};
+
+    mutable std::mutex m_textMutex; // the names, changed rarely
+    QString m_patternName;
+    QList<web::PluginState> m_plugins;
+
+    std::mutex m_queueMutex; // also guards the waker
+    std::deque<Request> m_requests;
+    std::function<void()> m_waker;
+};
+
+} // namespace rivelta

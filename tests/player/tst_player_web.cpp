@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// rivelta-play --web and --set-web-password, the real program in a process
+// of its own: the password stored only as a hash, an address other than
+// loopback refused without it, and on 127.0.0.1 the page's API sees the
+// show and stops it.
+#include "player_process.h"
+#include "raw_http.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+
+using namespace rivelta::web::test;
+
+namespace {
+
+// A port free on 127.0.0.1 a moment ago.
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        qFatal("no free port");
+    return server.serverPort();
+}
+
+QByteArray settingsFile(PlayerProcess &player)
+{
+    QFile file(player.configDir() + "/Rivelta/settings.conf");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject jsonOf(const RawAnswer &answer)
+{
+    return QJsonDocument::fromJson(answer.body).object();
+}
+
+} // namespace
+
+class TestPlayerWeb : public QObject
+{
+    Q_OBJECT
+private slots:
+    void setWebPasswordStoresOnlyAHash();
+    void setWebPasswordRefuses_data();
+    void setWebPasswordRefuses();
+    void anotherAddressWithoutPasswordIsRefused();
+    void thePageSeesTheShowAndStopsIt();
+};
+
+void TestPlayerWeb::setWebPasswordStoresOnlyAHash()
+{
+    PlayerProcess player;
+    player.start({"--set-web-password"});
+    player.process().write("lamps on the roof\n");
+    player.process().closeWriteChannel();
+    QVERIFY(player.process().waitForFinished(20000));
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 0);
+    const QByteArray settings = settingsFile(player);
+    QVERIFY2(settings.contains("WebPasswordHash"), settings.constData());
+    QVERIFY(settings.contains("pbkdf2-sha256$600000$"));
+    QVERIFY(!settings.contains("lamps on the roof"));
+    QVERIFY(!player.err().contains("lamps on the roof") && !player.out().contains("lamps on the roof"));
+    QVERIFY(!player.err().contains("pbkdf2"));
+}
+
+void TestPlayerWeb::setWebPasswordRefuses_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("too short") << QByteArray("short\n") << "at least 8 characters";
+    QTest::newRow("nothing") << QByteArray() << "no web password on standard input";
+}
+
+void TestPlayerWeb::setWebPasswordRefuses()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, message);
+    PlayerProcess player;
+    player.start({"--set-web-password"});
+    player.process().write(input);
+    player.process().closeWriteChannel();
+    QVERIFY(player.process().waitForFinished(20000));
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 2);
+    QVERIFY2(player.err().contains(message), qPrintable(player.err()));
+    QVERIFY(!settingsFile(player).contains("WebPasswordHash"));
+}
+
+void TestPlayerWeb::anotherAddressWithoutPasswordIsRefused()
+{
+    PlayerProcess player;
+    const QString show = player.writePattern({"1", "01"});
+    // An address of no machine here: were the refusal missing, nothing could listen on it.
+    QCOMPARE(player.run({show, "-p", testPlugin("BRX_Recorder"), "--web", "192.0.2.1:8080"}), 2);
+    QVERIFY2(player.err().contains("needs a password"), qPrintable(player.err()));
+    QVERIFY(player.err().contains("rivelta-play --set-web-password"));
+    QVERIFY(player.log().isEmpty()); // nothing played
+}
+
+void TestPlayerWeb::thePageSeesTheShowAndStopsIt()
+{
+    PlayerProcess player;
+    const QString show = player.writePattern({"1", "01", "001"});
+    const quint16 port = freePort();
+    player.start({show, "-p", testPlugin("BRX_Recorder"), "--interval", "20", "--web",
+                  QStringLiteral("127.0.0.1:%1").arg(port)});
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("web page on http://127.0.0.1:")), 20000);
+
+    QJsonObject status;
+    QTRY_VERIFY_WITH_TIMEOUT((status = jsonOf(rawRequest(port, httpRequest("GET", "/api/status", port))),
+                              status.value("state").toString() == "playing"),
+                             10000);
+    QCOMPARE(status.value("pattern").toString(), QStringLiteral("show.LTP"));
+    QCOMPARE(status.value("plugins").toArray().first().toObject().value("state").toString(),
+             QStringLiteral("loaded"));
+
+    const RawAnswer login = rawRequest(port, httpRequest("POST", "/api/login", port, {"Content-Type: application/json"}, "{}"));
+    const QByteArray token = jsonOf(login).value("token").toString().toLatin1();
+    QVERIFY(!token.isEmpty());
+    const RawAnswer stop = rawRequest(port, httpRequest("POST", "/api/stop", port,
+                                                        {"Content-Type: application/json", "X-Rivelta-Token: " + token},
+                                                        R"({"mode":"hard"})"));
+    QCOMPARE(stop.status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(jsonOf(rawRequest(port, httpRequest("GET", "/api/status", port))).value("state").toString(),
+                              QStringLiteral("stopped"), 10000);
+    // The player stays, dark, until it is told to end.
+    QVERIFY(player.process().state() == QProcess::Running);
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(20000));
+    QCOMPARE(player.process().exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPlayerWeb)
+#include "tst_player_web.moc"

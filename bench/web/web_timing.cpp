@@ -85,14 +85,18 @@ void visit(quint16 port, const std::atomic<bool> &stop, Run &run)
         for (auto &f : followers)
             events += f->received().count("data: {");
     });
-    RawConnection poller(port);
+    // A kept-alive connection, opened again when the server ends it, as a
+    // browser does.
+    auto poller = std::make_unique<RawConnection>(port);
     const QByteArray request = "GET /api/status HTTP/1.1\r\n" + host + "\r\n";
     while (!stop) {
         const auto before = Clock::now();
-        const RawAnswer answer = poller.exchange(request, seconds(5));
+        const RawAnswer answer = poller->exchange(request, seconds(5));
         const auto after = Clock::now();
         if (answer.status == 200)
             run.statusMs.push_back(std::chrono::duration<double, std::milli>(after - before).count());
+        if (answer.status != 200 || answer.header("Connection") == "close")
+            poller = std::make_unique<RawConnection>(port);
         std::this_thread::sleep_for(milliseconds(100));
     }
     reader.join();
@@ -120,8 +124,10 @@ Run runPlayer(const QTemporaryDir &dir, milliseconds interval, seconds length, b
     std::thread clients;
     if (web) {
         // Once it says it serves.
-        while (player.waitForReadyRead(5000) && !player.readAllStandardError().contains("web page on")) {
-        }
+        player.setReadChannel(QProcess::StandardError);
+        QByteArray said;
+        while (!said.contains("web page on") && player.waitForReadyRead(10000))
+            said += player.readAllStandardError();
         clients = std::thread([&] { visit(port, stop, run); });
     }
     player.waitForFinished(int(length.count()) * 1000 + 30000);

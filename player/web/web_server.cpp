@@ -17,6 +17,7 @@ constexpr std::chrono::seconds kReadTimeout{5};
 constexpr std::chrono::seconds kWriteTimeout{5};
 // An idle connection holds a thread, and stopping waits for it: short.
 constexpr time_t kKeepAliveSeconds = 1;
+constexpr size_t kKeepAliveRequests = 100;
 
 QByteArray header(const httplib::Request &request, const char *name)
 {
@@ -89,6 +90,7 @@ WebServer::WebServer(WebApi &api) : m_api(api), m_impl(std::make_unique<Impl>())
     server.set_read_timeout(kReadTimeout);
     server.set_write_timeout(kWriteTimeout);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_default_headers(defaultHeaders());
     // SO_REUSEADDR alone: the library's default also sets SO_REUSEPORT,
     // which would let another program of the same user share the port.

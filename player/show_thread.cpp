@@ -87,6 +87,24 @@ void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
     status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
 }
 
+struct WebWakerScope
+{
+    WebWakerScope(WebBridge *bridge, Clock &clock) : m_bridge(bridge)
+    {
+        if (m_bridge)
+            m_bridge->setWaker([&clock] { clock.wake(); });
+    }
+    ~WebWakerScope()
+    {
+        if (m_bridge)
+            m_bridge->setWaker({});
+    }
+    WebWakerScope(const WebWakerScope &) = delete;
+    WebWakerScope &operator=(const WebWakerScope &) = delete;
+
+    WebBridge *m_bridge;
+};
+
 // The names the web page shows for the plugins loaded.
 QList<web::PluginState> pluginStates(const PluginHost &host, int count)
 {
@@ -173,17 +191,16 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         ShowEngine engine(clock, host);
         engine.setPattern(&pattern);
         engine.setInterval(interval);
-        if (web) {
+        if (web)
             web->setPlugins(pluginStates(host, int(paths.size())));
-            web->setWaker([&clock] { clock.wake(); });
-        }
+        // The page's commands wake this clock while the show runs, and
+        // never after it is gone, however the show ends.
+        const WebWakerScope waker(web, clock);
         runShow(engine, options.stop, watcher, status, web);
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
-    if (web)
-        web->setWaker({}); // the clock goes with this function
     freePlugins(host);
     if (freeFailed && exitStatus == kExitOk)
         exitStatus = kExitPlugin;

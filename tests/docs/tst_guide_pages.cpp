@@ -27,6 +27,7 @@ private slots:
     void everyGuideShowsItsPictures_data() { everyGuide(); }
     void everyGuideShowsItsPictures();
     void indexLinksEveryGuide();
+    void playerGuideGivesEveryExitStatus();
 
 private:
     static void everyGuide();
@@ -196,6 +197,25 @@ void TestGuidePages::indexLinksEveryGuide()
         if (page != QLatin1String("index.html"))
             QVERIFY2(index.contains(QStringLiteral("href=\"%1\"").arg(page)), qPrintable(page));
     }
+}
+
+// Every status the player can exit with is one the player's guide explains,
+// for the scripts and services that act on it.
+void TestGuidePages::playerGuideGivesEveryExitStatus()
+{
+    const QString header = QString::fromUtf8(readAll(QStringLiteral(RIVELTA_SOURCE_DIR "/player/exit_status.h")));
+    const QString guide = QString::fromUtf8(readAll(QStringLiteral(RIVELTA_SOURCE_DIR "/docs/player.md")));
+    const qsizetype start = guide.indexOf(QLatin1String("Exit statuses:"));
+    QVERIFY(start >= 0);
+    const QString paragraph = guide.mid(start, guide.indexOf(QLatin1String("\n\n"), start) - start).simplified();
+    static const QRegularExpression status(QStringLiteral("\\bkExit\\w+ = (\\d+),"));
+    int found = 0;
+    for (auto it = status.globalMatch(header); it.hasNext(); ++found) {
+        const QString number = it.next().captured(1);
+        const QRegularExpression told(QStringLiteral("(?:^|[ ,:])%1 (?:for|when)\\b").arg(number));
+        QVERIFY2(told.match(paragraph).hasMatch(), qPrintable(QStringLiteral("exit status %1").arg(number)));
+    }
+    QVERIFY(found >= 4);
 }
 
 QTEST_APPLESS_MAIN(TestGuidePages)

@@ -16,7 +16,8 @@
 //
 // Shift with a left press, Up, Down, Page Up or Page Down extends a range of
 // rows from an anchor row instead: the current cell moves, nothing is clicked.
-// Any click drops the range again.
+// Any click drops the range again. The context-menu key and Shift+F10 ask
+// for the menu of the current cell.
 #include "row_range.h"
 
 #include <QAbstractScrollArea>
@@ -98,6 +99,8 @@ signals:
     void clicked();
     void rowRangeChanged();
     void digitPressed(int digit);
+    // The context-menu key or Shift+F10: the menu of the current cell.
+    void menuKeyPressed();
     void mouseDown(Qt::MouseButton button, const QPoint &pos);
     void mouseMove(const QPoint &pos);
     void mouseLeft();
@@ -107,6 +110,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -2,9 +2,11 @@
 // The grid's keyboard: every key that moves the current cell raises clicked()
 // for the new cell and scrolls it into view. Shift with the keys that move up
 // and down extends the row range instead; with the other keys it changes
-// nothing. A digit is reported for the current cell.
+// nothing. A digit is reported for the current cell, the context-menu key
+// and Shift+F10 ask for the current cell's menu.
 #include "draw_grid.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -17,6 +19,13 @@ void DrawGrid::keyPressEvent(QKeyEvent *event)
     const int colPage = std::max(1, visibleColCount() - 1);
     int col = m_col;
     int row = m_row;
+
+    if (event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        emit menuKeyPressed();
+        return;
+    }
 
     switch (event->key()) {
     case Qt::Key_Left:
@@ -98,6 +107,17 @@ void DrawGrid::keyPressEvent(QKeyEvent *event)
     m_clickRepeats = event->isAutoRepeat();
     clearRowRange();
     emit clicked();
+}
+
+// Some platforms turn the context-menu key into a context menu event as well
+// as a key press: the key press opens the menu, the event is only taken, so
+// that the menu opens once.
+void DrawGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        event->accept();
+    else
+        QAbstractScrollArea::contextMenuEvent(event);
 }
 
 bool DrawGrid::extendsRowRange(const QKeyEvent *event) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_dialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -17,11 +18,16 @@ void FileDialog::setUp(const FileDialogState &state)
     setOption(QFileDialog::DontConfirmOverwrite, false);
     setNameFilters(state.nameFilters);
     setDefaultSuffix(state.defaultSuffix);
+    // A folder that is gone gives way to the home folder: left unset, the
+    // dialog would open wherever any file dialog of the program was last.
+    const auto folderOr = [](const QString &folder) {
+        return QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    };
     if (!state.fileName.isEmpty()) {
-        setDirectory(QFileInfo(state.fileName).absolutePath());
+        setDirectory(folderOr(QFileInfo(state.fileName).absolutePath()));
         selectFile(state.fileName);
-    } else if (!state.initialDir.isEmpty()) {
-        setDirectory(state.initialDir);
+    } else {
+        setDirectory(folderOr(state.initialDir));
     }
 }
 

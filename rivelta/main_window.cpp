@@ -15,28 +15,23 @@
 #include "status_bar.h"
 #include "threaded_timer.h"
 #include "track_bar.h"
+#include "window_bounds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using rivelta::Pattern;
 
 namespace {
 constexpr int kToolbarHeight = 41;
 constexpr int kStatusGap = 40; // status panel 0 leaves this much beside panel 1
-
-QMargins frameMarginsOf(const QWidget *w)
-{
-    const QWindow *handle = w->windowHandle();
-    return handle ? handle->frameMargins() : QMargins();
-}
 } // namespace
 
 namespace rivelta {
@@ -84,8 +79,9 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     bindHandlers();
     createPlaybackTimer();
     showSpeedHint();
+    m_windowBounds = new rivelta::WindowBounds(this);
     setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
-    applyFrameLimits();
+    m_windowBounds->setMinimumSize(QSize(kMinOuterWidth, kMinOuterHeight));
 
     guarded([this] { startUp(); });
     showState();
@@ -207,6 +203,8 @@ void MainWindow::layoutToolbar()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_menuBar && event->type() == QEvent::ShortcutOverride)
+        stopOnMenuBarEscape(static_cast<QKeyEvent *>(event));
     if (watched == m_grid && event->type() == QEvent::Move)
         m_outputStrip->update();
     if (event->type() == QEvent::Resize) {
@@ -216,6 +214,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             guarded([this] { layoutStatusPanels(); });
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A menu closed with Esc leaves its title lit in the menu bar, which then
+// takes the next Esc for itself, to put the title out: Stop must still come
+// of it, as everywhere else in the window.
+void MainWindow::stopOnMenuBarEscape(const QKeyEvent *event)
+{
+    // Only Esc: the menu bar lets every other key through to its shortcut.
+    if (m_menuBar->activeAction() && event->matches(QKeySequence::Cancel))
+        m_stopAction->trigger();
 }
 
 // --- bindings: the pattern drives the controls that show it
@@ -262,6 +270,7 @@ void MainWindow::bindHandlers()
 
     bindHandler(m_grid, &rivelta::DrawGrid::clicked, &MainWindow::onGridClicked);
     bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
+    bindHandler(m_grid, &rivelta::DrawGrid::menuKeyPressed, &MainWindow::onGridMenuKeyPressed);
     connect(m_grid, &rivelta::DrawGrid::digitPressed, this, [this](int digit) {
         guarded([&] { onGridDigitPressed(digit); });
     });
@@ -371,42 +380,16 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-// --- outer bounds and minimum size (frame included)
+// --- outer bounds (frame included)
 
 QRect MainWindow::outerBounds() const
 {
-    return frameGeometry();
+    return m_windowBounds->bounds();
 }
 
 void MainWindow::setOuterBounds(const QRect &bounds)
 {
-    const QMargins m = frameMarginsOf(this);
-    move(bounds.topLeft());
-    resize(bounds.width() - m.left() - m.right(), bounds.height() - m.top() - m.bottom());
-    m_pendingOuterBounds = m.isNull() ? bounds : QRect();
-}
-
-void MainWindow::applyFrameLimits()
-{
-    const QMargins m = frameMarginsOf(this);
-    setMinimumSize(kMinOuterWidth - m.left() - m.right(), kMinOuterHeight - m.top() - m.bottom());
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // The window frame is known only once the window is on screen: apply the
-    // outer bounds and the minimum size again then.
-    QTimer::singleShot(0, this, [this] {
-        applyFrameLimits();
-        if (m_pendingOuterBounds.isValid() && !frameMarginsOf(this).isNull())
-            setOuterBounds(m_pendingOuterBounds);
-    });
+    m_windowBounds->setBounds(bounds);
 }
 
 } // namespace rivelta

@@ -27,6 +27,7 @@
 
 class QAction;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -35,6 +36,7 @@ class QToolButton;
 
 namespace rivelta {
 class DrawGrid;
+class GuideWindow;
 class PaintBox;
 class RowRuler;
 class SettingsStore;
@@ -44,6 +46,7 @@ class ShowEngine;
 class ThreadedTimer;
 class FramePacer;
 class TrackBar;
+class WindowBounds;
 
 // How the window starts.
 struct MainWindowOptions
@@ -116,6 +119,8 @@ public:
     QAction *m_gettingStartedAction = nullptr;
     QAction *m_userGuidesAction = nullptr;
     QAction *m_aboutAction = nullptr;
+    // The guides, shown in a window of the program; made at first use.
+    rivelta::GuideWindow *m_guideWindow = nullptr;
 
     // --- Edit menu; its row commands also stand on the row pop-up menu,
     // where they act on the row clicked (or the range holding it)
@@ -185,6 +190,7 @@ public:
     // Outer bounds of the window, frame included (what the settings store).
     QRect outerBounds() const;
     void setOuterBounds(const QRect &bounds);
+    rivelta::WindowBounds *windowBounds() const { return m_windowBounds; }
 
     // --- handlers: window
     // Once constructed: empty plugin host, open settings, restore them (and
@@ -203,6 +209,7 @@ public:
     void onGridMousePressed(Qt::MouseButton button, const QPoint &pos);
     void onGridMouseMoved(const QPoint &pos);
     void onGridMouseLeft();
+    void onGridMenuKeyPressed();
     void onChannelMenuAboutToShow();
     void onChannelEnabledTriggered();
     void onSetStartTriggered();
@@ -235,6 +242,7 @@ public:
 
     // --- handlers: files (main_window_files.cpp)
     void onFileMenuAboutToShow();
+    void followModifiedFlag();
     void onNewTriggered();
     void onOpenTriggered();
     void onOpenClicked();
@@ -284,8 +292,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -296,6 +302,7 @@ private:
     void createGrid();
     void createStatusBar();
     void createMenus();
+    void stopOnMenuBarEscape(const QKeyEvent *event);
     void createContextMenus();
     void createEditMenu();
     RowCommandActions addRowCommands(QMenu *menu, const QString &namePrefix,
@@ -305,7 +312,6 @@ private:
     void createDialogs();
     void bindPattern();
     void bindHandlers();
-    void applyFrameLimits();
     void layoutToolbar();
 
     // main_window_playback.cpp
@@ -334,10 +340,11 @@ private:
     void readPlaybackSettings();
     // main_window_plugins.cpp
     void restoreLastPlugin();
-    // main_window_help.cpp: a shipped page in the browser, or where it lies
+    // main_window_help.cpp: a shipped page in the guide window
     void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll
     void scrollToTrailingRow(int n);
+    void openCellMenu(int c, int r, const QPoint &global);
 
     MainWindowOptions m_options;
     std::unique_ptr<rivelta::Prompter> m_ownPrompter;
@@ -356,7 +363,7 @@ private:
     int m_rememberedChannel = 0;
     // Why the plugin of the last run is not loaded; empty when nothing went wrong.
     QString m_pluginProblem;
-    QRect m_pendingOuterBounds; // applied again once the frame is known
+    rivelta::WindowBounds *m_windowBounds = nullptr;
     bool m_destroyed = false;
 };
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 namespace rivelta {
 
@@ -71,6 +72,8 @@ void MainWindow::createEditMenu()
     m_rowMenu->addSeparator();
     m_popupRowActions = addRowCommands(
         m_rowMenu, QStringLiteral("popup"), [this] { return m_popupRange; }, [this] { return m_rememberedRow; });
+    // T is "Set as Stop"'s on this menu.
+    m_popupRowActions.cut->setText(QStringLiteral("C&ut"));
 }
 
 MainWindow::RowCommandActions MainWindow::addRowCommands(QMenu *menu, const QString &namePrefix,
@@ -81,8 +84,9 @@ MainWindow::RowCommandActions MainWindow::addRowCommands(QMenu *menu, const QStr
     const auto name = [&](const char *what) { return namePrefix + QLatin1String(what); };
     a.insertRow = command(menu, name("InsertRowAction"), QStringLiteral("&Insert Row Above"));
     a.deleteRows = command(menu, name("DeleteRowsAction"), QStringLiteral("&Delete Rows"));
-    a.duplicateRows = command(menu, name("DuplicateRowsAction"), QStringLiteral("D&uplicate Rows"));
-    a.clearRows = command(menu, name("ClearRowsAction"), QStringLiteral("C&lear Rows"));
+    // Each letter once per menu: U is Undo's on the Edit menu.
+    a.duplicateRows = command(menu, name("DuplicateRowsAction"), QStringLiteral("Dup&licate Rows"));
+    a.clearRows = command(menu, name("ClearRowsAction"), QStringLiteral("Cl&ear Rows"));
     menu->addSeparator();
     a.cut = command(menu, name("CutAction"), QStringLiteral("Cu&t"));
     a.copy = command(menu, name("CopyAction"), QStringLiteral("&Copy"));
@@ -169,9 +173,11 @@ void MainWindow::onPasteRows(int r)
     m_grid->setRowRange(pasted.last, pasted.first);
 }
 
+// The steps short of the trailing row, which only grows the pattern; a
+// pattern's single step row is its trailing row as well, and is selected.
 void MainWindow::onSelectAllSteps()
 {
-    m_grid->setRowRange(pattern().rowCount() - 1, 1);
+    m_grid->setRowRange(std::max(1, pattern().rowCount() - 2), 1);
 }
 
 } // namespace rivelta

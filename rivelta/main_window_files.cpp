@@ -93,6 +93,14 @@ void MainWindow::onFileMenuAboutToShow()
     m_saveAction->setEnabled(pattern().modified());
 }
 
+// Save is set by the File menu as it opens; its key works with the menu
+// closed, so an edit since then enables it as well.
+void MainWindow::followModifiedFlag()
+{
+    if (pattern().modified())
+        m_saveAction->setEnabled(true);
+}
+
 void MainWindow::onNewTriggered()
 {
     if (!saveFirst())

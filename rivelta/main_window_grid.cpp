@@ -4,12 +4,14 @@
 #include "main_window.h"
 
 #include "draw_grid.h"
+#include "readable_text.h"
 #include "spin_edit.h"
 #include "status_bar.h"
 
 #include <QMenu>
 #include <QPainter>
 #include <QStaticText>
+#include <algorithm>
 #include <array>
 
 using rivelta::DrawGrid;
@@ -70,7 +72,7 @@ void MainWindow::drawGridCell(QPainter &painter, int col, int row, const QRect &
         const int x = (rect.left() + right) / 2 - label.width / 2;
         const int y = (rect.top() + bottom) / 2 - textHeight / 2;
         painter.setFont(font());
-        painter.setPen(palette().windowText().color());
+        painter.setPen(rivelta::readableTextColour(kSilver, palette().windowText().color()));
         painter.drawStaticText(QPoint(x, y), label.text);
         return;
     }
@@ -111,8 +113,26 @@ void MainWindow::onGridMousePressed(Qt::MouseButton button, const QPoint &pos)
     if (button != Qt::RightButton)
         return;
     const QPoint cell = m_grid->mouseCoord(pos);
-    const int c = cell.x();
-    const int r = cell.y();
+    openCellMenu(cell.x(), cell.y(), m_grid->viewport()->mapToGlobal(pos));
+}
+
+// The menu the right button opens on the current cell, beside it (kept
+// within the grid's view when the cell was scrolled away).
+void MainWindow::onGridMenuKeyPressed()
+{
+    const int c = m_grid->currentCol();
+    const int r = m_grid->currentRow();
+    const QRect view = m_grid->viewport()->rect();
+    QPoint at = m_grid->cellRect(c, r).center();
+    at.setX(std::clamp(at.x(), view.left(), view.right()));
+    at.setY(std::clamp(at.y(), view.top(), view.bottom()));
+    openCellMenu(c, r, m_grid->viewport()->mapToGlobal(at));
+}
+
+// The row menu on a row, the channel menu on the header: for cell (c, r),
+// at global.
+void MainWindow::openCellMenu(int c, int r, const QPoint &global)
+{
     m_rememberedRow = r;
     const bool stepRow = r > 0 && r < pattern().rowCount() - 1;
     m_setStartAction->setEnabled(stepRow);
@@ -120,7 +140,6 @@ void MainWindow::onGridMousePressed(Qt::MouseButton button, const QPoint &pos)
     // A click inside the range acts on all of it, elsewhere on its row.
     m_popupRange = m_grid->hasRowRange() && m_grid->rowRange().contains(r) ? m_grid->rowRange() : RowRange{r, r};
     enablePopupRowCommands();
-    const QPoint global = m_grid->viewport()->mapToGlobal(pos);
     if (r > 0) {
         m_rowMenu->popup(global);
     } else if (r == 0 && c >= 0) {
@@ -150,8 +169,7 @@ void MainWindow::onGridMouseLeft()
 void MainWindow::onChannelMenuAboutToShow()
 {
     // Opening the channel menu sets the modified flag, as it always has.
-    m_channelEnabledAction->setChecked(pattern().channelEnabled(m_rememberedChannel));
-    pattern().markModified();
+    m_channelEnabledAction->setChecked(editor().openChannelMenu(m_rememberedChannel));
 }
 
 void MainWindow::onChannelEnabledTriggered()

@@ -3,25 +3,29 @@
 #include "main_window.h"
 
 #include "about_text.h"
+#include "guide_window.h"
 #include "plugin_guide.h"
 #include "shipped_path.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace rivelta {
 
-// Without a browser launcher the page would open nowhere, silently: say
-// where it lies so it can be opened by hand.
+// In a window of the program: see guide_window.h for why not the browser.
 void MainWindow::showGuidePage(const QString &page)
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (m_prompter->openUrl(rivelta::guidePageUrl(appDir, page)))
+    const QString path = rivelta::guidePagePath(QCoreApplication::applicationDirPath(), page);
+    if (!QFileInfo(path).isFile()) {
+        m_prompter->message(QStringLiteral("Rivelta"),
+                            QStringLiteral("The guide page is missing: %1").arg(QDir::toNativeSeparators(path)),
+                            rivelta::Prompter::Icon::Information);
         return;
-    m_prompter->message(QStringLiteral("Rivelta"),
-                        QStringLiteral("No web browser could be started to show the page.\rIt is at: %1")
-                            .arg(QDir::toNativeSeparators(rivelta::guidePagePath(appDir, page))),
-                        rivelta::Prompter::Icon::Information);
+    }
+    if (!m_guideWindow)
+        m_guideWindow = new rivelta::GuideWindow(this);
+    m_guideWindow->showPage(path);
 }
 
 void MainWindow::onGettingStartedTriggered()

@@ -5,15 +5,17 @@
 #include "shipped_path.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 
 namespace {
 
-QAction *item(QMenu *menu, const char *name, const QString &caption)
+QAction *item(QMenu *menu, const char *name, const QString &caption, const QKeySequence &keys = {})
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(QLatin1String(name));
+    a->setShortcut(keys);
     return a;
 }
 
@@ -53,16 +55,19 @@ void MainWindow::createMenus()
 {
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("menuBar"));
+    m_menuBar->installEventFilter(this);
     setMenuBar(m_menuBar);
 
     m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
-    m_newAction = item(m_fileMenu, "newAction", QStringLiteral("&New"));
-    m_openAction = item(m_fileMenu, "openAction", QStringLiteral("&Open..."));
-    m_saveAction = item(m_fileMenu, "saveAction", QStringLiteral("&Save"));
-    m_saveAsAction = item(m_fileMenu, "saveAsAction", QStringLiteral("Save &As..."));
+    // The keys every desktop program has, spelt out: the platform's own
+    // bindings differ (Save As has none on some desktops, Exit none on Windows).
+    m_newAction = item(m_fileMenu, "newAction", QStringLiteral("&New"), Qt::CTRL | Qt::Key_N);
+    m_openAction = item(m_fileMenu, "openAction", QStringLiteral("&Open..."), Qt::CTRL | Qt::Key_O);
+    m_saveAction = item(m_fileMenu, "saveAction", QStringLiteral("&Save"), Qt::CTRL | Qt::Key_S);
+    m_saveAsAction = item(m_fileMenu, "saveAsAction", QStringLiteral("Save &As..."), Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     m_fileMenu->addSeparator();
-    m_exitAction = item(m_fileMenu, "exitAction", QStringLiteral("E&xit"));
+    m_exitAction = item(m_fileMenu, "exitAction", QStringLiteral("E&xit"), Qt::CTRL | Qt::Key_Q);
 
     m_playbackMenu = m_menuBar->addMenu(QStringLiteral("&Playback"));
     m_playbackMenu->setObjectName(QStringLiteral("playbackMenu"));
@@ -88,9 +93,11 @@ void MainWindow::createMenus()
     m_outputMenu->addSeparator();
     m_getPluginsAction = item(m_outputMenu, "getPluginsAction", QStringLiteral("> Get &BRXPs >"));
 
-    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    // Alt+H is Hardware Output's: a second menu on the same letter would make
+    // Alt+H alternate between the two.
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("He&lp"));
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    m_gettingStartedAction = item(m_helpMenu, "gettingStartedAction", QStringLiteral("&Getting started"));
+    m_gettingStartedAction = item(m_helpMenu, "gettingStartedAction", QStringLiteral("&Getting started"), Qt::Key_F1);
     m_userGuidesAction = item(m_helpMenu, "userGuidesAction", QStringLiteral("&User guides"));
     m_helpMenu->addSeparator();
     m_aboutAction = item(m_helpMenu, "aboutAction", QStringLiteral("&About Rivelta"));
@@ -166,11 +173,15 @@ void MainWindow::createDialogs()
     m_openPatternDialog.title = QStringLiteral("Open Lite Pattern file");
     m_openPatternDialog.nameFilters = {QStringLiteral("Lite Pattern Files (*.LTP *.ltp)"), all};
     m_openPatternDialog.defaultSuffix = QStringLiteral("LTP");
+    // The user's own folder until a pattern folder is saved: never where the
+    // program or its plugins lie, nor wherever the last dialog happened to be.
+    m_openPatternDialog.initialDir = QDir::homePath();
 
     m_savePatternDialog.mode = Mode::Save;
     m_savePatternDialog.title = QStringLiteral("Save Lite Pattern file");
     m_savePatternDialog.nameFilters = {QStringLiteral("Lite Pattern files (*.LTP *.ltp)"), all};
     m_savePatternDialog.defaultSuffix = QStringLiteral("LTP");
+    m_savePatternDialog.initialDir = QDir::homePath();
 }
 
 } // namespace rivelta

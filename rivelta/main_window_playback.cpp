@@ -153,6 +153,7 @@ void MainWindow::showState()
     state.filePath = m_currentFileName;
     state.modified = pattern().modified();
     m_statusBar->setPanelText(kStatePanel, rivelta::statusLine(state));
+    followModifiedFlag();
 }
 
 void MainWindow::paintOutputStrip(QPainter &painter)

@@ -5,29 +5,14 @@
 #include "folder_of.h"
 #include "settings_names.h"
 #include "settings_store.h"
+#include "window_bounds.h"
 
 #include <QAction>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 namespace names = rivelta::settings;
 
-namespace {
-
-// Bounds that touch no screen would put the window out of the user's reach.
-bool touchesAScreen(const QRect &bounds)
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        if (screen->geometry().intersects(bounds))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 namespace rivelta {
 
@@ -49,15 +34,17 @@ void MainWindow::closeSettings()
 void MainWindow::readSettings()
 {
     // Whichever bounds end up applied, the window must open within reach:
-    // bounds that touch no screen give way to those it had before.
+    // bounds that touch no screen give way to those it had before, and those
+    // that do are fitted into that screen's free area (a smaller monitor, or
+    // a larger scale than when they were saved).
     struct KeepReachable
     {
         MainWindow *window;
         QRect before;
         ~KeepReachable()
         {
-            if (!touchesAScreen(window->outerBounds()))
-                window->setOuterBounds(before);
+            const std::optional<QRect> fitted = rivelta::fitIntoScreens(window->outerBounds(), rivelta::screenAreas());
+            window->setOuterBounds(fitted.value_or(before));
         }
     } keepReachable{this, outerBounds()};
 
@@ -75,8 +62,11 @@ void MainWindow::readSettings()
     const QString pluginDir = m_settings->readText(names::kBRXPDir);
     if (!pluginDir.isEmpty())
         m_openPluginDialog.initialDir = pluginDir;
-    m_openPatternDialog.initialDir = m_settings->readText(names::kLTPDir);
-    m_savePatternDialog.initialDir = m_openPatternDialog.initialDir;
+    const QString patternDir = m_settings->readText(names::kLTPDir);
+    if (!patternDir.isEmpty()) {
+        m_openPatternDialog.initialDir = patternDir;
+        m_savePatternDialog.initialDir = patternDir;
+    }
 
     if (m_options.loadLastPlugin)
         restoreLastPlugin();

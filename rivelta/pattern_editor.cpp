@@ -56,6 +56,7 @@ PatternEdit *PatternEditor::newEdit(const QString &text)
 
 void PatternEditor::push(PatternEdit *edit)
 {
+    m_menuMarkPending = false;
     m_stack.push(edit);
     syncModified();
 }
@@ -67,12 +68,15 @@ void PatternEditor::syncModified()
 
 void PatternEditor::onModifiedMarked()
 {
-    if (!m_applying)
-        m_outsideChange = true;
+    if (m_applying)
+        return;
+    m_outsideChange = true;
+    m_menuMarkPending = false;
 }
 
 void PatternEditor::markSaved()
 {
+    m_menuMarkPending = false;
     m_outsideChange = false;
     m_stack.setClean();
     syncModified();
@@ -80,6 +84,7 @@ void PatternEditor::markSaved()
 
 void PatternEditor::forget()
 {
+    m_menuMarkPending = false;
     m_outsideChange = false;
     m_stack.clear();
     syncModified();
@@ -112,10 +117,22 @@ void PatternEditor::selectCell(int r, int c, bool continuesHeldKey)
     push(edit);
 }
 
+bool PatternEditor::openChannelMenu(int k)
+{
+    const bool before = m_outsideChange;
+    const bool checked = m_pattern.channelEnabled(k);
+    m_pattern.markModified();
+    m_outsideChangeBeforeMenu = before;
+    m_menuMarkPending = true;
+    return checked;
+}
+
 void PatternEditor::toggleChannel(int k)
 {
     if (k < 1 || k > kChannels || m_pattern.rowCount() < 1)
         return;
+    if (m_menuMarkPending)
+        m_outsideChange = m_outsideChangeBeforeMenu;
     PatternEdit *edit = newEdit(tr("Toggle Channel"));
     const char flipped = m_pattern.charAt(0, k) == '1' ? '0' : '1';
     edit->addSplice({0, m_pattern.rows().copy(0, 1), rowWithChar(m_pattern.rows(), 0, k, flipped)});

@@ -28,6 +28,11 @@ public:
     // joins the undo step of the selection before it.
     void selectCell(int r, int c, bool continuesHeldKey = false);
     void toggleChannel(int k);
+    // The channel menu opens on channel k: returns its "Enabled" check mark.
+    // Opening it marks the pattern modified by itself; when the menu leads
+    // to an Enabled change, that edit takes the mark over, so that its undo
+    // comes back to the saved state as every other undo does.
+    bool openChannelMenu(int k);
     void setStartRow(int r);
     void setStopRow(int r);
     // Digit 0..9 into step row r, channel c+1. Row 0 is the mask: untouched.
@@ -74,6 +79,10 @@ private:
     QUndoStack m_stack;
     bool m_applying = false;     // an edit is changing the pattern now
     bool m_outsideChange = false; // modified outside the stack since the save
+    // The channel menu's own mark is the last outside change, and this was
+    // m_outsideChange before it.
+    bool m_menuMarkPending = false;
+    bool m_outsideChangeBeforeMenu = false;
 };
 
 } // namespace rivelta

@@ -35,8 +35,6 @@ public:
     virtual void message(const QString &caption, const QString &text, Icon icon) = 0;
     // Runs the dialog; true and state.fileName set when the user chose a file.
     virtual bool chooseFile(FileDialogState &state) = 0;
-    // Opens an address in the desktop's browser; false when none could be started.
-    virtual bool openUrl(const QString &url) = 0;
 };
 
 } // namespace rivelta

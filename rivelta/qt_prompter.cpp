@@ -3,12 +3,10 @@
 
 #include "file_dialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 namespace rivelta {
 
@@ -54,11 +52,6 @@ bool QtPrompter::chooseFile(FileDialogState &state)
         return false;
     state.fileName = dlg.selectedFiles().constFirst();
     return true;
-}
-
-bool QtPrompter::openUrl(const QString &url)
-{
-    return QDesktopServices::openUrl(QUrl(url));
 }
 
 } // namespace rivelta

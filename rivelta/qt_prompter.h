@@ -15,7 +15,6 @@ public:
     Answer confirm(const QString &text) override;
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool chooseFile(FileDialogState &state) override;
-    bool openUrl(const QString &url) override;
 
 private:
     QWidget *m_parent;

@@ -2,6 +2,7 @@
 #include "row_ruler.h"
 
 #include "draw_grid.h"
+#include "readable_text.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -68,13 +69,15 @@ void RowRuler::paintRow(QPainter &painter, int row, const QRect &rect)
 {
     if (row == 0 || row >= m_grid->rowCount() - 1)
         return;
+    QColor background = palette().window().color();
     if (row == m_grid->markedRow())
-        painter.fillRect(rect, DrawGrid::markedRowColour());
+        background = DrawGrid::markedRowColour();
     else if (row >= m_start && row <= m_stop)
-        painter.fillRect(rect, kLoop);
+        background = kLoop;
+    painter.fillRect(rect, background);
     if (row >= m_start && row <= m_stop)
         painter.fillRect(rect.right() - 1, rect.top(), 2, rect.height() + 1, kLoopEdge);
-    painter.setPen(palette().windowText().color());
+    painter.setPen(readableTextColour(background, palette().windowText().color()));
     painter.drawText(rect.adjusted(0, 0, -kPadding - 2, 0), Qt::AlignRight | Qt::AlignVCenter, QString::number(row));
 }
 

@@ -13,6 +13,9 @@ TrackBar::TrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
     setTickInterval(30);
     setSingleStep(1);
     setPageStep(100);
+    // Clicked, it takes the keys, as the platform's track bar does, whatever
+    // the style's habit for sliders.
+    setFocusPolicy(Qt::StrongFocus);
     // Every user action passes through triggerAction(), which announces itself
     // before it moves the value; changed() goes out once the event is done.
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { m_acted = true; });

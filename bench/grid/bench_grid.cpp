@@ -27,7 +27,6 @@ public:
     Answer confirm(const QString &) override { return Answer::Cancel; }
     void message(const QString &, const QString &, Icon) override {}
     bool chooseFile(FileDialogState &) override { return false; }
-    bool openUrl(const QString &) override { return true; }
 };
 
 RowStore rowsOf(int n)

@@ -30,7 +30,6 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
     bool chooseFile(FileDialogState &) override { return false; }
-    bool openUrl(const QString &) override { return true; }
 };
 
 QString writeFile(const QTemporaryDir &dir, int n)

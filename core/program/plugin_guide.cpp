@@ -4,7 +4,6 @@
 #include "shipped_path.h"
 
 #include <QDir>
-#include <QUrl>
 
 namespace rivelta {
 
@@ -16,11 +15,6 @@ QString guidePagePath(const QString &applicationDir, const QString &page)
     const QString built;
 #endif
     return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/../share/rivelta/") + page), built);
-}
-
-QString guidePageUrl(const QString &applicationDir, const QString &page)
-{
-    return QUrl::fromLocalFile(guidePagePath(applicationDir, page)).toString();
 }
 
 QString pluginGuidePath(const QString &applicationDir)

@@ -9,9 +9,6 @@ namespace rivelta {
 // the copy in the build tree; the installed place when neither exists.
 QString guidePagePath(const QString &applicationDir, const QString &page);
 
-// The page as a local file address for the browser.
-QString guidePageUrl(const QString &applicationDir, const QString &page);
-
 // The users' page about the plugins we ship and how to get or write more.
 QString pluginGuidePath(const QString &applicationDir);
 

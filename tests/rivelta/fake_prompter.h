@@ -41,7 +41,6 @@ public:
     QStringList questions;
     QList<Message> messages;
     QList<Dialog> dialogs;
-    QStringList urls;
 
     Answer confirm(const QString &text) override
     {
@@ -62,14 +61,6 @@ public:
             return false;
         state.fileName = pick;
         return true;
-    }
-
-    // Whether a browser "starts" for openUrl().
-    bool browserStarts = true;
-    bool openUrl(const QString &url) override
-    {
-        urls << url;
-        return browserStarts;
     }
 
     // The texts of every message box, in order.

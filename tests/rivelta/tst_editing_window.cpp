@@ -57,6 +57,10 @@ private slots:
     void digitsSetLevels();
     void levelsShowAsFill();
     void levelsSurviveSaveAndOpen();
+    void selectAllTakesTheStepsNotTheTrailingRow_data();
+    void selectAllTakesTheStepsNotTheTrailingRow();
+    void channelMenuAndItsUndo_data();
+    void channelMenuAndItsUndo();
 };
 
 void TestEditingWindow::undoAndRedoByKeys_data()
@@ -348,6 +352,73 @@ void TestEditingWindow::levelsSurviveSaveAndOpen()
     f.form->m_openAction->trigger();
     QCOMPARE(f.pattern().row(1), row);
     QCOMPARE(f.pattern().charAt(1, 5), '6');
+}
+
+void TestEditingWindow::selectAllTakesTheStepsNotTheTrailingRow_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("lastSelected");
+    QTest::newRow("three steps and the trailing row") << 5 << 3;
+    QTest::newRow("one step and the trailing row") << 3 << 1;
+    QTest::newRow("the single step is the trailing row") << 2 << 1;
+}
+
+// Copy and paste of everything selected repeats the steps, no blank step
+// from the trailing row between them.
+void TestEditingWindow::selectAllTakesTheStepsNotTheTrailingRow()
+{
+    QFETCH(int, rows);
+    QFETCH(int, lastSelected);
+    MainWindowFixture f;
+    f.growTo(rows);
+    const int steps = rows == 2 ? 1 : rows - 2;
+    f.form->m_editRowActions.selectAll->trigger();
+    QCOMPARE(f.grid()->rowRange(), (RowRange{1, lastSelected}));
+    f.form->m_editRowActions.copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1String("\r\n")), steps);
+    f.grid()->setCurrentCell(0, rows - 1);
+    f.form->m_editRowActions.paste->trigger();
+    QCOMPARE(f.pattern().rowCount(), rows + steps);
+    for (int r = 1; r <= steps; ++r)
+        QCOMPARE(f.pattern().row(rows - 1 + r - 1), f.pattern().row(r));
+}
+
+void TestEditingWindow::channelMenuAndItsUndo_data()
+{
+    QTest::addColumn<bool>("chooseEnabled");
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("Enabled chosen, then undone") << true << true << false;
+    QTest::newRow("Enabled chosen") << true << false << true;
+    // Opening the menu marks the pattern modified by itself, as designed.
+    QTest::newRow("closed without a choice") << false << false << true;
+}
+
+void TestEditingWindow::channelMenuAndItsUndo()
+{
+    QFETCH(bool, chooseEnabled);
+    QFETCH(bool, undo);
+    QFETCH(bool, modified);
+    MainWindowFixture f;
+    QTemporaryDir dir;
+    f.click(2, 1);
+    f.prompter.files << dir.filePath("saved.LTP");
+    f.form->m_saveAsAction->trigger();
+    QVERIFY(!f.pattern().modified());
+
+    f.click(2, 0, Qt::RightButton);
+    QTRY_VERIFY(f.form->m_channelMenu->isVisible());
+    QVERIFY(f.form->m_channelEnabledAction->isChecked());
+    if (chooseEnabled)
+        f.form->m_channelEnabledAction->trigger();
+    f.form->m_channelMenu->close();
+    QCOMPARE(f.pattern().channelEnabled(3), !chooseEnabled);
+    QVERIFY(f.pattern().modified());
+    if (undo)
+        QTest::keySequence(f.grid(), QKeySequence::Undo);
+    QVERIFY(f.pattern().channelEnabled(3) == (!chooseEnabled || undo));
+    QCOMPARE(f.pattern().modified(), modified);
+    QCOMPARE(f.form->m_statusBar->panelText(0).endsWith(QLatin1String("saved.LTP*")), modified);
 }
 
 QTEST_MAIN(TestEditingWindow)

@@ -5,7 +5,9 @@
 #include "file_dialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,8 @@ private slots:
     void saveNeedsAnExistingFolder();
     void saveOverExistingFileAsks_data();
     void saveOverExistingFileAsks();
+    void startsAtHomeWhenItsFolderIsNone_data();
+    void startsAtHomeWhenItsFolderIsNone();
 };
 
 void TestFileDialog::saveNeedsAnExistingFolder_data()
@@ -114,6 +118,44 @@ void TestFileDialog::saveOverExistingFileAsks()
     QCOMPARE(dlg.isVisible(), !replace);
     if (replace)
         QCOMPARE(dlg.selectedFiles(), QStringList(dir.filePath("song.LTP")));
+}
+
+void TestFileDialog::startsAtHomeWhenItsFolderIsNone_data()
+{
+    QTest::addColumn<QString>("initialDir");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("home");
+    QTest::newRow("no folder") << "" << "" << true;
+    QTest::newRow("a folder that is gone") << "/no/such/folder" << "" << true;
+    QTest::newRow("last pick in a folder that is gone") << "" << "/no/such/folder/a.LTP" << true;
+    QTest::newRow("an existing folder") << "[tmp]" << "" << false;
+}
+
+// Left without a folder, the dialog would open wherever the program's last
+// dialog was (the plugin folder, after a Load).
+void TestFileDialog::startsAtHomeWhenItsFolderIsNone()
+{
+    QFETCH(QString, initialDir);
+    QFETCH(QString, fileName);
+    QFETCH(bool, home);
+    QTemporaryDir elsewhere;
+    QTemporaryDir tmp;
+    {
+        FileDialog last(nullptr, QStringLiteral("Open BRXP"));
+        last.setOption(QFileDialog::DontUseNativeDialog);
+        last.setDirectory(elsewhere.path());
+        last.show();
+        last.reject();
+    }
+    rivelta::FileDialogState state;
+    state.mode = rivelta::FileDialogState::Mode::Open;
+    state.initialDir = initialDir == QLatin1String("[tmp]") ? tmp.path() : initialDir;
+    state.fileName = fileName;
+    FileDialog dlg(nullptr, QStringLiteral("Open Lite Pattern file"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setUp(state);
+    QCOMPARE(QFileInfo(dlg.directory().absolutePath()).canonicalFilePath(),
+             QFileInfo(home ? QDir::homePath() : tmp.path()).canonicalFilePath());
 }
 
 QTEST_MAIN(TestFileDialog)

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Help menu opens the guides that ship with rivelta; with no browser to
-// open them a box tells where the page lies. Every menu path the guides name
-// is one the window has, caption for caption.
+// The Help menu opens the guides that ship with rivelta in a window of the
+// program, pictures and links included, with no browser needed. Every menu
+// path the guides name is one the window has, caption for caption.
 #include "main_window_fixture.h"
+
+#include "guide_window.h"
 
 #include <QAction>
 #include <QDir>
@@ -10,6 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QUrl>
 
 using namespace rivelta;
@@ -20,7 +27,8 @@ class TestHelpMenu : public QObject
 private slots:
     void itemsOpenShippedPages_data();
     void itemsOpenShippedPages();
-    void noBrowserTellsWhereThePageIs();
+    void pagesShowTheirPicturesAndFollowTheirLinks_data();
+    void pagesShowTheirPicturesAndFollowTheirLinks();
     void aboutTellsVersionAndPluginFolder();
     void guidesNameMenusAsTheyAre_data();
     void guidesNameMenusAsTheyAre();
@@ -67,24 +75,73 @@ void TestHelpMenu::itemsOpenShippedPages()
     QAction *action = itemAt(*f.form, menu, item);
     QVERIFY(action);
     action->trigger();
-    QCOMPARE(f.prompter.urls.size(), 1);
-    const QUrl url(f.prompter.urls.constFirst());
+    GuideWindow *guide = f.form->m_guideWindow;
+    QVERIFY(guide);
+    QVERIFY(guide->isVisible());
+    const QUrl url = guide->browser()->source();
     QVERIFY(url.isLocalFile());
     QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), page);
     QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
+    // The page itself is shown, not its markup, and the window is named for it.
+    const QString text = guide->browser()->toPlainText();
+    QVERIFY2(text.size() > 200 && !text.contains(QLatin1String("<p>")), qPrintable(text.left(200)));
+    QVERIFY2(guide->windowTitle().startsWith(guide->browser()->documentTitle()), qPrintable(guide->windowTitle()));
+    QVERIFY(!guide->browser()->documentTitle().isEmpty());
     QVERIFY(f.prompter.messages.isEmpty());
+
+    // A second use shows its page in the same window.
+    f.form->m_userGuidesAction->trigger();
+    QCOMPARE(f.form->findChildren<GuideWindow *>().size(), 1);
+    QCOMPARE(QFileInfo(guide->browser()->source().toLocalFile()).fileName(), QStringLiteral("index.html"));
 }
 
-void TestHelpMenu::noBrowserTellsWhereThePageIs()
+void TestHelpMenu::pagesShowTheirPicturesAndFollowTheirLinks_data()
 {
+    QTest::addColumn<QString>("page");
+    QTest::newRow("getting started") << "getting-started.html";
+    QTest::newRow("index") << "index.html";
+}
+
+// Every picture of the page loads, and every link to another guide leads to
+// a page that opens in the same window, Back returning from it.
+void TestHelpMenu::pagesShowTheirPicturesAndFollowTheirLinks()
+{
+    QFETCH(QString, page);
     MainWindowFixture f;
-    f.prompter.browserStarts = false;
-    f.form->m_gettingStartedAction->trigger();
-    QCOMPARE(f.prompter.messages.size(), 1);
-    const QString path = QDir::toNativeSeparators(QUrl(f.prompter.urls.constFirst()).toLocalFile());
-    QCOMPARE(f.prompter.messages[0].text,
-             QStringLiteral("No web browser could be started to show the page.\rIt is at: ") + path);
-    QCOMPARE(f.prompter.messages[0].caption, QStringLiteral("Rivelta"));
+    (page == QLatin1String("index.html") ? f.form->m_userGuidesAction : f.form->m_gettingStartedAction)->trigger();
+    QTextBrowser *browser = f.form->m_guideWindow->browser();
+    const QUrl start = browser->source();
+
+    QStringList pictures;
+    QStringList links;
+    for (QTextBlock b = browser->document()->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                pictures << format.toImageFormat().name();
+            if (format.isAnchor() && !format.anchorHref().contains(u':'))
+                links << format.anchorHref();
+        }
+    }
+    if (page == QLatin1String("getting-started.html"))
+        QVERIFY(!pictures.isEmpty());
+    for (const QString &name : pictures) {
+        const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl(name));
+        QVERIFY2(picture.isValid() && !picture.toByteArray().isEmpty(), qPrintable(name));
+        QVERIFY2(!QImage::fromData(picture.toByteArray()).isNull(), qPrintable(name));
+    }
+    QVERIFY(!links.isEmpty());
+    for (const QString &href : std::as_const(links)) {
+        if (href.startsWith(u'#'))
+            continue;
+        browser->setSource(start.resolved(QUrl(href)));
+        const QString shown = browser->source().toLocalFile();
+        QVERIFY2(QFileInfo(shown).isFile(), qPrintable(href));
+        QVERIFY2(!browser->toPlainText().isEmpty(), qPrintable(href));
+        QVERIFY(browser->isBackwardAvailable());
+        browser->backward();
+        QCOMPARE(browser->source(), start);
+    }
 }
 
 void TestHelpMenu::aboutTellsVersionAndPluginFolder()

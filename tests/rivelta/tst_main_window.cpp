@@ -180,8 +180,8 @@ void TestMainWindow::mainMenu_data()
                           << QStringList{"undoAction", "redoAction", "", "editInsertRowAction", "editDeleteRowsAction",
                                          "editDuplicateRowsAction", "editClearRowsAction", "", "editCutAction",
                                          "editCopyAction", "editPasteAction", "", "editSelectAllAction"}
-                          << QStringList{"&Undo", "&Redo", "", "&Insert Row Above", "&Delete Rows", "D&uplicate Rows",
-                                         "C&lear Rows", "", "Cu&t", "&Copy", "&Paste", "", "Select &All Steps"}
+                          << QStringList{"&Undo", "&Redo", "", "&Insert Row Above", "&Delete Rows", "Dup&licate Rows",
+                                         "Cl&ear Rows", "", "Cu&t", "&Copy", "&Paste", "", "Select &All Steps"}
                           << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true};
     QTest::newRow("Playback") << "playbackMenu"
                               << QStringList{"playAction", "stopAction", "blackoutAction", "", "keepTimeAction",
@@ -213,7 +213,7 @@ void TestMainWindow::mainMenu()
     QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Edit"));
     QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Playback"));
     QCOMPARE(m.m_menuBar->actions().at(3)->text(), QString("&Hardware Output"));
-    QCOMPARE(m.m_menuBar->actions().at(4)->text(), QString("&Help"));
+    QCOMPARE(m.m_menuBar->actions().at(4)->text(), QString("He&lp"));
     auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();

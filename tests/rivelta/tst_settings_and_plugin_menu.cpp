@@ -4,13 +4,16 @@
 // Get plugins with the recording test plugins, and the plugin reload.
 #include "plugin_host.h"
 #include "fake_prompter.h"
+#include "guide_window.h"
 #include "settings_names.h"
 #include "settings_store.h"
 #include "show_engine.h"
 #include "main_window.h"
 
 #include <QAction>
+#include <QDir>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -31,11 +34,6 @@ const QString kLoadFailed = QStringLiteral(
 QString plugin(const char *name)
 {
     return QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + QLatin1String(name) + QStringLiteral(".so");
-}
-
-QRect screenBounds()
-{
-    return QGuiApplication::primaryScreen()->geometry();
 }
 
 } // namespace
@@ -73,6 +71,8 @@ private slots:
     void configure();
     void failedWriteOfThePluginPathReachesTheErrorBox();
     void getPluginsOpensTheShippedGuide();
+    void patternDialogsStartInTheUsersFolders_data();
+    void patternDialogsStartInTheUsersFolders();
 
 private:
     std::unique_ptr<MainWindow> openWindow() { return std::make_unique<MainWindow>(m_prompter.get()); }
@@ -155,7 +155,7 @@ void TestSettingsPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
         QCOMPARE(w->outerBounds(), kDefault);
         // No folder saved: Load starts among the shipped plugins (the build tree's here).
         QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
-        QCOMPARE(w->m_openPatternDialog.initialDir, QString());
+        QCOMPARE(w->m_openPatternDialog.initialDir, QDir::homePath());
         QCOMPARE(w->pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
     }
@@ -253,7 +253,7 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     for (int i = 0; i < 4; ++i)
         QCOMPARE(actual[i], i < boundsApplied ? savedValues[i] : designedValues[i]);
     QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : RIVELTA_PLUGIN_OUT_DIR);
-    QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : "");
+    QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : QDir::homePath());
     QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
     QCOMPARE(w->pluginHost().count(), reloaded ? 1 : 0);
     QVERIFY(pluginItemsEnabled(*w, reloaded));
@@ -368,26 +368,38 @@ void TestSettingsPluginMenu::startWithoutReloadingThePlugin()
 
 void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied_data()
 {
-    const QRect screen = screenBounds();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTest::addColumn<QRect>("saved");
-    QTest::addColumn<bool>("applied");
+    QTest::addColumn<QRect>("applied");
     QTest::newRow("far right and below") << QRect(screen.right() + 5000, screen.bottom() + 5000, 514, 370)
-                                         << false;
-    QTest::newRow("left of the screen") << QRect(screen.left() - 3000, 100, 514, 370) << false;
-    QTest::newRow("above the screen") << QRect(100, screen.top() - 1000, 514, 370) << false;
-    QTest::newRow("partly off, top left") << QRect(screen.left() - 100, screen.top() - 50, 514, 370) << true;
-    QTest::newRow("maximized frame, negative edges")
-        << QRect(screen.left() - 8, screen.top() - 8, screen.width() + 16, screen.height() + 16) << true;
+                                         << kDefault;
+    QTest::newRow("left of the screen") << QRect(screen.left() - 3000, 100, 514, 370) << kDefault;
+    QTest::newRow("above the screen") << QRect(100, screen.top() - 1000, 514, 370) << kDefault;
+    QTest::newRow("inside") << QRect(screen.left() + 10, screen.top() + 20, 514, 370)
+                            << QRect(screen.left() + 10, screen.top() + 20, 514, 370);
+    QTest::newRow("partly off, top left: moved in") << QRect(screen.left() - 100, screen.top() - 50, 514, 370)
+                                                    << QRect(screen.topLeft(), QSize(514, 370));
+    QTest::newRow("partly off, bottom right: moved in")
+        << QRect(screen.right() - 100, screen.bottom() - 50, 514, 370)
+        << QRect(screen.right() + 1 - 514, screen.bottom() + 1 - 370, 514, 370);
+    QTest::newRow("maximized frame, negative edges: fitted")
+        << QRect(screen.left() - 8, screen.top() - 8, screen.width() + 16, screen.height() + 16) << screen;
+    // Saved at 1x on a large monitor, opened at 2x or on a smaller one.
+    QTest::newRow("larger than the screen: fitted")
+        << QRect(screen.left() + 40, screen.top() + 30, screen.width() * 2, screen.height() * 2) << screen;
 }
 
 void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied()
 {
     QFETCH(QRect, saved);
-    QFETCH(bool, applied);
+    QFETCH(QRect, applied);
     saveAll(saved, "/rigs", "/shows", QString());
     auto w = openWindow();
-    QCOMPARE(w->outerBounds(), applied ? saved : kDefault);
+    QCOMPARE(w->outerBounds(), applied);
     QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the reads went on
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTRY_COMPARE(w->outerBounds(), applied);
 }
 
 void TestSettingsPluginMenu::maximizedWindowSavesItsBoundsAndReopensNormal()
@@ -617,15 +629,43 @@ void TestSettingsPluginMenu::getPluginsOpensTheShippedGuide()
     m_prompter->files << plugin("BRX_Recorder");
     w->m_pluginLoadAction->trigger();
     w->m_getPluginsAction->trigger();
-    QCOMPARE(m_prompter->urls.size(), 2);
-    QCOMPARE(m_prompter->urls[0], m_prompter->urls[1]);
-    const QUrl url(m_prompter->urls[0]);
+    QVERIFY(w->m_guideWindow);
+    QVERIFY(w->m_guideWindow->isVisible());
+    const QUrl url = w->m_guideWindow->browser()->source();
     QVERIFY(url.isLocalFile());
     QVERIFY(url.toLocalFile().endsWith("/share/rivelta/output-plugins.html"));
     QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
     QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QVERIFY(m_prompter->messages.isEmpty());
+}
+
+void TestSettingsPluginMenu::patternDialogsStartInTheUsersFolders_data()
+{
+    QTest::addColumn<QString>("savedFolder");
+    QTest::addColumn<QString>("startsIn");
+    QTest::newRow("none saved: home") << "" << QDir::homePath();
+    QTest::newRow("a pattern folder saved") << "/shows" << "/shows";
+}
+
+// Open and Save As start in the pattern folder, else at home: never among
+// the plugins, where Load had just been.
+void TestSettingsPluginMenu::patternDialogsStartInTheUsersFolders()
+{
+    QFETCH(QString, savedFolder);
+    QFETCH(QString, startsIn);
+    saveAll(kDefault, QString(), savedFolder, QString());
+    auto w = openWindow();
+    m_prompter->files << plugin("BRX_Recorder");
+    w->m_pluginLoadAction->trigger();
+    w->m_openAction->trigger();
+    w->m_saveAsAction->trigger();
+    QCOMPARE(m_prompter->dialogs.size(), 3);
+    for (int i : {1, 2}) {
+        const rivelta::FileDialogState &state = m_prompter->dialogs[i].state;
+        QCOMPARE(state.fileName, QString());
+        QCOMPARE(state.initialDir, startsIn);
+    }
 }
 
 QTEST_MAIN(TestSettingsPluginMenu)

@@ -2,8 +2,12 @@
 // The track bar: range and ticks, and changed() for the user's adjustments only.
 #include "track_bar.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -49,6 +53,8 @@ private slots:
     void dragNotifiesEachMoveAndItsEnd();
     void dragThatLeavesTheValueStillNotifies();
     void wheel();
+    void clickTakesTheFocusWhateverTheStyle_data();
+    void clickTakesTheFocusWhateverTheStyle();
 };
 
 void TestTrackBar::designedSettings()
@@ -134,6 +140,51 @@ void TestTrackBar::wheel()
     QCoreApplication::sendEvent(&b.bar, &e);
     QVERIFY(b.bar.value() != 700);
     QCOMPARE(changed.count(), 1);
+}
+
+void TestTrackBar::clickTakesTheFocusWhateverTheStyle_data()
+{
+    QTest::addColumn<int>("styleFocus");
+    QTest::newRow("a style whose sliders take clicks' focus") << int(Qt::StrongFocus);
+    QTest::newRow("a style whose sliders take Tab's focus only") << int(Qt::TabFocus);
+}
+
+// The platform's track bar takes the focus when clicked, so that the keys
+// then move it; some styles would leave the focus where it was.
+void TestTrackBar::clickTakesTheFocusWhateverTheStyle()
+{
+    QFETCH(int, styleFocus);
+    class FocusStyle : public QProxyStyle
+    {
+    public:
+        explicit FocusStyle(int focus) : m_focus(focus) {}
+        int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                      QStyleHintReturn *data) const override
+        {
+            return hint == SH_Button_FocusPolicy ? m_focus : QProxyStyle::styleHint(hint, option, widget, data);
+        }
+        int m_focus;
+    };
+    const QString before = QApplication::style()->name(); // the style is deleted once replaced
+    QApplication::setStyle(new FocusStyle(styleFocus));
+    {
+        QWidget window;
+        auto *other = new QLineEdit(&window);
+        auto *bar = new TrackBar(&window);
+        other->setGeometry(0, 0, 100, 22);
+        bar->setGeometry(0, 30, 225, 22);
+        bar->setValue(700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(10, 11));
+        QTRY_VERIFY(bar->hasFocus());
+        const int clicked = bar->value();
+        QTest::keyClick(window.windowHandle(), Qt::Key_PageDown);
+        QVERIFY(bar->value() != clicked);
+    }
+    QApplication::setStyle(QStyleFactory::create(before));
 }
 
 QTEST_MAIN(TestTrackBar)

@@ -34,10 +34,10 @@ expected_files() {
   echo lib/rivelta/plugins/BRX_Parport.so
   echo lib/rivelta/plugins/BRX_Network.so
   echo lib/rivelta/plugins/BRX_OLA.so
-  for page in index getting-started editing output-plugins file-format network ola pinscope player plugins rigs settings; do
+  for page in index getting-started editing output-plugins file-format network ola pinscope player plugins rigs settings web; do
     echo "share/rivelta/$page.html"
   done
-  for image in rivelta rivelta-playing rivelta-help-menu pinscope pinscope-not-open; do
+  for image in rivelta rivelta-playing rivelta-help-menu pinscope pinscope-not-open web-phone; do
     echo "share/rivelta/images/$image.png"
   done
   echo share/mime/packages/rivelta.xml
@@ -143,7 +143,7 @@ package)
     done < <(expected_files)
     grep -i test <<<"$listing" && fail "test files in the package"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
+    for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins libcpp-httplib0.11 libssl3; do
       grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"
     done
     dpkg -x "$deb" "$work/root" || fail "dpkg -x"

@@ -9,10 +9,11 @@ function(rivelta_add_qtest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/shared)
   add_dependencies(${name} test_plugins)
   add_test(NAME ${name} COMMAND ${name})
-  # No test may touch the user's own settings: each gets a config folder of its own.
+  # No test may touch the user's own settings, recovery copies or save
+  # journals: each gets a config folder and a state folder of its own.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-config/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};${T_ENV}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name};${T_ENV}"
     TIMEOUT 300)
 endfunction()
 

@@ -1,26 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_save.h"
 
+#include "save_probe.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #ifndef _WIN32
+#  include "posix_io.h"
+#  include "save_journal.h"
+#  include "stale_temporaries.h"
+
 #  include <QRandomGenerator>
 #  include <cerrno>
-#  include <new>
 #  include <climits>
 #  include <cstdlib>
 #  include <fcntl.h>
+#  include <sys/file.h>
 #  include <sys/stat.h>
 #  include <unistd.h>
 #endif
 
 namespace rivelta {
 
+namespace {
+
+// Hands the contents on to sink, hashing them on the way when asked.
+bool writeHashed(const ContentWriter &writeContents, const ByteSink &sink, QCryptographicHash *hash)
+{
+    if (!hash)
+        return writeContents(sink);
+    return writeContents([&](QByteArrayView piece) {
+        hash->addData(piece);
+        return sink(piece);
+    });
+}
+
+} // namespace
+
 #ifdef _WIN32
 
-SaveResult saveFile(const QString &path, const ContentWriter &writeContents)
+SaveResult saveFile(const QString &path, const ContentWriter &writeContents, FileStamp *written)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
@@ -30,60 +52,34 @@ SaveResult saveFile(const QString &path, const ContentWriter &writeContents)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return SaveResult::CannotCreate;
-    const bool written = writeContents([&file](QByteArrayView piece) {
+    QCryptographicHash hash(kStampHash);
+    const bool ok = writeHashed(writeContents, [&file](QByteArrayView piece) {
         return file.write(piece.data(), piece.size()) == piece.size();
-    });
-    return written && file.commit() ? SaveResult::Saved : SaveResult::WriteFailed;
+    }, written ? &hash : nullptr);
+    if (!ok || !file.commit())
+        return SaveResult::WriteFailed;
+    if (written) {
+        *written = stampOfPath(path);
+        written->hash = hash.result();
+    }
+    return SaveResult::Saved;
 }
 
 #else
 
 namespace {
 
-bool writeAllAt(int fd, const char *data, qsizetype size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
-bool readAll(int fd, QByteArray &out, qsizetype size)
-{
-    try {
-        out.resize(size);
-    } catch (const std::bad_alloc &) {
-        return false;   // no room to keep the old bytes: do not touch the file
-    }
-    qsizetype got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, out.data() + got, size_t(size - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += n;
-    }
-    return true;
-}
-
 // Hands the contents to the file from its start on, and cuts it after them.
-bool writeContentsTo(int fd, const ContentWriter &writeContents)
+bool writeContentsTo(int fd, const ContentWriter &writeContents, QCryptographicHash *hash)
 {
     off_t offset = 0;
-    const bool written = writeContents([fd, &offset](QByteArrayView piece) {
-        if (!writeAllAt(fd, piece.data(), piece.size(), offset))
+    const bool written = writeHashed(writeContents, [fd, &offset](QByteArrayView piece) {
+        if (!posix::writeAllAt(fd, piece.data(), piece.size(), offset))
             return false;
         offset += piece.size();
+        probeSave(SaveStage::ContentsWriting, offset);
         return true;
-    });
+    }, hash);
     return written && ::ftruncate(fd, offset) == 0 && ::fsync(fd) == 0;
 }
 
@@ -95,15 +91,18 @@ QByteArray resolved(const QByteArray &path)
     return ::realpath(path.constData(), buf) ? QByteArray(buf) : path;
 }
 
+// ".NAME.PID-RANDOM.tmp", locked while it is written: the next save of the
+// same file knows it from a leftover by the lock and the process number.
 int createBeside(const QByteArray &target, QByteArray &tempName)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : target.left(slash);
-    const QByteArray name = target.mid(slash + 1);
+    const QByteArray folder = posix::folderOf(target);
+    const QByteArray name = posix::nameOf(target);
+    removeStaleTemporaries(folder, name);
     for (int attempt = 0; attempt < 64; ++attempt) {
-        tempName = folder + "/." + name + "."
-            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        tempName = folder + "/" + temporaryName(name, ::getpid(), QRandomGenerator::global()->generate());
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -121,12 +120,23 @@ void takeOwnerAndMode(int fd, const struct stat &old)
     ::fchmod(fd, old.st_mode & 07777);
 }
 
+void stampWritten(int fd, const QCryptographicHash &hash, FileStamp *written)
+{
+    if (!written)
+        return;
+    *written = stampOfOpenFile(fd);
+    written->hash = hash.result();
+}
+
 SaveResult saveBeside(int fd, const QByteArray &target, const QByteArray &tempName,
-                      const struct stat *old, const ContentWriter &writeContents)
+                      const struct stat *old, const ContentWriter &writeContents, FileStamp *stamp)
 {
     if (old)
         takeOwnerAndMode(fd, *old);
-    const bool written = writeContentsTo(fd, writeContents);
+    QCryptographicHash hash(kStampHash);
+    const bool written = writeContentsTo(fd, writeContents, stamp ? &hash : nullptr);
+    if (written)
+        stampWritten(fd, hash, stamp);
     if (::close(fd) != 0 || !written || ::rename(tempName.constData(), target.constData()) != 0) {
         ::unlink(tempName.constData());
         return SaveResult::WriteFailed;
@@ -134,23 +144,32 @@ SaveResult saveBeside(int fd, const QByteArray &target, const QByteArray &tempNa
     return SaveResult::Saved;
 }
 
-SaveResult saveInPlace(const QByteArray &target, const ContentWriter &writeContents)
+SaveResult saveInPlace(const QByteArray &target, const ContentWriter &writeContents, FileStamp *stamp)
 {
     const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return SaveResult::CannotCreate;
     struct stat st {};
-    QByteArray old;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !readAll(fd, old, qsizetype(st.st_size))) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return S_ISREG(st.st_mode) ? SaveResult::CannotCreate : SaveResult::NotRegularFile;
+        return SaveResult::NotRegularFile;
+    }
+    SaveJournal journal;
+    if (!journal.keep(fd, target, st)) {
+        ::close(fd);
+        return SaveResult::NoJournal;
     }
     SaveResult result = SaveResult::Saved;
-    if (!writeContentsTo(fd, writeContents)) {
-        // The old bytes fit where they were: putting them back needs no new room.
-        writeAllAt(fd, old.constData(), old.size(), 0);
-        if (::ftruncate(fd, off_t(old.size())) == 0)
-            ::fsync(fd);
+    QCryptographicHash hash(kStampHash);
+    if (writeContentsTo(fd, writeContents, stamp ? &hash : nullptr)) {
+        probeSave(SaveStage::ContentsSynced);
+        stampWritten(fd, hash, stamp);
+        journal.discard();
+    } else {
+        // The old bytes fit where they were: putting them back needs no new
+        // room. Should that fail too, the journal stays for the next open.
+        if (journal.putBack(fd))
+            journal.discard();
         result = SaveResult::WriteFailed;
     }
     if (::close(fd) != 0)
@@ -160,7 +179,7 @@ SaveResult saveInPlace(const QByteArray &target, const ContentWriter &writeConte
 
 } // namespace
 
-SaveResult saveFile(const QString &path, const ContentWriter &writeContents)
+SaveResult saveFile(const QString &path, const ContentWriter &writeContents, FileStamp *written)
 {
     const QByteArray target = resolved(QFile::encodeName(path));
     struct stat old {};
@@ -170,12 +189,12 @@ SaveResult saveFile(const QString &path, const ContentWriter &writeContents)
     if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
         return SaveResult::CannotCreate;
     if (exists && old.st_nlink > 1)
-        return saveInPlace(target, writeContents);
+        return saveInPlace(target, writeContents, written);
     QByteArray tempName;
     const int fd = createBeside(target, tempName);
     if (fd >= 0)
-        return saveBeside(fd, target, tempName, exists ? &old : nullptr, writeContents);
-    return exists ? saveInPlace(target, writeContents) : SaveResult::CannotCreate;
+        return saveBeside(fd, target, tempName, exists ? &old : nullptr, writeContents, written);
+    return exists ? saveInPlace(target, writeContents, written) : SaveResult::CannotCreate;
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include "outside_text.h"
 #include "pattern.h"
 #include "regular_file.h"
+#include "save_journal.h"
 
 #include <QFile>
 
@@ -17,11 +18,19 @@ constexpr qsizetype kReadChunk = 1 << 20;
 
 // Reads in pieces, so that only the parsed rows are held whole. Only a
 // regular file is opened: a named pipe would block, a device may never end.
-LtpContent parseFile(const QString &path)
+LtpContent parseFile(const QString &path, FileStamp *stamp)
 {
     QFile file;
     if (!openRegularFileForReading(file, path))
         throw Error(QStringLiteral("Cannot open file %1").arg(shownInBox(path)));
+    // Taken before the read: a write while it reads shows as a change.
+    if (stamp)
+#ifdef _WIN32
+        *stamp = stampOfPath(path);
+#else
+        *stamp = stampOfOpenFile(file.handle());
+#endif
+    QCryptographicHash hash(kStampHash);
     LtpParser parser(shownInBox(path));
     QByteArray buf(kReadChunk, Qt::Uninitialized);
     for (;;) {
@@ -30,17 +39,24 @@ LtpContent parseFile(const QString &path)
             throw Error(QStringLiteral("Cannot open file %1").arg(shownInBox(path)));
         if (got == 0)
             break;
+        if (stamp)
+            hash.addData(QByteArrayView(buf.constData(), got));
         parser.feed(QByteArrayView(buf.constData(), got));
     }
+    if (stamp)
+        stamp->hash = hash.result();
     return parser.finish();
 }
 
 } // namespace
 
-LtpContent readLtpFile(const QString &path)
+LtpContent readLtpFile(const QString &path, LtpFileInfo *info)
 {
+    const bool rolledBack = rollBackCutSave(path);
+    if (info)
+        info->rolledBack = rolledBack;
     try {
-        LtpContent content = parseFile(path);
+        LtpContent content = parseFile(path, info ? &info->stamp : nullptr);
         if (content.rows.isEmpty())
             throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
                             .arg(shownInBox(path)));
@@ -75,11 +91,12 @@ void applyLtpContent(Pattern &pattern, LtpContent content,
     pattern.replaceRows(std::move(content.rows));
 }
 
-void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings)
+void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings,
+                 FileStamp *saved)
 {
     const SaveResult result = saveFile(path, [&](const ByteSink &sink) {
         return writeLtpText(rows, settings, kWriteChunk, sink);
-    });
+    }, saved);
     switch (result) {
     case SaveResult::Saved:
         return;
@@ -87,6 +104,9 @@ void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &s
         throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(shownInBox(path)));
     case SaveResult::CannotCreate:
         throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
+    case SaveResult::NoJournal:
+        throw Error(QStringLiteral("Cannot create file %1: no copy of its old contents could be kept "
+                                   "while it is written in place").arg(shownInBox(path)));
     case SaveResult::WriteFailed:
         break;
     }

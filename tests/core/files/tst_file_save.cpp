@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <utime.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -70,6 +72,18 @@ struct stat statOf(const QString &path, bool followLinks = true)
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The number of a process that has ended.
+pid_t endedProcess()
+{
+    QProcess run;
+    run.start(QStringLiteral("true"), {});
+    if (!run.waitForStarted())
+        return 0;
+    const pid_t pid = pid_t(run.processId());
+    run.waitForFinished();
+    return pid;
 }
 
 constexpr uid_t kNobody = 65534;
@@ -188,6 +202,52 @@ private slots:
         QCOMPARE(statOf(path).st_ino, statOf(other).st_ino);
     }
 
+    // A save killed before its rename leaves ".NAME.PID-RANDOM.tmp"; the next
+    // save of NAME removes those that no live process writes, and only those.
+    void staleTemporariesGo_data()
+    {
+        QTest::addColumn<QString>("temporary"); // %1: the writer's process number
+        QTest::addColumn<QString>("writer");    // "ended", "live" or "" (no number)
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<int>("quietSeconds");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("writer ended") << ".song.LTP.%1-k2f9.tmp" << "ended" << false << 0 << true;
+        QTest::newRow("live writer") << ".song.LTP.%1-k2f9.tmp" << "live" << true << 0 << false;
+        QTest::newRow("live writer, lock not taken yet") << ".song.LTP.%1-k2f9.tmp" << "live" << false << 0 << false;
+        QTest::newRow("locked by a writer elsewhere") << ".song.LTP.%1-k2f9.tmp" << "ended" << true << 0 << false;
+        QTest::newRow("older form, quiet") << ".song.LTP.1x4kq7.tmp" << "" << false << 120 << true;
+        QTest::newRow("older form, written now") << ".song.LTP.1x4kq7.tmp" << "" << false << 0 << false;
+        QTest::newRow("older form, locked") << ".song.LTP.1x4kq7.tmp" << "" << true << 120 << false;
+        QTest::newRow("another file's") << ".song.LTP.bak.%1-k2f9.tmp" << "ended" << false << 120 << false;
+        QTest::newRow("another name's") << ".other.LTP.%1-k2f9.tmp" << "ended" << false << 120 << false;
+    }
+    void staleTemporariesGo()
+    {
+        QFETCH(QString, temporary);
+        QFETCH(QString, writer);
+        QFETCH(bool, locked);
+        QFETCH(int, quietSeconds);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("song.LTP"));
+        QVERIFY(writeBytes(path, kOld));
+        const pid_t pid = writer == "ended" ? endedProcess() : ::getpid();
+        QVERIFY(pid > 0);
+        const QString leftover = dir.filePath(temporary.contains("%1") ? temporary.arg(pid) : temporary);
+        QVERIFY(writeBytes(leftover, kOld));
+        const QByteArray name = QFile::encodeName(leftover);
+        const struct utimbuf quiet {::time(nullptr) - quietSeconds, ::time(nullptr) - quietSeconds};
+        QCOMPARE(::utime(name.constData(), &quiet), 0);
+        QFile held(leftover);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        if (locked)
+            QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QCOMPARE(saveError(path), QStringLiteral("saved"));
+        QCOMPARE(QFile::exists(leftover), !removed);
+        QCOMPARE(readBytes(path), newWindowText());
+    }
+
     void symbolicLinkIsFollowedAndKept()
     {
         QTemporaryDir dir;
@@ -224,7 +284,14 @@ private slots:
             QCOMPARE(::chown(QFile::encodeName(path).constData(), kNobody, kNogroup), 0);
             const QString tool = dir.filePath(QStringLiteral("save_pattern_tool"));
             QVERIFY(QFile::copy(QStringLiteral(RIVELTA_SAVE_PATTERN_TOOL), tool));
+            // Nobody's state folder takes the journal of the save in place.
+            const QString state = dir.filePath(QStringLiteral("state"));
+            QVERIFY(QDir().mkdir(state));
+            QCOMPARE(::chown(QFile::encodeName(state).constData(), kNobody, kNogroup), 0);
             QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+            run.setProcessEnvironment(env);
             run.start(setpriv, {"--reuid=nobody", "--regid=nogroup", "--clear-groups", tool, path});
             QVERIFY(run.waitForFinished(30000));
             if (run.exitCode() == 127 || run.readAllStandardError().contains("setpriv:"))

@@ -39,6 +39,10 @@ public:
     virtual void closeKey() = 0;
     virtual SettingsRead read(const QString &name) = 0;
     virtual bool write(const QString &name, const SettingsValue &value) = 0;
+    // Where the values are kept, and why a write there would fail now:
+    // empty when it would not (or the backend cannot tell).
+    virtual QString place() const { return {}; }
+    virtual QString writeProblem() const { return {}; }
 };
 
 } // namespace rivelta

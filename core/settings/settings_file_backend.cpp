@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings_file_backend.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +89,29 @@ bool SettingsFileBackend::openKey(const QString &path, bool createIfMissing)
     }
     m_key = path;
     return true;
+}
+
+QString SettingsFileBackend::place() const
+{
+    return QFileInfo(m_path).absolutePath();
+}
+
+// Tried the way a write goes: the folder made when missing, a new file made
+// beside the settings file.
+QString SettingsFileBackend::writeProblem() const
+{
+    std::error_code failed;
+    std::filesystem::create_directories(std::filesystem::path(place().toStdU16String()), failed);
+    if (failed)
+        return QString::fromStdString(failed.message());
+    QFile probe(place() + QStringLiteral("/.settings-probe-%1").arg(QCoreApplication::applicationPid()));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return probe.errorString();
+    probe.remove();
+    const QFileInfo file(m_path);
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("%1 may not be written").arg(file.fileName());
+    return {};
 }
 
 void SettingsFileBackend::closeKey()

@@ -24,6 +24,11 @@ public:
     void closeKey() override;
     SettingsRead read(const QString &name) override;
     bool write(const QString &name, const SettingsValue &value) override;
+    // The folder of the file; the system's reason why a new file cannot be
+    // made in it (it is made first when missing), or why the file may not be
+    // replaced.
+    QString place() const override;
+    QString writeProblem() const override;
 
 private:
     enum class Load { Ok, NoFile, Damaged, Unreadable };

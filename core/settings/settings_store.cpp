@@ -84,6 +84,14 @@ void SettingsStore::writeValue(const QString &name, const SettingsValue &value)
         fail("Failed to set data for '%1'", name);
 }
 
+QString SettingsStore::cannotSaveMessage() const
+{
+    const QString problem = m_backend->writeProblem();
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Settings cannot be saved in %1: %2").arg(m_backend->place(), problem);
+}
+
 void SettingsStore::writeInteger(const QString &name, int32_t value)
 {
     writeValue(name, SettingsValue::ofInteger(value));

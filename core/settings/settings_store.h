@@ -35,6 +35,10 @@ public:
     void writeInteger(const QString &name, int32_t value);
     void writeText(const QString &name, const QString &value);
 
+    // "Settings cannot be saved in <folder>: <reason>" when a write would
+    // fail now; empty when it would not.
+    QString cannotSaveMessage() const;
+
 private:
     SettingsRead readValue(const QString &name);
     void writeValue(const QString &name, const SettingsValue &value);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using rivelta::SettingsStore;
 
@@ -59,6 +60,8 @@ private slots:
     void writeReplacesTheFileWhole();
     void fullDiskLeavesTheOldFileWhole();
     void twoStoresSeeEachOthersValues();
+    void storeThatCannotBeSavedSaysWhy_data();
+    void storeThatCannotBeSavedSaysWhy();
 
 private:
     QString path() const { return m_dir->path() + QStringLiteral("/Rivelta/settings.conf"); }
@@ -394,6 +397,44 @@ void TestSettingsStore::twoStoresSeeEachOthersValues()
     QCOMPARE(third->readInteger("MainFormLeft"), 1);
     QCOMPARE(third->readInteger("MainFormTop"), 2);
     QCOMPARE(third->readText("BRXPFilename"), "/p/BRX_A.so");
+}
+
+// Said once at start, so that settings lost at exit are no surprise.
+void TestSettingsStore::storeThatCannotBeSavedSaysWhy_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");   // empty: it can be saved
+    QTest::newRow("writable") << "" << "";
+    QTest::newRow("below a regular file") << "a file/config" << "Not a directory";
+    QTest::newRow("read-only folder") << "read-only" << "Permission denied";
+    QTest::newRow("read-only file") << "read-only file" << "settings.conf may not be written";
+}
+
+void TestSettingsStore::storeThatCannotBeSavedSaysWhy()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    QString config = m_dir->path();
+    if (place == "a file/config") {
+        QFile file(m_dir->path() + "/a file");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        config = file.fileName() + "/config";
+    } else if (place.startsWith("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("root may write anywhere");
+        config = m_dir->path() + "/ro";
+        QVERIFY(QDir().mkpath(config + "/Rivelta"));
+        writeRaw("[Software\\Rivelta]\n");
+        QVERIFY(QFile::copy(path(), config + "/Rivelta/settings.conf"));
+        const QString locked = place == "read-only" ? config + "/Rivelta" : config + "/Rivelta/settings.conf";
+        QCOMPARE(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    SettingsStore store;
+    store.openKey(kKey, true);
+    const QString message = store.cannotSaveMessage();
+    ::chmod(QFile::encodeName(config + "/Rivelta").constData(), 0755);
+    QCOMPARE(message, reason.isEmpty() ? QString() : QStringLiteral("Settings cannot be saved in %1/Rivelta: %2").arg(config, reason));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -9,6 +9,7 @@
 #include "paint_box.h"
 #include "qt_prompter.h"
 #include "row_ruler.h"
+#include "save_journal.h"
 #include "settings_store.h"
 #include "show_engine.h"
 #include "spin_edit.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     bindPattern();
     bindHandlers();
     createPlaybackTimer();
+    createRecovery();
     showSpeedHint();
     m_windowBounds = new rivelta::WindowBounds(this);
     setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
@@ -295,6 +297,13 @@ void MainWindow::showError(const QString &message)
                         rivelta::Prompter::Icon::Error);
 }
 
+void MainWindow::addNotice(const QString &text)
+{
+    if (!m_notices.contains(text))
+        m_notices << text;
+    showState();
+}
+
 void MainWindow::reportException(std::exception_ptr error)
 {
     try {
@@ -318,8 +327,12 @@ void MainWindow::startUp()
         m_prompter->message(QStringLiteral("Rivelta"), text, rivelta::Prompter::Icon::None);
     });
 
-    // Step 2: the settings store, open for the whole run.
+    // Step 2: the settings store, open for the whole run. Settings that
+    // cannot be saved are said once, now, rather than lost unsaid at exit.
     openSettings();
+    const QString cannotSave = m_settings->cannotSaveMessage();
+    if (!cannotSave.isEmpty())
+        addNotice(cannotSave);
 
     // Step 3: restore the saved settings; the reads stop silently at the
     // first failure.
@@ -334,6 +347,14 @@ void MainWindow::startUp()
 
     // Step 4: the default pattern (two rows); the output strip paints once.
     pattern().buildDefault();
+
+    // Step 5: saves that a kill or a crash cut off are undone.
+    const QStringList putBack = rivelta::rollBackCutSaves();
+    if (!putBack.isEmpty())
+        addNotice(rivelta::putBackNotice(putBack));
+
+    // Step 6: the unsaved pattern of a window that was killed or crashed.
+    offerLeftCopies();
 }
 
 void MainWindow::shutDown()
@@ -347,6 +368,9 @@ void MainWindow::shutDown()
         writeSettings();
     } catch (...) {
     }
+
+    // A clean exit: what was not saved was given up.
+    dropRecoveryCopy();
 
     m_pluginHost.freeAll();
     // The handler points at this window, which is going away.

@@ -11,7 +11,9 @@
 //   main_window_plugins.cpp   the Hardware Output menu
 //   main_window_settings.cpp  the saved settings
 //   main_window_help.cpp      the Help menu and the guide pages
+//   main_window_recovery.cpp  the recovery copy of the unsaved pattern
 // The work itself sits in the core (core/); handlers call into it.
+#include "file_stamp.h"
 #include "monotonic_clock.h"
 #include "pattern.h"
 #include "pattern_editor.h"
@@ -32,6 +34,7 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QPainter;
+class QTimer;
 class QToolButton;
 
 namespace rivelta {
@@ -227,6 +230,7 @@ public:
     void onCopyRows(rivelta::RowRange range);
     // Above row r.
     void onPasteRows(int r);
+    QByteArray clipboardText() const;
     void onSelectAllSteps();
 
     // --- handlers: playback and output strip (main_window_playback.cpp)
@@ -263,8 +267,14 @@ public:
     void onUserGuidesTriggered();
     void onAboutTriggered();
 
-    // The status bar's first panel: playback, output and file, as they are now.
+    // The status bar's first panel: playback, output and file, as they are
+    // now, after the notices when there are any.
     void showState();
+    // Something the user should know that needs no box (a save rolled back,
+    // settings that cannot be saved): shown in the status bar until the next
+    // file command.
+    void addNotice(const QString &text);
+    const QStringList &notices() const { return m_notices; }
 
     // The default error box: caption "Rivelta", error icon, OK.
     void showError(const QString &message);
@@ -327,11 +337,15 @@ private:
     void showPlayRow();
     void showLoop();
     // main_window_files.cpp: may the window close? (the save question)
+    enum class SaveOutcome { Saved, DialogCancelled, OverwriteRefused };
     bool confirmClose();
     bool saveFirst();          // the save prompt of New and Open: go on?
     rivelta::Prompter::Answer askToSave(); // No when there is nothing to save
-    bool saveToCurrentFile();  // Save; false when its Save As was cancelled
-    bool saveAsChosenFile();   // Save As; false when the dialog was cancelled
+    SaveOutcome saveToCurrentFile();  // Save; Save As when there is no file yet
+    SaveOutcome saveAsChosenFile();   // Save As
+    // Asks before a save over the opened file when it was changed on disk
+    // since it was opened or saved; true when the save may go on.
+    bool mayOverwrite(const QString &path);
     // main_window_settings.cpp
     void openSettings();
     void closeSettings();
@@ -340,6 +354,12 @@ private:
     void readPlaybackSettings();
     // main_window_plugins.cpp
     void restoreLastPlugin();
+    // main_window_recovery.cpp
+    void createRecovery();
+    void onRecoveryTimer();
+    void writeRecoveryCopy(bool wait);
+    void dropRecoveryCopy();   // after a clean save, and at a clean exit
+    void offerLeftCopies();    // at start
     // main_window_help.cpp: a shipped page in the guide window
     void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll
@@ -364,6 +384,19 @@ private:
     // Why the plugin of the last run is not loaded; empty when nothing went wrong.
     QString m_pluginProblem;
     rivelta::WindowBounds *m_windowBounds = nullptr;
+    // The opened file as it was read or last saved (not valid: none).
+    rivelta::FileStamp m_fileStamp;
+    QStringList m_notices;
+    // The recovery copy of the modified pattern, and what it copied.
+    struct RecoveryWriter;
+    struct RecoveryWriterDeleter
+    {
+        void operator()(RecoveryWriter *writer) const;
+    };
+    std::unique_ptr<RecoveryWriter, RecoveryWriterDeleter> m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    quint64 m_changeCount = 0;        // changes to the pattern so far
+    quint64 m_copiedChangeCount = 0;  // of them, those the copy holds
     bool m_destroyed = false;
 };
 

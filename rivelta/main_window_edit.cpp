@@ -4,8 +4,11 @@
 #include "main_window.h"
 
 #include "draw_grid.h"
+#include "error.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -166,9 +169,27 @@ void MainWindow::onCopyRows(RowRange range)
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
 }
 
+// The clipboard's text. A clipboard that offers text yet, after a long wait,
+// hands none over is one whose transfer failed: a large text from another
+// program may take longer than the toolkit waits (5 s on X11, 1 s on
+// Wayland), and then comes back empty. An empty text handed over at once is
+// just that.
+QByteArray MainWindow::clipboardText() const
+{
+    constexpr qint64 kGaveUpMs = 900;
+    QElapsedTimer reading;
+    reading.start();
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QString text = data ? data->text() : QString();
+    if (text.isEmpty() && data && data->hasFormat(QStringLiteral("text/plain")) && reading.elapsed() >= kGaveUpMs)
+        throw Error(QStringLiteral("The clipboard could not be read in time: the program that holds it "
+                                   "did not hand its text over"));
+    return text.toLatin1();
+}
+
 void MainWindow::onPasteRows(int r)
 {
-    const RowRange pasted = editor().paste(r, QGuiApplication::clipboard()->text().toLatin1());
+    const RowRange pasted = editor().paste(r, clipboardText());
     // The pasted rows stay selected, the first of them current.
     m_grid->setRowRange(pasted.last, pasted.first);
 }

@@ -2,7 +2,10 @@
 // The File menu: New, Open, Save, Save As, and the save question on close.
 #include "main_window.h"
 
+#include "file_stamp.h"
 #include "ltp_file.h"
+#include "outside_text.h"
+#include "save_journal.h"
 #include "show_engine.h"
 #include "spin_edit.h"
 #include "track_bar.h"
@@ -14,6 +17,12 @@ using rivelta::Prompter;
 namespace {
 const QString kSaveQuestion =
     QStringLiteral("The current pattern is modified!  Do you want to save it first?");
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return a == b || (!canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath());
+}
 } // namespace
 
 namespace rivelta {
@@ -23,39 +32,61 @@ namespace rivelta {
 void MainWindow::savePatternFile(const QString &path)
 {
     // The model holds what the controls show, a value still being typed included.
+    rivelta::FileStamp stamp;
     rivelta::saveLtpFile(path, pattern().rows(),
-                         {pattern().startRow(), pattern().stopRow(), pattern().speed()});
+                         {pattern().startRow(), pattern().stopRow(), pattern().speed()}, &stamp);
+    m_fileStamp = stamp;
+    m_notices.clear();
     pattern().setModified(false);
     editor().markSaved();
+    dropRecoveryCopy();
 }
 
 void MainWindow::loadPatternFile(const QString &path)
 {
     // Read and checked whole first: a bad file changes nothing.
-    rivelta::LtpContent content = rivelta::readLtpFile(path);
+    rivelta::LtpFileInfo info;
+    rivelta::LtpContent content = rivelta::readLtpFile(path, &info);
     rivelta::applyLtpContent(pattern(), std::move(content), [this] { onSpeedChanged(); });
     editor().forget();
+    m_fileStamp = info.stamp;
+    if (info.rolledBack)
+        addNotice(rivelta::putBackNotice({path}));
+}
+
+bool MainWindow::mayOverwrite(const QString &path)
+{
+    if (!sameFile(path, m_currentFileName) || !rivelta::changedOnDisk(path, m_fileStamp))
+        return true;
+    const QString question =
+        QStringLiteral("The file %1 was changed on disk since it was opened. Overwrite it?").arg(shownInBox(path));
+    // Cancel is the default: Enter pressed in haste keeps the other program's work.
+    return prompter()->ask(question, {QStringLiteral("&Save"), QStringLiteral("Cancel")}, 1) == 0;
 }
 
 // --- saving
 
-bool MainWindow::saveToCurrentFile()
+MainWindow::SaveOutcome MainWindow::saveToCurrentFile()
 {
     if (m_currentFileName.isEmpty())
         return saveAsChosenFile();
+    if (!mayOverwrite(m_currentFileName))
+        return SaveOutcome::OverwriteRefused;
     savePatternFile(m_currentFileName);
-    return true;
+    return SaveOutcome::Saved;
 }
 
-bool MainWindow::saveAsChosenFile()
+MainWindow::SaveOutcome MainWindow::saveAsChosenFile()
 {
     if (!prompter()->chooseFile(m_savePatternDialog) || m_savePatternDialog.fileName.isEmpty())
-        return false;
+        return SaveOutcome::DialogCancelled;
     const QString path = m_savePatternDialog.fileName;
+    if (!mayOverwrite(path))
+        return SaveOutcome::OverwriteRefused;
     savePatternFile(path);
     // The saved file is now the one a later Save writes to.
     m_currentFileName = path;
-    return true;
+    return SaveOutcome::Saved;
 }
 
 Prompter::Answer MainWindow::askToSave()
@@ -69,9 +100,9 @@ bool MainWindow::saveFirst()
 {
     const Prompter::Answer answer = askToSave();
     // A failed save raises and so ends the command; a cancelled Save As
-    // dialog lets it go on.
-    if (answer == Prompter::Answer::Yes)
-        saveToCurrentFile();
+    // dialog lets it go on; a refused overwrite keeps the edits and stops it.
+    if (answer == Prompter::Answer::Yes && saveToCurrentFile() == SaveOutcome::OverwriteRefused)
+        return false;
     return answer != Prompter::Answer::Cancel;
 }
 
@@ -82,7 +113,7 @@ bool MainWindow::confirmClose()
         return answer == Prompter::Answer::No;
     // Closing goes on only once the pattern is safely saved.
     bool saved = false;
-    guarded([&] { saved = saveToCurrentFile(); });
+    guarded([&] { saved = saveToCurrentFile() == SaveOutcome::Saved; });
     return saved;
 }
 
@@ -110,6 +141,8 @@ void MainWindow::onNewTriggered()
     editor().forget();
     // A later Save must not write the new pattern over the last opened file.
     m_currentFileName.clear();
+    m_fileStamp = {};
+    m_notices.clear();
 }
 
 void MainWindow::onOpenTriggered()
@@ -122,6 +155,7 @@ void MainWindow::onOpenTriggered()
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return;   // gone since the dialog closed: nothing to say
+    m_notices.clear();
     loadPatternFile(path);
     m_currentFileName = path;
 }

@@ -152,7 +152,10 @@ void MainWindow::showState()
     state.pluginProblem = m_pluginProblem;
     state.filePath = m_currentFileName;
     state.modified = pattern().modified();
-    m_statusBar->setPanelText(kStatePanel, rivelta::statusLine(state));
+    const QString line = rivelta::statusLine(state);
+    const QString notices = m_notices.join(QStringLiteral(" \u2014 "));
+    m_statusBar->setPanelText(kStatePanel, notices.isEmpty() ? line : notices + QStringLiteral(" \u2014 ") + line);
+    m_statusBar->setToolTip(notices);
     followModifiedFlag();
 }
 

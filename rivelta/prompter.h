@@ -31,6 +31,10 @@ public:
     // The confirmation box: caption "Confirm", question icon, "&Yes", "&No",
     // "Cancel"; Yes the default, Escape answers Cancel.
     virtual Answer confirm(const QString &text) = 0;
+    // A question with buttons of its own: caption "Confirm", question icon.
+    // Returns the index of the button chosen; the default button is the
+    // one at defaultButton, Escape (or closing the box) answers -1.
+    virtual int ask(const QString &text, const QStringList &buttons, int defaultButton) = 0;
     // A box with one OK button.
     virtual void message(const QString &caption, const QString &text, Icon icon) = 0;
     // Runs the dialog; true and state.fileName set when the user chose a file.

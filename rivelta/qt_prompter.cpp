@@ -27,6 +27,19 @@ Prompter::Answer QtPrompter::confirm(const QString &text)
     return Answer::Cancel;
 }
 
+int QtPrompter::ask(const QString &text, const QStringList &buttons, int defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
+                    m_parent);
+    QList<QPushButton *> pushButtons;
+    for (const QString &caption : buttons)
+        pushButtons << box.addButton(caption, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < pushButtons.size())
+        box.setDefaultButton(pushButtons.at(defaultButton));
+    box.exec();
+    return int(pushButtons.indexOf(static_cast<QPushButton *>(box.clickedButton())));
+}
+
 void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
 {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;

@@ -13,6 +13,7 @@ public:
     explicit QtPrompter(QWidget *parent) : m_parent(parent) {}
 
     Answer confirm(const QString &text) override;
+    int ask(const QString &text, const QStringList &buttons, int defaultButton) override;
     void message(const QString &caption, const QString &text, Icon icon) override;
     bool chooseFile(FileDialogState &state) override;
 

@@ -25,6 +25,7 @@ class SilentPrompter : public Prompter
 {
 public:
     Answer confirm(const QString &) override { return Answer::Cancel; }
+    int ask(const QString &, const QStringList &, int) override { return -1; }
     void message(const QString &, const QString &, Icon) override {}
     bool chooseFile(FileDialogState &) override { return false; }
 };

@@ -25,6 +25,7 @@ class SilentPrompter : public Prompter
 {
 public:
     Answer confirm(const QString &) override { return Answer::No; }
+    int ask(const QString &, const QStringList &, int) override { return -1; }
     void message(const QString &, const QString &text, Icon) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));

@@ -6,6 +6,7 @@
 //   FakePrompter fp;
 //   fp.answers << Prompter::Answer::No;            // the next confirm()
 //   fp.files << "/tmp/x.LTP";                      // the next chooseFile(); "" cancels
+//   fp.choices << 1;                               // the next ask(): its second button
 //   MainWindow form(&fp);
 //   ...
 //   QCOMPARE(fp.messages.size(), 1);
@@ -33,12 +34,21 @@ public:
         FileDialogState state; // as it was when the dialog opened
     };
 
-    // --- answers, taken in order; an empty queue answers Cancel / no file
+    // --- answers, taken in order; an empty queue answers Cancel / no file /
+    // Escape (-1)
     QQueue<Answer> answers;
     QQueue<QString> files;
+    QQueue<int> choices;
 
     // --- what was asked
     QStringList questions;
+    struct Asked
+    {
+        QString text;
+        QStringList buttons;
+        int defaultButton;
+    };
+    QList<Asked> asked;
     QList<Message> messages;
     QList<Dialog> dialogs;
 
@@ -46,6 +56,12 @@ public:
     {
         questions << text;
         return answers.isEmpty() ? Answer::Cancel : answers.dequeue();
+    }
+
+    int ask(const QString &text, const QStringList &buttons, int defaultButton) override
+    {
+        asked << Asked{text, buttons, defaultButton};
+        return choices.isEmpty() ? -1 : choices.dequeue();
     }
 
     void message(const QString &caption, const QString &text, Icon icon) override

@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUndoStack>
 
 using namespace rivelta;
@@ -54,6 +56,8 @@ private slots:
     void popupOnTheTrailingRowCannotDelete();
     void clipboardRoundTrip();
     void badClipboardTextSaysWhy();
+    void clipboardThatWasNotReadInTimeSaysSo_data();
+    void clipboardThatWasNotReadInTimeSaysSo();
     void digitsSetLevels();
     void levelsShowAsFill();
     void levelsSurviveSaveAndOpen();
@@ -298,6 +302,47 @@ void TestEditingWindow::badClipboardTextSaysWhy()
              QStringList{QStringLiteral("Line 2 of the clipboard is no row of steps: a row begins with 0 or 1.")});
     QCOMPARE(f.pattern().rowCount(), 4);
     QVERIFY(!f.pattern().modified());
+}
+
+namespace {
+// What the clipboard of X11 gives when the transfer of a large text timed
+// out: the owner offered text, and after the toolkit's wait none came.
+class TimedOutText : public QMimeData
+{
+public:
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+protected:
+    QVariant retrieveData(const QString &, QMetaType) const override
+    {
+        QThread::msleep(1000); // the wait itself, shortened
+        return {};
+    }
+};
+} // namespace
+
+void TestEditingWindow::clipboardThatWasNotReadInTimeSaysSo_data()
+{
+    QTest::addColumn<bool>("timedOut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("timed out") << true
+        << "The clipboard could not be read in time: the program that holds it did not hand its text over.";
+    QTest::newRow("empty") << false << "The clipboard holds no rows of steps.";
+}
+
+void TestEditingWindow::clipboardThatWasNotReadInTimeSaysSo()
+{
+    QFETCH(bool, timedOut);
+    QFETCH(QString, message);
+    MainWindowFixture f;
+    f.growTo(4);
+    if (timedOut)
+        QGuiApplication::clipboard()->setMimeData(new TimedOutText);
+    else
+        QGuiApplication::clipboard()->setText(QString());
+    f.grid()->setCurrentCell(0, 2);
+    QTest::keySequence(f.grid(), QKeySequence::Paste);
+    QCOMPARE(f.prompter.messageTexts(), QStringList{message});
+    QCOMPARE(f.pattern().rowCount(), 4);
 }
 
 void TestEditingWindow::digitsSetLevels()

@@ -11,10 +11,14 @@
 #include "track_bar.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace rivelta;
 using Answer = Prompter::Answer;
@@ -39,6 +43,18 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Gives path the modification time it had in before, to the nanosecond.
+bool setModified(const QString &path, const struct stat &before)
+{
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+QString overwriteQuestion(const QString &path)
+{
+    return QStringLiteral("The file %1 was changed on disk since it was opened. Overwrite it?").arg(path);
 }
 
 QByteArray textOf(const MainWindow &m)
@@ -97,6 +113,9 @@ private slots:
     void badFileChangesNothing();
     void exitAsksToo();
     void saveItemFollowsTheFlag();
+    void outsideChangeAsksBeforeSave_data();
+    void outsideChangeAsksBeforeSave();
+    void refusedOverwriteStopsNew();
 };
 
 // command: "new", "open" or "close"; current: the current file name is
@@ -392,6 +411,108 @@ void TestFileCommands::saveItemFollowsTheFlag()
     m.m_saveAction->trigger();
     QVERIFY(!saveEnabledWhenShown());
     QVERIFY(m.m_saveAsAction->isEnabled());
+}
+
+// Another program (or window) writes the opened file; Save asks before it
+// writes over that, and Cancel leaves the other's bytes and the edits alone.
+void TestFileCommands::outsideChangeAsksBeforeSave_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("choice");   // 0 Save, 1 Cancel
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("rewritten, Save") << "rewritten" << 0 << true;
+    QTest::newRow("rewritten, Cancel") << "rewritten" << 1 << true;
+    QTest::newRow("same size and time, other bytes") << "same size and time" << 1 << true;
+    QTest::newRow("replaced by a new file") << "replaced" << 1 << true;
+    QTest::newRow("touched, same bytes") << "touched" << 1 << false;
+    QTest::newRow("left alone") << "none" << 1 << false;
+    QTest::newRow("removed") << "removed" << 1 << false;
+}
+
+void TestFileCommands::outsideChangeAsksBeforeSave()
+{
+    QFETCH(QString, change);
+    QFETCH(int, choice);
+    QFETCH(bool, asked);
+    MainWindowFixture f;
+    MainWindow &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a;
+    m.m_openAction->trigger();
+    QCOMPARE(m.m_currentFileName, a);
+    f.pattern().selectCell(1, 5);
+
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(a).constData(), &before), 0);
+    QByteArray outside = kFileC;
+    if (change == "rewritten") {
+        outside = "1111\r\n0001\r\n*Speed=5\r\n";
+        writeBytes(a, outside);
+    } else if (change == "same size and time") {
+        outside.replace("0110", "1001");
+        writeBytes(a, outside);
+        QVERIFY(setModified(a, before));
+    } else if (change == "replaced") {
+        outside.replace("0110", "1001");
+        writeBytes(a + ".new", outside);
+        QVERIFY(QFile::remove(a));
+        QVERIFY(QFile::rename(a + ".new", a));
+        QVERIFY(setModified(a, before));
+    } else if (change == "touched") {
+        struct stat later = before;
+        later.st_mtim.tv_sec += 60;
+        QVERIFY(setModified(a, later));
+    } else if (change == "removed") {
+        QVERIFY(QFile::remove(a));
+    }
+    const QByteArray edited = textOf(m);
+    f.prompter.choices << choice;
+
+    m.m_saveAction->trigger();
+    QCOMPARE(f.prompter.asked.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(f.prompter.asked[0].text, overwriteQuestion(a));
+        QCOMPARE(f.prompter.asked[0].buttons, (QStringList{"&Save", "Cancel"}));
+    }
+    const bool saved = !asked || choice == 0;
+    QCOMPARE(readBytes(a), saved ? edited : outside);
+    QCOMPARE(f.pattern().modified(), !saved);
+    QVERIFY(f.prompter.messages.isEmpty());
+
+    // What was saved is what the next Save compares with.
+    if (saved) {
+        f.pattern().selectCell(2, 5);
+        m.m_saveAction->trigger();
+        QCOMPARE(f.prompter.asked.size(), asked ? 1 : 0);
+        QCOMPARE(readBytes(a), textOf(m));
+    }
+}
+
+// Yes to "save it first?" before New, then Cancel to the overwrite: the
+// edits stay, and New does not go on.
+void TestFileCommands::refusedOverwriteStopsNew()
+{
+    MainWindowFixture f;
+    MainWindow &m = *f.form;
+    QTemporaryDir dir;
+    const QString a = dir.filePath("A.LTP");
+    writeBytes(a, kFileC);
+    f.prompter.files << a;
+    m.m_openAction->trigger();
+    f.pattern().selectCell(1, 5);
+    const QByteArray edited = textOf(m);
+    writeBytes(a, "1111\r\n0001\r\n");
+    f.prompter.answers << Answer::Yes;
+    f.prompter.choices << 1;
+
+    m.m_newAction->trigger();
+    QCOMPARE(f.prompter.asked.size(), 1);
+    QCOMPARE(readBytes(a), QByteArray("1111\r\n0001\r\n"));
+    QCOMPARE(textOf(m), edited);
+    QCOMPARE(m.m_currentFileName, a);
+    QVERIFY(f.pattern().modified());
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window does with what the program was started with: a pattern
 // named on the command line, and where Hardware Output > Load first looks.
+#include "ltp_file.h"
 #include "main_window_fixture.h"
+#include "save_probe.h"
 #include "shipped_path.h"
+#include "status_bar.h"
 
 #include <QAction>
 #include <QFile>
 #include <QtTest>
+
+#include <unistd.h>
 
 using rivelta::MainWindowFixture;
 using rivelta::Prompter;
@@ -18,6 +23,40 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Stops a save as a kill would, once 4 bytes of the new contents are written.
+struct Killed
+{
+};
+void killAfterFourBytes(rivelta::SaveStage stage, qint64 bytes)
+{
+    if (stage == rivelta::SaveStage::ContentsWriting && bytes >= 4)
+        throw Killed{};
+}
+
+// Saves rows over path (a file with a second hard link, so saved in place)
+// and stops the save part way: the file is left cut, its journal beside it.
+void cutSave(const QString &path)
+{
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + ".link").constData()) == 0);
+    rivelta::RowStore rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.append(QByteArray(32, '7'));
+    rivelta::setSaveProbe(killAfterFourBytes);
+    bool stopped = false;
+    try {
+        rivelta::saveLtpFile(path, rows, {1, 1, 700});
+    } catch (const Killed &) {
+        stopped = true;
+    }
+    rivelta::setSaveProbe(nullptr);
+    QVERIFY(stopped);
+}
+
+QString statusText(const rivelta::MainWindow &form)
+{
+    return form.m_statusBar->panelText(0);
 }
 
 QStringList rowsOf(const rivelta::Pattern &pattern)
@@ -38,7 +77,75 @@ private slots:
     void startFileAsFileOpen();
     void missingStartFileIsReported();
     void loadStartsInTheFolderOfShippedOutputPlugins();
+    void cutSaveIsRolledBack_data();
+    void cutSaveIsRolledBack();
+    void settingsThatCannotBeSavedAreSaid();
 };
+
+void TestStartUp::cutSaveIsRolledBack_data()
+{
+    QTest::addColumn<bool>("atStart"); // else when the file is opened
+    QTest::newRow("at start") << true;
+    QTest::newRow("at open") << false;
+}
+
+// A save cut off (killed) is undone at the next start, or when the file is
+// opened, and the status bar says so.
+void TestStartUp::cutSaveIsRolledBack()
+{
+    QFETCH(bool, atStart);
+    QTemporaryDir dir;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath("state")));
+    const QString path = dir.filePath("show.LTP");
+    const QByteArray old("1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n");
+    writeBytes(path, old);
+    cutSave(path);
+    QFile cut(path);
+    QVERIFY(cut.open(QIODevice::ReadOnly));
+    QVERIFY(cut.readAll() != old);
+    cut.close();
+    const QString notice = QStringLiteral("show.LTP was put back as it was before a save that was cut off");
+    // Without the state folder's link to the journal only an open finds it.
+    if (!atStart)
+        QVERIFY(QDir(dir.filePath("state")).removeRecursively());
+
+    MainWindowFixture f;
+    if (!atStart) {
+        QVERIFY(!statusText(*f.form).contains(notice));
+        f.prompter.files << path;
+        f.form->m_openAction->trigger();
+        QCOMPARE(rowsOf(f.pattern()), (QStringList{"11110000000000000000000000000000", "01100000000000000000000000000000",
+                                                   "00010000000000000000000000000000"}));
+    }
+    QVERIFY2(statusText(*f.form).startsWith(notice + QStringLiteral(" \u2014 ")), qPrintable(statusText(*f.form)));
+    QVERIFY(cut.open(QIODevice::ReadOnly));
+    QCOMPARE(cut.readAll(), old);
+    QVERIFY(f.prompter.messages.isEmpty());
+    // The next file command clears it.
+    f.form->m_newAction->trigger();
+    QVERIFY(!statusText(*f.form).contains(notice));
+    qunsetenv("XDG_STATE_HOME");
+}
+
+// Settings that cannot be saved are said once, at start, in the status bar:
+// a folder below a regular file (which no user may write, root included).
+void TestStartUp::settingsThatCannotBeSavedAreSaid()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a file");
+    writeBytes(file, "x");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(file + "/config"));
+    rivelta::FakePrompter prompter;
+    {
+        rivelta::MainWindow form(&prompter);
+        QCOMPARE(statusText(form), QStringLiteral("Settings cannot be saved in %1/config/Rivelta: Not a directory"
+                                                  " \u2014 Stopped \u2192 No output plugin \u2014 Untitled")
+                                       .arg(file));
+    }
+    qputenv("XDG_CONFIG_HOME", config);
+    QVERIFY(prompter.messages.isEmpty());
+}
 
 void TestStartUp::startFileAsFileOpen_data()
 {

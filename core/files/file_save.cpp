@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_save.h"
 
+#include "error.h"
+#include "outside_text.h"
 #include "save_probe.h"
 
 #include <QCryptographicHash>
@@ -39,6 +41,24 @@ bool writeHashed(const ContentWriter &writeContents, const ByteSink &sink, QCryp
 }
 
 } // namespace
+
+void throwUnlessSaved(SaveResult result, const QString &path)
+{
+    switch (result) {
+    case SaveResult::Saved:
+        return;
+    case SaveResult::NotRegularFile:
+        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(shownInBox(path)));
+    case SaveResult::CannotCreate:
+        throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
+    case SaveResult::NoJournal:
+        throw Error(QStringLiteral("Cannot create file %1: no copy of its old contents could be kept "
+                                   "while it is written in place").arg(shownInBox(path)));
+    case SaveResult::WriteFailed:
+        break;
+    }
+    throw Error(QStringLiteral("Stream write error"));
+}
 
 #ifdef _WIN32
 

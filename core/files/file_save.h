@@ -43,4 +43,10 @@ enum class SaveResult {
 SaveResult saveFile(const QString &path, const ContentWriter &writeContents,
                     FileStamp *written = nullptr);
 
+// Throws the Error that tells why the save of path failed: "Cannot create
+// file <path>" (with the reason when a special file sits at path, or when a
+// save in place could keep no copy of the old bytes) or "Stream write error".
+// Returns when it was saved.
+void throwUnlessSaved(SaveResult result, const QString &path);
+
 } // namespace rivelta

@@ -97,20 +97,7 @@ void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &s
     const SaveResult result = saveFile(path, [&](const ByteSink &sink) {
         return writeLtpText(rows, settings, kWriteChunk, sink);
     }, saved);
-    switch (result) {
-    case SaveResult::Saved:
-        return;
-    case SaveResult::NotRegularFile:
-        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(shownInBox(path)));
-    case SaveResult::CannotCreate:
-        throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
-    case SaveResult::NoJournal:
-        throw Error(QStringLiteral("Cannot create file %1: no copy of its old contents could be kept "
-                                   "while it is written in place").arg(shownInBox(path)));
-    case SaveResult::WriteFailed:
-        break;
-    }
-    throw Error(QStringLiteral("Stream write error"));
+    throwUnlessSaved(result, path);
 }
 
 } // namespace rivelta

@@ -125,17 +125,7 @@ PatternMusic readMusicFile(const QString &path)
 void saveMusicFile(const QString &path, const PatternMusic &music)
 {
     const QByteArray bytes = serializeMusicFile(music, QFileInfo(path).absolutePath());
-    switch (saveFile(path, [&](const ByteSink &sink) { return sink(bytes); })) {
-    case SaveResult::Saved:
-        return;
-    case SaveResult::NotRegularFile:
-        throw Error(QStringLiteral("Cannot create file %1: it is not a regular file").arg(shownInBox(path)));
-    case SaveResult::CannotCreate:
-        throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
-    case SaveResult::WriteFailed:
-        break;
-    }
-    throw Error(QStringLiteral("Stream write error"));
+    throwUnlessSaved(saveFile(path, [&](const ByteSink &sink) { return sink(bytes); }), path);
 }
 
 } // namespace rivelta

@@ -4,6 +4,7 @@
 
 #include "draw_grid.h"
 #include "frame_pacer.h"
+#include "outside_text.h"
 #include "output_strip.h"
 #include "paint_box.h"
 #include "show_engine.h"
@@ -19,9 +20,27 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <chrono>
+
 namespace {
+
 constexpr int kStatePanel = 0;
+// A step whose plugin calls take longer than this held the window that long:
+// playback stops rather than let the plugin freeze it again at every step.
+constexpr std::chrono::seconds kStepPluginLimit{1};
+
+QString blockedPluginText(const QString &plugin, std::chrono::steady_clock::duration took)
+{
+    const double seconds = std::chrono::duration<double>(took).count();
+    const QString who = plugin.isEmpty()
+        ? QStringLiteral("the output plugin")
+        : QStringLiteral("the output plugin \"%1\"").arg(rivelta::shownInBox(plugin));
+    return QStringLiteral("Playback was stopped: %1 took %2 s for one step, and the window could not answer "
+                          "meanwhile.")
+        .arg(who, QString::number(seconds, 'f', 1));
 }
+
+} // namespace
 
 namespace rivelta {
 
@@ -113,6 +132,9 @@ void MainWindow::onKeepTimeToggled()
 
 void MainWindow::onTick(int64_t steps)
 {
+    // The plugin calls run on this thread, as the plugin contract wants; the
+    // monotonic clock leaves out a machine's sleep.
+    const auto began = std::chrono::steady_clock::now();
     try {
         m_engine->playSteps(steps);
     } catch (...) {
@@ -120,6 +142,12 @@ void MainWindow::onTick(int64_t steps)
         // so its modal loop takes up no further tick and it is shown once.
         setPlaying(false);
         throw;
+    }
+    const auto took = std::chrono::steady_clock::now() - began;
+    if (took > kStepPluginLimit && m_pluginHost.count() >= 1 && playing()) {
+        setPlaying(false);
+        m_prompter->message(QStringLiteral("Rivelta"), blockedPluginText(m_pluginHost.name(1), took),
+                            rivelta::Prompter::Icon::Error);
     }
     // No screen shows more than a frame, and a repaint through the window
     // system waits for it: painting at every tick would hold the next one up.

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -63,6 +64,7 @@ private slots:
     void keepTimeItemSwitchesTheTimer();
     void ticksGoOnInsideModalDialog();
     void pluginErrorStopsPlaybackOnce();
+    void aStepThatHeldThePluginOverASecondStopsPlayback();
     void destroyWhilePlaying();
     void stepClampingTheStopRowAtItsControlPinsIt_data();
     void stepClampingTheStopRowAtItsControlPinsIt();
@@ -256,6 +258,35 @@ void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
     QVERIFY2(box.text.contains(QLatin1String("BRX_datain refused")), qPrintable(box.text));
     QVERIFY(box.text.endsWith(u'.'));
     QCOMPARE(recorderLog().count(QLatin1String("datain")), 1);
+}
+
+// The recorder's first BRX_datain blocks 1.2 s: the window answered nothing
+// that long, so playback stops after that step with a box that names the
+// plugin and the time.
+void TestPlaybackWindow::aStepThatHeldThePluginOverASecondStopsPlayback()
+{
+    MainWindow &form = *m_f->form;
+    qputenv("RIVELTA_RECORDER_NAME", "Slow Rig");
+    qputenv("RIVELTA_RECORDER_BLOCK_MS", "1200");
+    usePlugin("BRX_Recorder.so");
+    qunsetenv("RIVELTA_RECORDER_BLOCK_MS");
+    qunsetenv("RIVELTA_RECORDER_NAME");
+    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    form.pattern().setStopRow(4);
+    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms: many ticks would follow
+    form.onPlayClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
+    QVERIFY(!form.engine().playing());
+    QVERIFY(!form.m_playButton->isChecked());
+    QCOMPARE(m_f->prompter.messages.size(), 1);
+    const FakePrompter::Message &box = m_f->prompter.messages.first();
+    QCOMPARE(box.caption, QStringLiteral("Rivelta"));
+    QVERIFY2(box.text.contains(QLatin1String("\"Slow Rig\"")), qPrintable(box.text));
+    const QRegularExpressionMatch took = QRegularExpression(QStringLiteral(" took ([0-9]+\\.[0-9]) s ")).match(box.text);
+    QVERIFY2(took.hasMatch(), qPrintable(box.text));
+    QVERIFY2(took.captured(1).toDouble() >= 1.2, qPrintable(box.text));
+    // No step followed the one that blocked.
+    QCOMPARE(recorderLog().count(QLatin1String("datain 32 ")), 1);
 }
 
 void TestPlaybackWindow::destroyWhilePlaying()

@@ -21,6 +21,8 @@
 //   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
 //   RIVELTA_RECORDER_CHANNELS  what BRX_getnch returns (default 8)
 //   RIVELTA_RECORDER_NAME      what BRX_getname returns (default "Recorder")
+//   RIVELTA_RECORDER_BLOCK_MS  the first BRX_datain after the load blocks this
+//                              many milliseconds, once (default 0)
 //
 // Lines: load, getnch, getname, init, "datain <channel> <value>", about,
 // done, unload ("load" and "unload" come from the library's own start-up and
@@ -48,6 +50,7 @@ namespace {
 char g_logPath[4096];
 char g_name[256] = "Recorder";
 long g_channels = 8;
+long g_blockMs = 0;
 
 // What the memory-only build keeps, so its calls do observable work.
 volatile unsigned long g_calls;
@@ -67,6 +70,8 @@ void readSettings()
 #else
     g_channels = channels ? std::strtol(channels, nullptr, 10) : 8;
 #endif
+    const char *block = std::getenv("RIVELTA_RECORDER_BLOCK_MS");
+    g_blockMs = block ? std::strtol(block, nullptr, 10) : 0;
 }
 
 void record(const char *line)
@@ -186,6 +191,11 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
     std::snprintf(line, sizeof line, "datain %d %u", static_cast<int>(channel),
                   static_cast<unsigned>(value));
     record(line);
+    if (g_blockMs > 0) {
+        const long ms = g_blockMs;
+        g_blockMs = 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 #  endif
 #  ifdef REC_THROW_DATAIN
     refuse("BRX_datain");

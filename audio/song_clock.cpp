@@ -4,6 +4,7 @@
 #include "monotonic_clock.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace rivelta::audio {
 
@@ -28,6 +29,7 @@ bool SongClock::waitUntil(ClockTime deadline)
 {
     useLeastTimerSlack();
     std::unique_lock lock(m_mutex);
+    std::optional<ClockTime> before;
     for (;;) {
         if (m_woken) {
             m_woken = false;
@@ -39,6 +41,11 @@ bool SongClock::waitUntil(ClockTime deadline)
         lock.lock();
         if (t >= deadline)
             return true;
+        // The song went back on its own (a jump no one announced): the
+        // waiter looks again at what is due, as after a wake.
+        if (before && t < *before)
+            return false;
+        before = t;
         // The song runs at the machine's pace, give or take the device's own:
         // sleep until it should be there, and look again at least every
         // kRecheck. A song that stands still is looked at every kRecheck.

@@ -9,7 +9,8 @@
 // waitUntil() re-reads the position as it waits: it sleeps until the moment
 // the song should reach the deadline, at most kRecheck at a time, and looks
 // again; wake() ends it early, and so does songChanged() (a seek, pause,
-// resume, end or error), so a driver asks again what is due.
+// resume, end or error) or a position that went back, so a driver asks
+// again what is due.
 #include "clock.h"
 #include "position_smoother.h"
 #include "song_position.h"

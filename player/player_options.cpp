@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player_options.h"
 
+#include "music_file.h"
 #include "pattern.h"
 #include "player_help.h"
 #include "plugin_host.h"
@@ -96,11 +97,17 @@ struct Options
     QCommandLineOption listPlugin{QStringLiteral("list-plugin"), {}, QStringLiteral("PATH")};
     QCommandLineOption web{QStringLiteral("web"), {}, QStringLiteral("[ADDRESS:]PORT")};
     QCommandLineOption setWebPassword{QStringLiteral("set-web-password")};
+    QCommandLineOption audio{QStringLiteral("audio"), {}, QStringLiteral("FILE")};
+    QCommandLineOption audioOffset{QStringLiteral("audio-offset"), {}, QStringLiteral("MS")};
+    QCommandLineOption noAudio{QStringLiteral("no-audio")};
+    QCommandLineOption audioSink{QStringLiteral("audio-sink"), {}, QStringLiteral("OUTPUT")};
+    QCommandLineOption audioEnd{QStringLiteral("audio-end"), {}, QStringLiteral("stop|loop")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
-                           realtime, quiet, verbose, listPlugin, web, setWebPassword});
+                           realtime, quiet, verbose, listPlugin, web, setWebPassword, audio, audioOffset,
+                           noAudio, audioSink, audioEnd});
     }
 };
 
@@ -126,6 +133,40 @@ StopCondition readStopCondition(const QCommandLineParser &parser, const Options 
         stop.until = *time;
     }
     return stop;
+}
+
+void readAudioOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    for (const QCommandLineOption *other : {&o.audio, &o.audioOffset, &o.audioSink, &o.audioEnd})
+        refuseTogether(parser, {&o.noAudio, other});
+    out.noAudio = parser.isSet(o.noAudio);
+    out.audioFile = singleValue(parser, o.audio);
+    if (out.audioFile && out.audioFile->isEmpty())
+        throw Refusal{QStringLiteral("--audio wants a song file")};
+    if (const auto text = singleValue(parser, o.audioOffset)) {
+        bool ok = false;
+        const double ms = text->toDouble(&ok);
+        const double limit = double(kMaxMusicOffset.count());
+        if (!ok || !(ms >= -limit && ms <= limit))
+            throw Refusal{QStringLiteral("--audio-offset wants milliseconds from -%1 to %1, not '%2'")
+                              .arg(kMaxMusicOffset.count())
+                              .arg(*text)};
+        out.audioOffsetMs = ms;
+    }
+    if (const auto text = singleValue(parser, o.audioSink)) {
+        const std::optional<audio::AudioOutput> sink = audio::parseAudioOutput(*text);
+        if (!sink)
+            throw Refusal{QStringLiteral("--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not '%1'").arg(*text)};
+        out.audioSink = *sink;
+    }
+    if (const auto text = singleValue(parser, o.audioEnd)) {
+        if (*text != QLatin1String("stop") && *text != QLatin1String("loop"))
+            throw Refusal{QStringLiteral("--audio-end wants stop or loop, not '%1'").arg(*text)};
+        out.loopSong = *text == QLatin1String("loop");
+    }
+    // Each pass of a looping song counts its steps afresh: --loops would never end.
+    if (out.loopSong && parser.isSet(o.loops))
+        throw Refusal{QStringLiteral("--loops and --audio-end loop cannot be used together")};
 }
 
 void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
@@ -156,6 +197,7 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
             throw Refusal{error};
         out.web = *text;
     }
+    readAudioOptions(parser, o, out);
     refuseTogether(parser, {&o.quiet, &o.verbose});
     if (parser.isSet(o.quiet))
         out.verbosity = PlayerOptions::Verbosity::Quiet;
@@ -166,7 +208,8 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
 void readListPlugin(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
     for (const QCommandLineOption *other : {&o.plugin, &o.start, &o.stop, &o.speed, &o.interval, &o.loops,
-                                            &o.forDuration, &o.until, &o.realtime, &o.web})
+                                            &o.forDuration, &o.until, &o.realtime, &o.web, &o.audio,
+                                            &o.audioOffset, &o.noAudio, &o.audioSink, &o.audioEnd})
         if (parser.isSet(*other))
             throw Refusal{QStringLiteral("--list-plugin plays nothing: %1 has no use with it").arg(optionName(*other))};
     if (!parser.positionalArguments().isEmpty())

@@ -2,6 +2,7 @@
 #pragma once
 // rivelta-play's command line, read into what the player needs. Reading it
 // touches nothing: no file, no plugin, no setting.
+#include "audio_output.h"
 #include "stop_condition.h"
 
 #include <QString>
@@ -32,6 +33,13 @@ struct PlayerOptions
     bool realtime = false;
     QString web;                       // --web [ADDRESS:]PORT, checked; empty: no web page
     Verbosity verbosity = Verbosity::Normal;
+    // The song: the pattern's music file unless --no-audio; --audio chooses
+    // or replaces its song, --audio-offset its offset.
+    std::optional<QString> audioFile;
+    std::optional<double> audioOffsetMs; // -10000..10000
+    bool noAudio = false;
+    audio::AudioOutput audioSink;        // --audio-sink; auto by default
+    bool loopSong = false;               // --audio-end loop: the song starts again at its end
     QString text;                      // Fail: the error; ShowHelp, ShowVersion: what to print
 };
 

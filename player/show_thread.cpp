@@ -12,15 +12,19 @@
 #include "plugin_loading.h"
 #include "realtime.h"
 #include "regular_file.h"
+#include "show_music.h"
 #include "show_run.h"
 #include "show_status.h"
+#include "song_player.h"
 #include "signal_stop.h"
 #include "speed_interval.h"
 #include "stop_watcher.h"
 #include "web_control.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace rivelta {
 
@@ -152,6 +156,71 @@ void freePlugins(PluginHost &host)
     SignalStop::shutdownEnded();
 }
 
+// With a song: the engine follows the song's clock, and the show ends with
+// the song (or plays it again), at a signal, or at its limits. Limits of
+// time run on the machine's clock, since a song that starts again starts its
+// clock again. The song stops before the lights go dark.
+int runSongShow(ShowEngine &engine, audio::SongPlayer &song, const PlayerOptions &options,
+                const StopWatcher &watcher, ShowStatus &status)
+{
+    using audio::SongPlayer;
+    std::atomic<bool> ended{false};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> timeUp{false};
+    song.setListener([&](SongPlayer::Event event, const QString &) {
+        if (event == SongPlayer::Event::Ended && options.loopSong)
+            song.seek(ClockDuration(0));
+        else if (event == SongPlayer::Event::Ended)
+            ended = true;
+        else if (event == SongPlayer::Event::Failed)
+            failed = true;
+        song.clock().wake();
+    });
+    MonotonicClock machine;
+    ShowLimits limits = showLimits(options.stop, stepsPerLoop(*engine.pattern()), machine.now(),
+                                   QDateTime::currentDateTime());
+    const std::optional<ClockTime> end = limits.end;
+    limits.end.reset();
+    std::thread endTimer;
+    if (end)
+        endTimer = std::thread([&] {
+            if (machine.waitUntil(*end)) {
+                timeUp = true;
+                song.clock().wake();
+            }
+        });
+
+    ShowRun run(engine);
+    run.begin(limits);
+    song.play();
+    Clock &clock = engine.clock();
+    try {
+        while (!watcher.stopped() && !ended && !failed && !timeUp) {
+            if (!clock.waitUntil(run.nextWake()))
+                continue; // woken: a stop, the song's news, or nothing
+            if (!run.wake())
+                break;
+            publish(status, run, engine);
+        }
+    } catch (...) {
+        song.close();
+        machine.wake();
+        if (endTimer.joinable())
+            endTimer.join();
+        throw;
+    }
+    const QString failure = song.failure();
+    song.close();
+    machine.wake();
+    if (endTimer.joinable())
+        endTimer.join();
+    if (failed) {
+        tellUser(QStringLiteral("the song stopped: %1").arg(failure));
+        return kExitSystem;
+    }
+    return kExitOk;
+}
+
 } // namespace
 
 int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status, WebBridge *web)
@@ -166,13 +235,34 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
             tellUser(grantedText(grant));
     }
     MonotonicClock clock;
-    const StopWatcher watcher(stopFd, [&clock] { clock.wake(); });
+    audio::SongPlayer song;
+    const StopWatcher watcher(stopFd, [&] {
+        clock.wake();
+        song.clock().wake();
+    });
     if (!watcher.isValid()) {
         tellUser(QStringLiteral("no timer for the show: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kExitSystem;
     }
     Pattern pattern;
     const std::chrono::milliseconds interval = preparePattern(pattern, options, std::move(content));
+
+    // The song is checked (read, decoded up to its first sound, its device
+    // opened) before any plugin is loaded: nothing is lit when it cannot play.
+    std::optional<PatternMusic> music;
+    try {
+        music = showMusic(options);
+    } catch (const Error &e) {
+        tellUser(e.message());
+        return kExitBadInput;
+    }
+    if (music) {
+        const QString problem = song.open(music->audioPath, options.audioSink);
+        if (!problem.isEmpty()) {
+            tellUser(QStringLiteral("cannot play the song: %1").arg(problem));
+            return kExitBadInput;
+        }
+    }
 
     bool freeFailed = false;
     PluginHost host;
@@ -188,19 +278,25 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
 
     int exitStatus = kExitOk;
     try {
-        ShowEngine engine(clock, host);
+        ShowEngine engine(music ? static_cast<Clock &>(song.clock()) : clock, host);
         engine.setPattern(&pattern);
         engine.setInterval(interval);
         if (web)
             web->setPlugins(pluginStates(host, int(paths.size())));
-        // The page's commands wake this clock while the show runs, and
+        // The page's commands wake the show's clock while the show runs, and
         // never after it is gone, however the show ends.
-        const WebWakerScope waker(web, clock);
-        runShow(engine, options.stop, watcher, status, web);
+        const WebWakerScope waker(web, engine.clock());
+        if (music) {
+            engine.followClock({music->offset, songStepLength(*music, options, interval)});
+            exitStatus = runSongShow(engine, song, options, watcher, status);
+        } else {
+            runShow(engine, options.stop, watcher, status, web);
+        }
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
+    song.close(); // the song ends with the lights
     freePlugins(host);
     if (freeFailed && exitStatus == kExitOk)
         exitStatus = kExitPlugin;

@@ -45,6 +45,18 @@ int main(int argc, char **argv)
                 f.firstMinuteMs, f.lastMinuteMs, f.lastMinuteMs - f.firstMinuteMs);
     std::printf("sink's raw position between readings 1 ms apart: mean step %.3f ms, largest %.3f ms\n",
                 run.rawMeanStepMs, run.rawStepMs);
+    std::printf("mean error by 20 s window:");
+    for (int w = 0; w * 20 < seconds; ++w) {
+        double sum = 0;
+        int n = 0;
+        for (const ClickError &e : run.errors)
+            if (e.heardAtSeconds >= w * 20 && e.heardAtSeconds < (w + 1) * 20) {
+                sum += e.errorMs;
+                ++n;
+            }
+        std::printf(" %+.2f", n ? sum / n : 0.0);
+    }
+    std::printf("\n");
     std::printf("null sink latency %lld us (the recording's time base is within about this)\n",
                 run.sinkLatencyUs);
     return 0;

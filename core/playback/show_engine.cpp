@@ -32,8 +32,10 @@ ClockTime ShowEngine::nextDue() const
 ClockTime ShowEngine::followDue(ClockTime now) const
 {
     const int64_t n = m_follow->stepAt(now);
+    // Due already: a moment no later than any reading of the clock from
+    // here on (a song's clock moves on between two readings).
     if (!m_followTaken || n != m_followStep)
-        return n < 0 ? now : std::min(now, m_follow->stepStart(n)); // due already
+        return std::min(now, n < 0 ? ClockTime(ClockDuration(-1)) : m_follow->stepStart(n));
     return m_follow->nextStepStart(n);
 }
 

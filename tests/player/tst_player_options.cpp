@@ -90,6 +90,28 @@ void TestPlayerOptions::refused_data()
                                          << "--list-plugin plays nothing: no pattern file with it";
     QTest::newRow("list with loops") << QStringList{"--list-plugin", "x.so", "--loops", "1"}
                                      << "--list-plugin plays nothing: --loops has no use with it";
+    QTest::newRow("list with audio") << QStringList{"--list-plugin", "x.so", "--audio", "a.ogg"}
+                                     << "--list-plugin plays nothing: --audio has no use with it";
+    QTest::newRow("no audio and audio") << QStringList{"a.LTP", "--no-audio", "--audio", "a.ogg"}
+                                        << "--no-audio and --audio cannot be used together";
+    QTest::newRow("no audio and an offset") << QStringList{"a.LTP", "--audio-offset", "5", "--no-audio"}
+                                            << "--no-audio and --audio-offset cannot be used together";
+    QTest::newRow("no audio and a sink") << QStringList{"a.LTP", "--no-audio", "--audio-sink", "pulse"}
+                                         << "--no-audio and --audio-sink cannot be used together";
+    QTest::newRow("audio empty") << QStringList{"a.LTP", "--audio", ""} << "--audio wants a song file";
+    QTest::newRow("audio twice") << QStringList{"a.LTP", "--audio", "a.ogg", "--audio", "b.ogg"}
+                                 << "--audio given more than once";
+    const QString offset = "--audio-offset wants milliseconds from -10000 to 10000, not ";
+    QTest::newRow("offset too low") << QStringList{"a.LTP", "--audio-offset", "-10000.5"} << offset + "'-10000.5'";
+    QTest::newRow("offset too high") << QStringList{"a.LTP", "--audio-offset", "10001"} << offset + "'10001'";
+    QTest::newRow("offset no number") << QStringList{"a.LTP", "--audio-offset", "soon"} << offset + "'soon'";
+    QTest::newRow("offset nan") << QStringList{"a.LTP", "--audio-offset", "nan"} << offset + "'nan'";
+    QTest::newRow("sink unknown") << QStringList{"a.LTP", "--audio-sink", "jack"}
+                                  << "--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not 'jack'";
+    QTest::newRow("audio end unknown") << QStringList{"a.LTP", "--audio-end", "fade"}
+                                       << "--audio-end wants stop or loop, not 'fade'";
+    QTest::newRow("loops with a looping song") << QStringList{"a.LTP", "--loops", "2", "--audio-end", "loop"}
+                                               << "--loops and --audio-end loop cannot be used together";
 }
 
 void TestPlayerOptions::refused()
@@ -120,6 +142,18 @@ void TestPlayerOptions::playOptions()
     QCOMPARE(plain.action, Action::Play);
     QVERIFY(plain.plugins.isEmpty() && !plain.startRow && !plain.stopRow && !plain.speed && !plain.intervalMs);
     QVERIFY(!plain.realtime);
+    QVERIFY(!plain.audioFile && !plain.audioOffsetMs && !plain.noAudio && !plain.loopSong);
+    QCOMPARE(plain.audioSink, rivelta::audio::AudioOutput{});
+
+    const PlayerOptions song = parse({"show.LTP", "--audio", "songs/a.ogg", "--audio-offset", "-120.5",
+                                      "--audio-sink", "alsa:hw:1,0", "--audio-end", "loop"});
+    QCOMPARE(song.audioFile, std::optional<QString>("songs/a.ogg"));
+    QCOMPARE(song.audioOffsetMs, std::optional<double>(-120.5));
+    QCOMPARE(song.audioSink.kind, rivelta::audio::AudioOutput::Kind::Alsa);
+    QCOMPARE(song.audioSink.device, QString("hw:1,0"));
+    QVERIFY(song.loopSong);
+    QVERIFY(parse({"show.LTP", "--no-audio"}).noAudio);
+    QVERIFY(!parse({"show.LTP", "--audio-end", "stop"}).loopSong);
 }
 
 void TestPlayerOptions::rowsAndSpeedAtTheirLimits_data()

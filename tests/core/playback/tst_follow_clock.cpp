@@ -91,6 +91,8 @@ private slots:
     void newTimingWhilePlayingAppliesAtOnce();
     void keepOwnTimeGoesBackToTheInterval();
     void stopSendsNothingMore();
+    void dueAtOnceIsNoLaterThanAnEarlierReading_data();
+    void dueAtOnceIsNoLaterThanAnEarlierReading();
 };
 
 void TestFollowClock::rowsFollowTheSong_data()
@@ -283,6 +285,51 @@ void TestFollowClock::stopSendsNothingMore()
     // Play again: the step the song is in goes out at once.
     rig.engine.play();
     QCOMPARE(rig.playDue(), 2); // step 9: rows 1..8, then 1, 2
+}
+
+namespace {
+
+// A song's clock moves on between two readings: this one by a microsecond
+// at every reading.
+class MovingClock final : public Clock
+{
+public:
+    explicit MovingClock(ClockTime start) : m_now(start) {}
+    ClockTime now() const override { return m_now += std::chrono::microseconds(1); }
+    bool waitUntil(ClockTime) override { return true; }
+    void wake() override {}
+
+private:
+    mutable ClockTime m_now;
+};
+
+} // namespace
+
+void TestFollowClock::dueAtOnceIsNoLaterThanAnEarlierReading_data()
+{
+    QTest::addColumn<double>("startMs");
+    QTest::newRow("before the first step") << 1.0;
+    QTest::newRow("no position yet") << -0.002;
+    QTest::newRow("inside a step") << 1250.0;
+}
+
+void TestFollowClock::dueAtOnceIsNoLaterThanAnEarlierReading()
+{
+    // A driver reads the time, then asks what is due: what is due at once
+    // must not lie after its reading, or it waits for ever.
+    QFETCH(double, startMs);
+    MovingClock clock(atMs(startMs));
+    RecordingSink sink;
+    Pattern pattern;
+    pattern.replaceRows(numberedRows(12));
+    ShowEngine engine(clock, sink);
+    engine.setPattern(&pattern);
+    engine.followClock({milliseconds(500), milliseconds(500)});
+    engine.playFromStart();
+    const ClockTime now = clock.now();
+    QVERIFY(now >= engine.nextDue());
+    engine.playSteps(engine.takeDueSteps());
+    QCOMPARE(sink.frames.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFollowClock)

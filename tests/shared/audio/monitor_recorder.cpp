@@ -6,7 +6,9 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 namespace rivelta::audio::testing {
@@ -62,19 +64,20 @@ void MonitorRecorder::stop(const NullSinkServer &server)
     if (m_reader.joinable())
         m_reader.join();
     std::lock_guard lock(m_mutex);
-    bool first = true;
-    for (const Arrival &a : m_arrivals) {
-        const ClockTime t0 = a.at - ClockDuration(a.samplesSoFar * 1000000000 / kRate);
-        if (first || t0 < m_t0)
-            m_t0 = t0;
-        first = false;
-    }
-    m_t0 += std::chrono::microseconds(m_sinkLatencyUs);
+    for (const Arrival &a : m_arrivals)
+        m_t0s.emplace_back(a.samplesSoFar, a.at - ClockDuration(a.samplesSoFar * 1000000000 / kRate)
+                                               + std::chrono::microseconds(m_sinkLatencyUs));
 }
 
 ClockTime MonitorRecorder::timeOfSample(double k) const
 {
-    return m_t0 + ClockDuration(int64_t(k * 1e9 / kRate));
+    const auto from = std::lower_bound(m_t0s.begin(), m_t0s.end(), int64_t(k) - kWindow,
+                                       [](const auto &e, int64_t v) { return e.first < v; });
+    std::optional<ClockTime> t0;
+    for (auto it = from; it != m_t0s.end() && it->first <= int64_t(k) + kWindow; ++it)
+        if (!t0 || it->second < *t0)
+            t0 = it->second;
+    return t0.value_or(ClockTime{}) + ClockDuration(int64_t(k * 1e9 / kRate));
 }
 
 std::vector<int64_t> MonitorRecorder::onsets(int threshold, ClockDuration quiet) const

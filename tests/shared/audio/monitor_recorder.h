@@ -6,7 +6,10 @@
 // the samples arrive. The sink hands its monitor every block as it renders
 // it, which is up to its configured latency before the block plays, and
 // nothing arrives before it is rendered: so the earliest arrival against its
-// place in the stream, moved on by the sink's latency, is t0.
+// place in the stream, moved on by the sink's latency, is t0. A null sink's
+// pace is not exactly its nominal rate (it counts its blocks in whole
+// microseconds), so t0 is found afresh around every sample asked for, from
+// the arrivals within kWindow of it.
 #include "child_process.h"
 #include "clock.h"
 
@@ -25,6 +28,7 @@ class MonitorRecorder
 {
 public:
     static constexpr int kRate = 48000;
+    static constexpr int64_t kWindow = kRate / 2;
 
     ~MonitorRecorder();
 
@@ -55,7 +59,7 @@ private:
     std::mutex m_mutex;
     std::vector<int16_t> m_samples;
     std::vector<Arrival> m_arrivals;
-    ClockTime m_t0{};
+    std::vector<std::pair<int64_t, ClockTime>> m_t0s; // (samples so far, t0 from that arrival)
     qint64 m_sinkLatencyUs = 0;
 };
 

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// rivelta-play with a song, end to end: the real program plays a click track
+// from the pattern's music file on a PulseAudio null sink that the test
+// starts itself, through the shipped BRX_Network to a receiver on
+// 127.0.0.1. The sink's monitor is recorded, and every click heard after
+// the first second is compared with the moment the matching step's sACN
+// packet arrived. Also: a song that cannot be played is one line and exit
+// status 2 before any lamp is lit, and SIGTERM ends song and lights together.
+#include "click_track.h"
+#include "loopback_receiver.h"
+#include "monitor_recorder.h"
+#include "null_sink_server.h"
+#include "player_process.h"
+#include "wire_format.h"
+
+#include <QtTest>
+
+using namespace rivelta;
+using namespace rivelta::audio::testing;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+namespace {
+
+const QByteArray kNetworkSettings = "version=1\nprotocol=sacn\ndelivery=unicast\nhost=127.0.0.1\nuniverse=1\n"
+                                    "start=1\nvalues=levels\ninterface=\n"
+                                    "cid=01234567-89ab-cdef-0123-456789abcdef\n";
+
+// A step packet: when the lamps changed, on the monotonic clock.
+struct LampChange
+{
+    ClockTime at;
+    QByteArray levels;
+};
+
+ClockTime monotonicOf(std::chrono::system_clock::time_point wall)
+{
+    // The two clocks' difference, read now: it holds to microseconds over a test.
+    const auto offset = std::chrono::steady_clock::now().time_since_epoch()
+                        - std::chrono::system_clock::now().time_since_epoch();
+    return ClockTime(std::chrono::duration_cast<ClockDuration>(wall.time_since_epoch() + offset));
+}
+
+// A player that sends its sound to the test's server and its frames to 127.0.0.1.
+void prepare(PlayerProcess &player, const NullSinkServer &server)
+{
+    QProcessEnvironment env = player.process().processEnvironment();
+    for (const QString &entry : server.clientEnvironment())
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    player.process().setProcessEnvironment(env);
+    QVERIFY(QDir().mkpath(player.configDir() + "/Rivelta"));
+    player.writeFile("config/Rivelta/BRX_Network.conf", kNetworkSettings);
+}
+
+// The sound server settles its stream's timing in the first second or two
+// (bench/music/README.md): the comparison starts after it.
+constexpr milliseconds kSettle{2000};
+
+} // namespace
+
+class TestPlayerMusic : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lampsChangeWithTheClicksHeard();
+    void songThatCannotPlayLightsNothing();
+    void sigtermEndsSongAndLightsTogether();
+
+private:
+    NullSinkServer m_server;
+};
+
+void TestPlayerMusic::initTestCase()
+{
+    QVERIFY2(m_server.start(), qPrintable(m_server.problem()));
+}
+
+void TestPlayerMusic::lampsChangeWithTheClicksHeard()
+{
+    PlayerProcess player;
+    prepare(player, m_server);
+    // Clicks every 500 ms from 0.5 s; step 1 on the first click, a step a click.
+    ClickTrack track;
+    track.length = milliseconds(6000);
+    track.firstClick = microseconds(500000);
+    track.period = microseconds(500000);
+    QVERIFY(track.write(player.filePath("clicks.wav")));
+    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
+    player.writeFile("show.rvmusic", R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
+                                        "offsetMs": 500, "stepLengthMs": 500})");
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    MonitorRecorder recorder;
+    QVERIFY(recorder.start(m_server, player.filePath("parec.log")));
+
+    player.start({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio-sink", "pulse", "-q"});
+    QList<LampChange> changes;
+    QByteArray last;
+    for (bool done = false; !done;) {
+        done = player.process().waitForFinished(1);
+        while (const auto p = rx.receive(done ? 200 : 20)) {
+            const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
+            if (levels != last)
+                changes.append({monotonicOf(p->at), levels});
+            last = levels;
+        }
+    }
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 0); // the song's end ended the show
+    QCOMPARE(player.err(), QString());
+    recorder.stop(m_server);
+
+    // Each click heard after the settling time, and the lamp change nearest to it.
+    const std::vector<int64_t> onsets = recorder.onsets(track.level / 3, milliseconds(100));
+    QVERIFY2(onsets.size() >= 11, qPrintable(QString::number(onsets.size())));
+    // The last click (5.5 s into the song) tells where the song began: the
+    // very first ones may be lost while the sound server starts the stream.
+    const ClockTime songStart = recorder.timeOfSample(double(onsets.back())) - milliseconds(5500);
+    QList<double> errors;
+    for (int64_t k : onsets) {
+        const ClockTime heard = recorder.timeOfSample(double(k));
+        if (heard < songStart + kSettle)
+            continue;
+        double best = 1e9;
+        for (const LampChange &c : changes)
+            if (std::abs(double((c.at - heard).count()) / 1e6) < std::abs(best))
+                best = double((c.at - heard).count()) / 1e6;
+        errors.append(best);
+        qInfo("  click at %.3f s: %+.2f ms", double((heard - songStart).count()) / 1e9, best);
+    }
+    double worst = 0;
+    double sum = 0;
+    for (double e : errors) {
+        worst = std::max(worst, std::abs(e));
+        sum += std::abs(e);
+    }
+    qInfo("lamps vs clicks heard: %lld compared, mean |error| %.2f ms, worst %.2f ms", qlonglong(errors.size()),
+          errors.isEmpty() ? 0.0 : sum / double(errors.size()), worst);
+    QVERIFY2(errors.size() >= 8, qPrintable(QString::number(errors.size())));
+    QVERIFY2(worst <= 10.0, qPrintable(QString::number(worst)));
+}
+
+void TestPlayerMusic::songThatCannotPlayLightsNothing()
+{
+    PlayerProcess player;
+    prepare(player, m_server);
+    const QString show = player.writePattern({"09"});
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    const QString missing = player.filePath("gone.ogg");
+    QCOMPARE(player.run({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio", missing}), 2);
+    QCOMPARE(player.err(), QStringLiteral("rivelta-play: cannot play the song: no such song file: %1\n").arg(missing));
+    QVERIFY(!rx.receive(300)); // the plugin was never loaded: no frame at all
+
+    // Without the song the same show plays.
+    player.start({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio", missing, "--no-audio"});
+    QVERIFY(player.process().waitForFinished(5000));
+    QCOMPARE(player.process().exitCode(), 2); // --no-audio with --audio is refused as a contradiction
+    player.start({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--no-audio", "--for", "1s"});
+    QVERIFY(player.process().waitForFinished(10000));
+    QCOMPARE(player.process().exitCode(), 0);
+    QVERIFY(rx.receive(1000));
+}
+
+void TestPlayerMusic::sigtermEndsSongAndLightsTogether()
+{
+    PlayerProcess player;
+    prepare(player, m_server);
+    ClickTrack track;
+    track.length = milliseconds(60000);
+    track.period = microseconds(100000);
+    QVERIFY(track.write(player.filePath("clicks.wav")));
+    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=700\r\n");
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    MonitorRecorder recorder;
+    QVERIFY(recorder.start(m_server, player.filePath("parec.log")));
+    player.start({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio", player.filePath("clicks.wav"),
+                  "--audio-sink", "pulse", "-q"});
+    // Lit by the song's steps for a while.
+    int changes = 0;
+    QByteArray last;
+    while (changes < 6) {
+        const auto p = rx.receive(10000);
+        QVERIFY(p);
+        const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
+        changes += levels != last;
+        last = levels;
+    }
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(10000));
+    QCOMPARE(player.process().exitCode(), 0);
+    QList<ReceivedPacket> rest;
+    while (auto p = rx.receive(1200))
+        rest.append(*p);
+    QVERIFY(rest.size() >= 4);
+    const ReceivedPacket &dark = rest[rest.size() - 4];
+    QCOMPARE(wire::sacn(dark.bytes).levels, QByteArray(32, '\0'));
+    recorder.stop(m_server);
+    // The last click was heard before the lamps went dark (give or take the sink's block).
+    const std::vector<int64_t> onsets = recorder.onsets(track.level / 3, milliseconds(50));
+    QVERIFY(!onsets.empty());
+    const ClockTime lastClick = recorder.timeOfSample(double(onsets.back()));
+    QVERIFY2(lastClick < monotonicOf(dark.at) + milliseconds(20),
+             qPrintable(QString::number(double((lastClick - monotonicOf(dark.at)).count()) / 1e6)));
+}
+
+QTEST_GUILESS_MAIN(TestPlayerMusic)
+#include "tst_player_music.moc"

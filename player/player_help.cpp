@@ -48,6 +48,20 @@ OPTIONS
                         priority 50, else the RLIMIT_RTPRIO limit) of the
                         output thread; when it is not allowed, say so and
                         go on without it. -v says the priority granted.
+    --audio FILE        The song to play with the pattern, in place of the
+                        one its music file (PATTERN.rvmusic) names.
+    --audio-offset MS   Where step 1 falls in the song, -10000 to 10000
+                        milliseconds (default: the music file's, else 0).
+    --no-audio          Play without the song, even when the pattern has one.
+    --audio-sink OUTPUT auto (default), pulse, alsa or alsa:DEVICE.
+    --audio-end stop|loop
+                        At the song's end: end the show (default), or play
+                        the song again with the steps from the top.
+                        With a song the steps follow it: the step playing
+                        is the one the song's position says. A song that
+                        cannot be played (missing file, unknown format, no
+                        audio device) ends the player with status 2 before
+                        any plugin is loaded.
     -q, --quiet         No status line.
     -v, --verbose       The status line also when standard error is no
                         terminal: one line every 10 seconds and one at the
@@ -76,7 +90,8 @@ STATUS LINE
 EXIT STATUS
     0   the show ended normally (end condition or signal)
     1   the system refused something the player needs
-    2   bad input: an option, or the pattern file
+    2   bad input: an option, the pattern file, or a song that cannot be
+        played
     3   a plugin failed to load, or failed during the show or when freed
     128+N  a signal N cut a hanging shutdown short
 
@@ -89,6 +104,7 @@ EXAMPLES
     %1 show.LTP -p /usr/lib/rivelta/plugins/BRX_Network.so --until 23:00
     %1 chase.LTP --interval 50 --loops 10
     %1 show.LTP --web 8080
+    %1 dance.LTP --audio dance.ogg --audio-offset 120 --audio-sink alsa:hw:1,0
 )")
         .arg(program);
 }

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace rivelta;
@@ -142,6 +143,17 @@ int main(int argc, char **argv)
     std::printf("mean error in the first minute %+.2f ms, in the last minute %+.2f ms (drift %+.2f ms)\n",
                 nFirst ? first / nFirst : 0.0, nLast ? lastMinute / nLast : 0.0,
                 (nLast ? lastMinute / nLast : 0.0) - (nFirst ? first / nFirst : 0.0));
+    std::vector<double> sorted;
+    for (const auto &[at, e] : errors)
+        sorted.push_back(std::abs(e));
+    std::sort(sorted.begin(), sorted.end());
+    if (!sorted.empty())
+        std::printf("median |error| %.2f ms, 99th percentile %.2f ms, %zu clicks off by more than 10 ms\n",
+                    sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100],
+                    size_t(std::count_if(sorted.begin(), sorted.end(), [](double e) { return e > 10; })));
+    for (const auto &[at, e] : errors)
+        if (std::abs(e) > 10)
+            std::printf("  click at %.1f s: %+.2f ms\n", at, e);
     std::printf("null sink latency %lld us (the recording's time base is within about this)\n",
                 recorder.sinkLatencyUs());
     return 0;

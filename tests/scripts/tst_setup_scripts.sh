@@ -66,6 +66,9 @@ cases=(
   "removed package counts as missing|0|no|run||cmake||0|apt-get update -qq (direct, noninteractive);apt-get install -y -qq cmake (direct, noninteractive)|"
   "test packages not needed to run|1000|no|run|xvfb tshark|||0||"
   "test packages needed to test|0|no|test|xvfb tshark|||0|apt-get update -qq (direct, noninteractive);apt-get install -y -qq xvfb tshark (direct, noninteractive)|"
+  "music's build packages, as root|0|no|run|libgstreamer1.0-dev gstreamer1.0-libav libaubio-dev|||0|apt-get update -qq (direct, noninteractive);apt-get install -y -qq libgstreamer1.0-dev gstreamer1.0-libav libaubio-dev (direct, noninteractive)|"
+  "the null sink's server only to test|0|no|run|pulseaudio pulseaudio-utils|||0||"
+  "the null sink's server to test|0|no|test|pulseaudio pulseaudio-utils|||0|apt-get update -qq (direct, noninteractive);apt-get install -y -qq pulseaudio pulseaudio-utils (direct, noninteractive)|"
   "apt-get update fails|0|no|run|cmake||update|1|apt-get update -qq (direct, noninteractive)|apt-get update failed"
   "apt-get install fails|1000|sudo|run|cmake||install|1|sudo DEBIAN_FRONTEND=noninteractive apt-get update -qq;apt-get update -qq (sudo, noninteractive);sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq cmake;apt-get install -y -qq cmake (sudo, noninteractive)|apt-get install failed for: cmake"
 )

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stop_condition.h"
 
+#include "duration_text.h"
 #include "pattern.h"
 
 #include <QRegularExpression>
@@ -9,48 +10,11 @@
 
 namespace rivelta {
 
-namespace {
-
 using std::chrono::milliseconds;
-
-std::optional<milliseconds> unitLength(QStringView unit)
-{
-    if (unit.isEmpty() || unit == u"s")
-        return milliseconds(1000);
-    if (unit == u"ms")
-        return milliseconds(1);
-    if (unit == u"m")
-        return milliseconds(60'000);
-    if (unit == u"h")
-        return milliseconds(3'600'000);
-    return std::nullopt;
-}
-
-} // namespace
 
 std::optional<milliseconds> parseShowDuration(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^(?:\\d+(?:ms|s|m|h))+$|^\\d+$"));
-    static const QRegularExpression part(QStringLiteral("(\\d+)(ms|s|m|h)?"));
-    if (!whole.match(text).hasMatch())
-        return std::nullopt;
-    milliseconds total{0};
-    QRegularExpressionMatchIterator parts = part.globalMatch(text);
-    while (parts.hasNext()) {
-        const QRegularExpressionMatch m = parts.next();
-        bool ok = false;
-        const qlonglong count = m.capturedView(1).toLongLong(&ok);
-        const milliseconds unit = *unitLength(m.capturedView(2));
-        // Checked before multiplying, so no count can overflow.
-        if (!ok || count > kMaxShowDuration / unit)
-            return std::nullopt;
-        total += unit * count;
-        if (total > kMaxShowDuration)
-            return std::nullopt;
-    }
-    if (total <= milliseconds(0))
-        return std::nullopt;
-    return total;
+    return parseDurationText(text, kMaxShowDuration);
 }
 
 std::optional<QTime> parseClockTime(const QString &text)

@@ -7,7 +7,7 @@ what=${1:-test}
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
           qt6-qpa-plugins qt6-svg-dev libgl-dev fonts-dejavu-core libmd4c-dev libmd4c-html0-dev
-          libola-dev libcpp-httplib-dev libssl-dev
+          libola-dev libcpp-httplib-dev libssl-dev libnova-dev
           libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
           gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-alsa
           libaubio-dev)

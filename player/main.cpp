@@ -11,6 +11,7 @@
 #include "plugin_host.h"
 #include "player_web_page.h"
 #include "plugin_loading.h"
+#include "show_commands.h"
 #include "show_status.h"
 #include "show_thread.h"
 #include "signal_stop.h"
@@ -55,6 +56,13 @@ int listPlugin(const QString &path)
     host.freeAll();
     SignalStop::shutdownEnded();
     return freeFailed ? kExitPlugin : kExitOk;
+}
+
+int print(const CommandAnswer &answer)
+{
+    std::fputs(answer.out.toLocal8Bit().constData(), stdout);
+    std::fputs(answer.err.toLocal8Bit().constData(), stderr);
+    return answer.status;
 }
 
 int play(const PlayerOptions &options, const SignalStop &stop)
@@ -110,5 +118,11 @@ int main(int argc, char *argv[])
         return listPlugin(options.listPlugin);
     if (options.action == PlayerOptions::Action::SetWebPassword)
         return setWebPassword();
+    if (options.action == PlayerOptions::Action::CheckShow)
+        return print(checkShowCommand(options.show));
+    if (options.action == PlayerOptions::Action::ListSlots)
+        return print(nextSlotsCommand(options.show, options.nextSlots,
+                                      options.slotsFrom.isValid() ? momentOf(options.slotsFrom)
+                                                                  : QDateTime::currentSecsSinceEpoch()));
     return play(options, stop);
 }

@@ -12,6 +12,8 @@ SYNOPSIS
     %1 [options] PATTERN.LTP
     %1 --list-plugin PATH
     %1 --set-web-password
+    %1 --check SHOW.rvshow
+    %1 --next N [--at YYYY-MM-DDTHH:MM] SHOW.rvshow
 
 DESCRIPTION
     Plays a Lite Pattern file through output plugins exactly as the
@@ -80,6 +82,14 @@ OPTIONS
                         player's settings.
     --list-plugin PATH  Load the plugin, print its name and channel count,
                         free it.
+    --check             Check the show file and every pattern and song it
+                        names; print each problem with its place in the
+                        file, such as schedule[0].start.
+    --next N            Print the next N slots (1 to 1000) of the show's
+                        schedule with their start and end times, sunrise
+                        and sunset worked out for the site.
+    --at TIME           With --next: from this local time
+                        (YYYY-MM-DDTHH:MM) instead of now.
     -h, --help          This text.
     --version           The version.
 
@@ -90,8 +100,8 @@ STATUS LINE
 EXIT STATUS
     0   the show ended normally (end condition or signal)
     1   the system refused something the player needs
-    2   bad input: an option, the pattern file, or a song that cannot be
-        played
+    2   bad input: an option, the pattern file, a song that cannot be
+        played, or a problem that --check found in a show
     3   a plugin failed to load, or failed during the show or when freed
     128+N  a signal N cut a hanging shutdown short
 
@@ -105,6 +115,7 @@ EXAMPLES
     %1 chase.LTP --interval 50 --loops 10
     %1 show.LTP --web 8080
     %1 dance.LTP --audio dance.ogg --audio-offset 120 --audio-sink alsa:hw:1,0
+    %1 --next 5 evening.rvshow
 )")
         .arg(program);
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <array>
+
 namespace rivelta {
 
 namespace {
@@ -102,12 +104,21 @@ struct Options
     QCommandLineOption noAudio{QStringLiteral("no-audio")};
     QCommandLineOption audioSink{QStringLiteral("audio-sink"), {}, QStringLiteral("OUTPUT")};
     QCommandLineOption audioEnd{QStringLiteral("audio-end"), {}, QStringLiteral("stop|loop")};
+    QCommandLineOption check{QStringLiteral("check")};
+    QCommandLineOption next{QStringLiteral("next"), {}, QStringLiteral("N")};
+    QCommandLineOption at{QStringLiteral("at"), {}, QStringLiteral("YYYY-MM-DDTHH:MM")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
                            realtime, quiet, verbose, listPlugin, web, setWebPassword, audio, audioOffset,
-                           noAudio, audioSink, audioEnd});
+                           noAudio, audioSink, audioEnd, check, next, at});
+    }
+    // The options that play: no use with a command that plays nothing.
+    std::array<const QCommandLineOption *, 15> playing() const
+    {
+        return {&plugin,   &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,
+                &realtime, &web,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd};
     }
 };
 
@@ -205,13 +216,17 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
         out.verbosity = PlayerOptions::Verbosity::Verbose;
 }
 
+void refusePlaying(const QCommandLineParser &parser, const Options &o, const QCommandLineOption &command)
+{
+    for (const QCommandLineOption *other : o.playing())
+        if (parser.isSet(*other))
+            throw Refusal{QStringLiteral("%1 plays nothing: %2 has no use with it")
+                              .arg(optionName(command), optionName(*other))};
+}
+
 void readListPlugin(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
-    for (const QCommandLineOption *other : {&o.plugin, &o.start, &o.stop, &o.speed, &o.interval, &o.loops,
-                                            &o.forDuration, &o.until, &o.realtime, &o.web, &o.audio,
-                                            &o.audioOffset, &o.noAudio, &o.audioSink, &o.audioEnd})
-        if (parser.isSet(*other))
-            throw Refusal{QStringLiteral("--list-plugin plays nothing: %1 has no use with it").arg(optionName(*other))};
+    refusePlaying(parser, o, o.listPlugin);
     if (!parser.positionalArguments().isEmpty())
         throw Refusal{QStringLiteral("--list-plugin plays nothing: no pattern file with it")};
     out.action = PlayerOptions::Action::ListPlugin;
@@ -224,6 +239,33 @@ void readSetWebPassword(const QCommandLineParser &parser, PlayerOptions &out)
         throw Refusal{QStringLiteral("--set-web-password reads the password from standard input and takes "
                                      "nothing else")};
     out.action = PlayerOptions::Action::SetWebPassword;
+}
+
+// --check SHOW, --next N SHOW [--at TIME]: commands on a show file that play nothing.
+void readShowCommand(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    refuseTogether(parser, {&o.check, &o.next});
+    const QCommandLineOption &command = parser.isSet(o.check) ? o.check : o.next;
+    refusePlaying(parser, o, command);
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        throw Refusal{QStringLiteral("%1 wants a show file").arg(optionName(command))};
+    if (files.size() > 1)
+        throw Refusal{QStringLiteral("one show file at most, not %1").arg(files.size())};
+    out.show = files.first();
+    if (parser.isSet(o.check)) {
+        if (parser.isSet(o.at))
+            throw Refusal{QStringLiteral("--at has no use without --next")};
+        out.action = PlayerOptions::Action::CheckShow;
+        return;
+    }
+    out.action = PlayerOptions::Action::ListSlots;
+    out.nextSlots = int(numberIn(*singleValue(parser, o.next), o.next, 1, kMaxNextSlots));
+    if (const auto text = singleValue(parser, o.at)) {
+        out.slotsFrom = QDateTime::fromString(*text, Qt::ISODate);
+        if (!out.slotsFrom.isValid())
+            throw Refusal{QStringLiteral("--at wants a local time as YYYY-MM-DDTHH:MM, not '%1'").arg(*text)};
+    }
 }
 
 } // namespace
@@ -251,10 +293,15 @@ PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &ve
         return result;
     }
     try {
+        refuseTogether(parser, {&o.listPlugin, &o.check, &o.next});
         if (parser.isSet(o.setWebPassword))
             readSetWebPassword(parser, result);
         else if (parser.isSet(o.listPlugin))
             readListPlugin(parser, o, result);
+        else if (parser.isSet(o.check) || parser.isSet(o.next))
+            readShowCommand(parser, o, result);
+        else if (parser.isSet(o.at))
+            throw Refusal{QStringLiteral("--at has no use without --next")};
         else
             readPlayOptions(parser, o, result);
     } catch (const Refusal &refusal) {

@@ -5,6 +5,7 @@
 #include "audio_output.h"
 #include "stop_condition.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -15,16 +16,20 @@ namespace rivelta {
 
 inline constexpr int64_t kMaxLoops = 1'000'000'000;
 inline constexpr uint32_t kMaxIntervalMs = 24 * 3'600'000;
+inline constexpr int kMaxNextSlots = 1000;
 
 struct PlayerOptions
 {
-    enum class Action { Play, ListPlugin, SetWebPassword, ShowHelp, ShowVersion, Fail };
+    enum class Action { Play, ListPlugin, SetWebPassword, CheckShow, ListSlots, ShowHelp, ShowVersion, Fail };
     enum class Verbosity { Quiet, Normal, Verbose };
 
     Action action = Action::Play;
     QString pattern;                   // the pattern file to play
     QStringList plugins;               // in load order; empty: the editor's last plugin
     QString listPlugin;                // ListPlugin: the plugin to list
+    QString show;                      // CheckShow, ListSlots: the show file
+    int nextSlots = 0;                 // ListSlots: how many slots to list
+    QDateTime slotsFrom;               // ListSlots: from this local time; invalid: from now
     std::optional<int> startRow;       // unset: the file's; 1..9999999, the play keeps it inside the rows
     std::optional<int> stopRow;
     std::optional<int> speed;          // 0..800, as on the editor's track bar

@@ -37,6 +37,7 @@ private slots:
     void answersBeforeAnythingElse_data();
     void answersBeforeAnythingElse();
     void listPlugin();
+    void showCommands();
 };
 
 void TestPlayerOptions::refused_data()
@@ -112,6 +113,25 @@ void TestPlayerOptions::refused_data()
                                        << "--audio-end wants stop or loop, not 'fade'";
     QTest::newRow("loops with a looping song") << QStringList{"a.LTP", "--loops", "2", "--audio-end", "loop"}
                                                << "--loops and --audio-end loop cannot be used together";
+    QTest::newRow("check without a show") << QStringList{"--check"} << "--check wants a show file";
+    QTest::newRow("next without a show") << QStringList{"--next", "3"} << "--next wants a show file";
+    QTest::newRow("check two shows") << QStringList{"--check", "a.rvshow", "b.rvshow"} << "one show file at most, not 2";
+    QTest::newRow("check and next") << QStringList{"--check", "--next", "2", "a.rvshow"}
+                                    << "--check and --next cannot be used together";
+    QTest::newRow("check and list") << QStringList{"--check", "--list-plugin", "x.so"}
+                                    << "--list-plugin and --check cannot be used together";
+    QTest::newRow("check with a plugin") << QStringList{"--check", "a.rvshow", "-p", "x.so"}
+                                         << "--check plays nothing: --plugin has no use with it";
+    QTest::newRow("next with until") << QStringList{"--next", "2", "a.rvshow", "--until", "23:00"}
+                                     << "--next plays nothing: --until has no use with it";
+    QTest::newRow("next 0") << QStringList{"--next", "0", "a.rvshow"} << "--next must be 1 to 1000, not 0";
+    QTest::newRow("next many") << QStringList{"--next", "1001", "a.rvshow"} << "--next must be 1 to 1000, not 1001";
+    QTest::newRow("next no number") << QStringList{"--next", "all", "a.rvshow"} << "--next wants a whole number, not 'all'";
+    QTest::newRow("at bad") << QStringList{"--next", "2", "--at", "tomorrow", "a.rvshow"}
+                            << "--at wants a local time as YYYY-MM-DDTHH:MM, not 'tomorrow'";
+    QTest::newRow("at with check") << QStringList{"--check", "--at", "2026-12-24T18:00", "a.rvshow"}
+                                   << "--at has no use without --next";
+    QTest::newRow("at alone") << QStringList{"--at", "2026-12-24T18:00", "a.LTP"} << "--at has no use without --next";
 }
 
 void TestPlayerOptions::refused()
@@ -247,6 +267,22 @@ void TestPlayerOptions::listPlugin()
     const PlayerOptions o = parse({"--list-plugin", "/x/BRX_Network.so", "-q"});
     QCOMPARE(o.action, Action::ListPlugin);
     QCOMPARE(o.listPlugin, QString("/x/BRX_Network.so"));
+}
+
+void TestPlayerOptions::showCommands()
+{
+    const PlayerOptions check = parse({"--check", "evening.rvshow", "-q"});
+    QCOMPARE(check.action, Action::CheckShow);
+    QCOMPARE(check.show, QString("evening.rvshow"));
+
+    const PlayerOptions next = parse({"evening.rvshow", "--next", "7"});
+    QCOMPARE(next.action, Action::ListSlots);
+    QCOMPARE(next.show, QString("evening.rvshow"));
+    QCOMPARE(next.nextSlots, 7);
+    QVERIFY(!next.slotsFrom.isValid());
+
+    const PlayerOptions at = parse({"--next", "1", "--at", "2026-12-24T18:30", "evening.rvshow"});
+    QCOMPARE(at.slotsFrom, QDateTime(QDate(2026, 12, 24), QTime(18, 30)));
 }
 
 QTEST_APPLESS_MAIN(TestPlayerOptions)

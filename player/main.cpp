@@ -12,12 +12,15 @@
 #include "player_web_page.h"
 #include "plugin_loading.h"
 #include "show_commands.h"
+#include "show_file_thread.h"
+#include "show_reader.h"
 #include "show_status.h"
 #include "show_thread.h"
 #include "signal_stop.h"
 #include "web_password.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <future>
@@ -63,6 +66,26 @@ int print(const CommandAnswer &answer)
     std::fputs(answer.out.toLocal8Bit().constData(), stdout);
     std::fputs(answer.err.toLocal8Bit().constData(), stderr);
     return answer.status;
+}
+
+// A show file: read and checked whole first, then its schedule runs on the
+// output thread until a stop; SIGHUP reads it again.
+int runShowFile(const PlayerOptions &options, const SignalStop &signalStop)
+{
+    const QString file = QFileInfo(options.show).fileName();
+    const ShowReading reading = readShowFile(options.show);
+    for (const ShowProblem &problem : reading.problems)
+        tellUser(QStringLiteral("%1: %2").arg(file, problem.text()));
+    if (!reading.ok())
+        return kExitBadInput;
+    if (!options.playlist.isEmpty() && !reading.show.playlist(options.playlist)) {
+        tellUser(QStringLiteral("%1 has no playlist named \"%2\"").arg(file, options.playlist));
+        return kExitBadInput;
+    }
+    if (options.playlist.isEmpty())
+        SignalStop::setHangupReloads();
+    std::future<int> show = std::async(std::launch::async, [&] { return playShowFile(options, reading.show, signalStop); });
+    return show.get();
 }
 
 int play(const PlayerOptions &options, const SignalStop &stop)
@@ -118,6 +141,8 @@ int main(int argc, char *argv[])
         return listPlugin(options.listPlugin);
     if (options.action == PlayerOptions::Action::SetWebPassword)
         return setWebPassword();
+    if (options.action == PlayerOptions::Action::PlayShow)
+        return runShowFile(options, stop);
     if (options.action == PlayerOptions::Action::CheckShow)
         return print(checkShowCommand(options.show));
     if (options.action == PlayerOptions::Action::ListSlots)

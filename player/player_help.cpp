@@ -10,6 +10,7 @@ QString playerHelpText(const QString &program)
 
 SYNOPSIS
     %1 [options] PATTERN.LTP
+    %1 [options] SHOW.rvshow [--playlist NAME]
     %1 --list-plugin PATH
     %1 --set-web-password
     %1 --check SHOW.rvshow
@@ -24,6 +25,14 @@ DESCRIPTION
     the first are the same request; a signal a second or more after it
     exits at once, for a plugin that hangs. After a show that ended by
     itself, one signal ends a hanging shutdown once it has had a second.
+
+    Given a show file (.rvshow), runs its schedule until a signal: dark
+    between slots, each slot's playlist on time, stopped as its entry
+    says; started within a slot, it joins it from the playlist's items.
+    SIGHUP then reads the show file again (a slot it leaves unchanged plays
+    on without a gap; a file with a problem is refused and the show goes
+    on); SIGINT and SIGTERM end the show dark. Each start, item and stop
+    is a line on standard error.
 
 OPTIONS
     -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
@@ -80,6 +89,8 @@ OPTIONS
                         twice on a terminal, one line otherwise; at least 8
                         characters) and store a salted hash of it in the
                         player's settings.
+    --playlist NAME     With a show file: play that playlist now, once
+                        through, and exit when it has ended.
     --list-plugin PATH  Load the plugin, print its name and channel count,
                         free it.
     --check             Check the show file and every pattern and song it
@@ -115,6 +126,7 @@ EXAMPLES
     %1 chase.LTP --interval 50 --loops 10
     %1 show.LTP --web 8080
     %1 dance.LTP --audio dance.ogg --audio-offset 120 --audio-sink alsa:hw:1,0
+    %1 evening.rvshow -p /usr/lib/rivelta/plugins/BRX_Network.so
     %1 --next 5 evening.rvshow
 )")
         .arg(program);

@@ -107,18 +107,25 @@ struct Options
     QCommandLineOption check{QStringLiteral("check")};
     QCommandLineOption next{QStringLiteral("next"), {}, QStringLiteral("N")};
     QCommandLineOption at{QStringLiteral("at"), {}, QStringLiteral("YYYY-MM-DDTHH:MM")};
+    QCommandLineOption playlist{QStringLiteral("playlist"), {}, QStringLiteral("NAME")};
 
     void addTo(QCommandLineParser &parser) const
     {
         parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
                            realtime, quiet, verbose, listPlugin, web, setWebPassword, audio, audioOffset,
-                           noAudio, audioSink, audioEnd, check, next, at});
+                           noAudio, audioSink, audioEnd, check, next, at, playlist});
     }
     // The options that play: no use with a command that plays nothing.
-    std::array<const QCommandLineOption *, 15> playing() const
+    std::array<const QCommandLineOption *, 16> playing() const
     {
-        return {&plugin,   &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,
-                &realtime, &web,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd};
+        return {&plugin, &start,    &stop, &speed, &interval,    &loops,   &forDuration, &until,
+                &realtime, &web, &audio, &audioOffset, &noAudio, &audioSink, &audioEnd, &playlist};
+    }
+    // What a pattern is played with; a show file says it for each item itself.
+    std::array<const QCommandLineOption *, 12> patternOnly() const
+    {
+        return {&start, &stop,  &speed,       &interval, &loops,     &forDuration,
+                &until, &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd};
     }
 };
 
@@ -180,6 +187,38 @@ void readAudioOptions(const QCommandLineParser &parser, const Options &o, Player
         throw Refusal{QStringLiteral("--loops and --audio-end loop cannot be used together")};
 }
 
+void readOutputOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    out.plugins = parser.values(o.plugin);
+    if (out.plugins.size() > kPluginSlots)
+        throw Refusal{QStringLiteral("at most %1 plugins, not %2").arg(kPluginSlots).arg(out.plugins.size())};
+    out.realtime = parser.isSet(o.realtime);
+    refuseTogether(parser, {&o.quiet, &o.verbose});
+    if (parser.isSet(o.quiet))
+        out.verbosity = PlayerOptions::Verbosity::Quiet;
+    else if (parser.isSet(o.verbose))
+        out.verbosity = PlayerOptions::Verbosity::Verbose;
+}
+
+// A show file: its schedule, or one of its playlists now.
+void readShowPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    for (const QCommandLineOption *other : o.patternOnly())
+        if (parser.isSet(*other))
+            throw Refusal{QStringLiteral("a show file says how each pattern plays: %1 has no use with it")
+                              .arg(optionName(*other))};
+    if (parser.isSet(o.web))
+        throw Refusal{QStringLiteral("--web serves the page of a pattern's show; a show file's is not served yet")};
+    out.action = PlayerOptions::Action::PlayShow;
+    out.show = parser.positionalArguments().first();
+    if (const auto name = singleValue(parser, o.playlist)) {
+        if (name->isEmpty())
+            throw Refusal{QStringLiteral("--playlist wants the name of a playlist")};
+        out.playlist = *name;
+    }
+    readOutputOptions(parser, o, out);
+}
+
 void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
     const QStringList files = parser.positionalArguments();
@@ -187,10 +226,13 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
         throw Refusal{QStringLiteral("no pattern file given")};
     if (files.size() > 1)
         throw Refusal{QStringLiteral("one pattern file at most, not %1").arg(files.size())};
+    if (isShowFileName(files.first())) {
+        readShowPlayOptions(parser, o, out);
+        return;
+    }
+    if (parser.isSet(o.playlist))
+        throw Refusal{QStringLiteral("--playlist wants a show file (.rvshow), not a pattern")};
     out.pattern = files.first();
-    out.plugins = parser.values(o.plugin);
-    if (out.plugins.size() > kPluginSlots)
-        throw Refusal{QStringLiteral("at most %1 plugins, not %2").arg(kPluginSlots).arg(out.plugins.size())};
     if (const auto text = singleValue(parser, o.start))
         out.startRow = int(numberIn(*text, o.start, kRowMin, kRowMax));
     if (const auto text = singleValue(parser, o.stop))
@@ -201,7 +243,6 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
     if (const auto text = singleValue(parser, o.interval))
         out.intervalMs = uint32_t(numberIn(*text, o.interval, 1, kMaxIntervalMs));
     out.stop = readStopCondition(parser, o);
-    out.realtime = parser.isSet(o.realtime);
     if (const auto text = singleValue(parser, o.web)) {
         QString error;
         if (!web::parseServedAddress(*text, &error))
@@ -209,11 +250,7 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
         out.web = *text;
     }
     readAudioOptions(parser, o, out);
-    refuseTogether(parser, {&o.quiet, &o.verbose});
-    if (parser.isSet(o.quiet))
-        out.verbosity = PlayerOptions::Verbosity::Quiet;
-    else if (parser.isSet(o.verbose))
-        out.verbosity = PlayerOptions::Verbosity::Verbose;
+    readOutputOptions(parser, o, out);
 }
 
 void refusePlaying(const QCommandLineParser &parser, const Options &o, const QCommandLineOption &command)
@@ -269,6 +306,11 @@ void readShowCommand(const QCommandLineParser &parser, const Options &o, PlayerO
 }
 
 } // namespace
+
+bool isShowFileName(const QString &path)
+{
+    return path.endsWith(QLatin1String(".rvshow"), Qt::CaseInsensitive);
+}
 
 PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &version)
 {

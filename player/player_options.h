@@ -20,14 +20,15 @@ inline constexpr int kMaxNextSlots = 1000;
 
 struct PlayerOptions
 {
-    enum class Action { Play, ListPlugin, SetWebPassword, CheckShow, ListSlots, ShowHelp, ShowVersion, Fail };
+    enum class Action { Play, PlayShow, ListPlugin, SetWebPassword, CheckShow, ListSlots, ShowHelp, ShowVersion, Fail };
     enum class Verbosity { Quiet, Normal, Verbose };
 
     Action action = Action::Play;
     QString pattern;                   // the pattern file to play
     QStringList plugins;               // in load order; empty: the editor's last plugin
     QString listPlugin;                // ListPlugin: the plugin to list
-    QString show;                      // CheckShow, ListSlots: the show file
+    QString show;                      // PlayShow, CheckShow, ListSlots: the show file
+    QString playlist;                  // PlayShow: play this playlist now, once; empty: the schedule
     int nextSlots = 0;                 // ListSlots: how many slots to list
     QDateTime slotsFrom;               // ListSlots: from this local time; invalid: from now
     std::optional<int> startRow;       // unset: the file's; 1..9999999, the play keeps it inside the rows
@@ -47,6 +48,9 @@ struct PlayerOptions
     bool loopSong = false;               // --audio-end loop: the song starts again at its end
     QString text;                      // Fail: the error; ShowHelp, ShowVersion: what to print
 };
+
+// A file named *.rvshow is a show file, anything else a pattern.
+bool isShowFileName(const QString &path);
 
 // Reads the arguments as the program got them, its own name first.
 PlayerOptions parsePlayerOptions(const QStringList &arguments, const QString &version);

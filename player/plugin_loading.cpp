@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plugin_loading.h"
 
+#include "default_plugin.h"
+#include "exit_status.h"
 #include "outside_text.h"
 #include "plugin_host.h"
 #include "regular_file.h"
@@ -22,6 +24,38 @@ QString pluginLoadFailure(PluginHost &host, const QString &path)
     if (const QString why = host.loadError(); !why.isEmpty())
         text += u' ' + shownInBox(why);
     return text;
+}
+
+bool choosePlugins(const QStringList &named, bool quiet, QStringList &paths)
+{
+    paths = named;
+    if (!paths.isEmpty())
+        return true;
+    const DefaultPlugin saved = defaultPlugin();
+    if (!saved.refusal.isEmpty()) {
+        tellUser(saved.refusal);
+        return false;
+    }
+    if (saved.path.isEmpty()) {
+        if (!quiet)
+            tellUser(QStringLiteral("no output plugin (none given with -p, none saved by the editor): "
+                                    "the show goes nowhere"));
+        return true;
+    }
+    paths << saved.path;
+    return true;
+}
+
+bool loadPlugins(PluginHost &host, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString failure = pluginLoadFailure(host, path);
+        if (!failure.isEmpty()) {
+            tellUser(failure);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace rivelta

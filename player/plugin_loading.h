@@ -2,6 +2,7 @@
 #pragma once
 // Loading one plugin into a host, with the editor's words for a failure.
 #include <QString>
+#include <QStringList>
 
 namespace rivelta {
 
@@ -13,5 +14,13 @@ class PluginHost;
 // the host's reason (the system loader's words, or what the plugin lacked or
 // threw), shortened when long.
 QString pluginLoadFailure(PluginHost &host, const QString &path);
+
+// The plugins to load: those named, else the editor's last one. False when
+// the editor's last one must not be loaded (told on standard error; so is
+// the lack of any plugin, unless quiet).
+bool choosePlugins(const QStringList &named, bool quiet, QStringList &paths);
+
+// Loads each in turn; false at the first that fails (told on standard error).
+bool loadPlugins(PluginHost &host, const QStringList &paths);
 
 } // namespace rivelta

@@ -1,22 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "show_thread.h"
 
-#include "default_plugin.h"
 #include "error.h"
 #include "exit_status.h"
 #include "ltp_file.h"
 #include "monotonic_clock.h"
+#include "output_thread.h"
 #include "pattern.h"
 #include "show_engine.h"
 #include "plugin_host.h"
 #include "plugin_loading.h"
-#include "realtime.h"
 #include "regular_file.h"
 #include "show_music.h"
 #include "show_run.h"
 #include "show_status.h"
 #include "song_player.h"
-#include "signal_stop.h"
 #include "speed_interval.h"
 #include "stop_watcher.h"
 #include "web_control.h"
@@ -45,40 +43,6 @@ std::chrono::milliseconds preparePattern(Pattern &pattern, const PlayerOptions &
     if (options.intervalMs)
         interval = *options.intervalMs;
     return std::chrono::milliseconds(interval);
-}
-
-// The plugins to load: those named, else the editor's last one. False when
-// the editor's last one must not be loaded.
-bool choosePlugins(const PlayerOptions &options, QStringList &paths)
-{
-    paths = options.plugins;
-    if (!paths.isEmpty())
-        return true;
-    const DefaultPlugin saved = defaultPlugin();
-    if (!saved.refusal.isEmpty()) {
-        tellUser(saved.refusal);
-        return false;
-    }
-    if (saved.path.isEmpty()) {
-        if (options.verbosity != PlayerOptions::Verbosity::Quiet)
-            tellUser(QStringLiteral("no output plugin (none given with -p, none saved by the editor): "
-                                    "the show goes nowhere"));
-        return true;
-    }
-    paths << saved.path;
-    return true;
-}
-
-bool loadPlugins(PluginHost &host, const QStringList &paths)
-{
-    for (const QString &path : paths) {
-        const QString failure = pluginLoadFailure(host, path);
-        if (!failure.isEmpty()) {
-            tellUser(failure);
-            return false;
-        }
-    }
-    return true;
 }
 
 void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
@@ -145,15 +109,6 @@ void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &w
             web->afterSteps();
         publish(status, run, engine);
     }
-}
-
-// Every shipped plugin blacks out its rig in BRX_done. However the show
-// ended, a signal may now cut a shutdown short that hangs.
-void freePlugins(PluginHost &host)
-{
-    SignalStop::shutdownBegins();
-    host.freeAll();
-    SignalStop::shutdownEnded();
 }
 
 // With a song: the engine follows the song's clock, and the show ends with
@@ -225,15 +180,7 @@ int runSongShow(ShowEngine &engine, audio::SongPlayer &song, const PlayerOptions
 
 int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowStatus &status, WebBridge *web)
 {
-    SignalStop::blockInThisThread();
-    if (options.realtime) {
-        ThisThreadRealtime system;
-        const RealtimeGrant grant = makeRealtime(system);
-        if (grant.priority == 0)
-            tellUser(QStringLiteral("real-time scheduling is not allowed (%1): going on without it").arg(grant.refusal));
-        else if (options.verbosity == PlayerOptions::Verbosity::Verbose)
-            tellUser(grantedText(grant));
-    }
+    prepareOutputThread(options);
     MonotonicClock clock;
     audio::SongPlayer song;
     const StopWatcher watcher(stopFd, [&] {
@@ -271,7 +218,8 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         freeFailed = true;
     });
     QStringList paths;
-    if (!choosePlugins(options, paths) || !loadPlugins(host, paths)) {
+    if (!choosePlugins(options.plugins, options.verbosity == PlayerOptions::Verbosity::Quiet, paths)
+        || !loadPlugins(host, paths)) {
         freePlugins(host);
         return kExitPlugin;
     }

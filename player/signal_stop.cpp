@@ -23,9 +23,13 @@ std::atomic<int64_t> g_stopBegan{0};
 std::atomic<int> g_received{0};
 std::atomic<int> g_deferredSignal{0};
 std::atomic<bool> g_shutdownEnded{false};
-static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<int64_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free
+              && std::atomic<bool>::is_always_lock_free);
 
 int g_pipe[2] = {-1, -1};
+// A show file's player takes SIGHUP as a reload: one byte into this pipe.
+std::atomic<bool> g_hangupReloads{false};
+int g_reloadPipe[2] = {-1, -1};
 timer_t g_graceTimer{};
 bool g_haveGraceTimer = false;
 
@@ -68,6 +72,11 @@ void exitWhenGraceEnds(int signo, const StopBegan &began)
 
 void onStopSignal(int signo)
 {
+    if (signo == SIGHUP && g_hangupReloads) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t r = write(g_reloadPipe[1], &byte, 1);
+        return;
+    }
     const int64_t now = monotonicNs();
     int64_t word = g_stopBegan.load();
     for (;;) {
@@ -137,6 +146,12 @@ SignalStop::SignalStop()
     g_haveGraceTimer = timer_create(CLOCK_MONOTONIC, &event, &g_graceTimer) == 0;
     if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    if (pipe2(g_reloadPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(g_pipe[0]);
+        close(g_pipe[1]);
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
     install(kGraceSignal, onGraceOver);
     for (int signo : kStopSignals)
         install(signo, onStopSignal);
@@ -146,6 +161,16 @@ SignalStop::SignalStop()
 bool SignalStop::isValid() const { return g_pipe[0] >= 0; }
 int SignalStop::stopFd() const { return g_pipe[0]; }
 int SignalStop::received() { return g_received; }
+void SignalStop::setHangupReloads() { g_hangupReloads = true; }
+
+bool SignalStop::takeReload()
+{
+    char bytes[64];
+    bool asked = false;
+    while (read(g_reloadPipe[0], bytes, sizeof bytes) > 0)
+        asked = true;
+    return asked;
+}
 
 void SignalStop::blockInThisThread()
 {

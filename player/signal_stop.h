@@ -14,6 +14,9 @@
 // that second is over, unless the shutdown has finished by then. So one
 // signal always ends a shutdown that hangs.
 //
+// A player of a show file takes SIGHUP as "read the show file again"
+// instead, once it has said so.
+//
 // SIGPIPE is ignored: a closed terminal or log must not kill a show before
 // its blackout.
 #include <cstdint>
@@ -57,6 +60,10 @@ public:
     int stopFd() const;
     // The first signal's number, 0 for none yet.
     static int received();
+    // From now on SIGHUP asks for a reload (takeReload()) and stops nothing.
+    static void setHangupReloads();
+    // True when a reload was asked for since the last call.
+    static bool takeReload();
     // Blocks the stop signals (and the grace's timer signal) in the calling
     // thread, so that the handlers run elsewhere and never interrupt a
     // plugin's own calls.

@@ -74,6 +74,11 @@ void ShowEngine::play()
 
 void ShowEngine::playFromStart()
 {
+    playFromStartAt(m_clock.now());
+}
+
+void ShowEngine::playFromStartAt(ClockTime firstDue)
+{
     // One step on from here is the start row: a step moves on, then brings
     // a position past the stop row back to the start row.
     if (m_pattern)
@@ -83,10 +88,19 @@ void ShowEngine::playFromStart()
         std::lock_guard lock(m_mutex);
         m_playing = true;
         ++m_run;
-        m_schedule.startAtOnce(m_clock.now());
+        m_schedule.startAtOnce(firstDue);
         startFollowing();
     }
     m_followSent = false;
+    m_clock.wake();
+}
+
+void ShowEngine::shiftSchedule(ClockDuration by)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_schedule.shift(by);
+    }
     m_clock.wake();
 }
 

@@ -54,6 +54,11 @@ public:
     void play();
     // The first step falls due at once, and plays the start row.
     void playFromStart();
+    // The same, with the first step due at firstDue (in the past: the steps
+    // due by now play at the next take, as one).
+    void playFromStartAt(ClockTime firstDue);
+    // The steps to come fall due later by by (earlier when negative).
+    void shiftSchedule(ClockDuration by);
     void stop();
     void setInterval(ClockDuration interval);
     void setKeepTime(bool on);

@@ -46,6 +46,11 @@ void StepSchedule::setMode(Mode mode, ClockTime now, bool playing)
     }
 }
 
+void StepSchedule::shift(ClockDuration by)
+{
+    m_origin += by;
+}
+
 ClockTime StepSchedule::nextDue() const
 {
     return currentStepDue() + m_interval;

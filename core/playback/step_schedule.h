@@ -37,6 +37,9 @@ public:
     void setInterval(ClockDuration interval, ClockTime now, bool playing);
     // Switching while playing keeps the moment the next step falls due.
     void setMode(Mode mode, ClockTime now, bool playing);
+    // Every step yet to come falls due later by by (earlier when negative):
+    // the clock that the deadlines were taken from has been set.
+    void shift(ClockDuration by);
 
     ClockTime nextDue() const;
     // A tick taken up at now: the steps it plays, at least one. The schedule

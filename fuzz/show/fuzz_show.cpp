@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (first.show.schedule.size() > 8)
         return 0;
     const Moment now = 1'774'746'000; // 2026-03-29, the morning the clock springs forward
-    const QList<ScheduledSlot> slots = Schedule(first.show).slotsFrom(now, 3);
-    for (qsizetype i = 0; i < slots.size(); ++i) {
-        if (slots[i].start >= slots[i].end || slots[i].end <= now)
+    const QList<ScheduledSlot> ahead = Schedule(first.show).slotsFrom(now, 3);
+    for (qsizetype i = 0; i < ahead.size(); ++i) {
+        if (ahead[i].start >= ahead[i].end || ahead[i].end <= now)
             std::abort();
-        if (i > 0 && slots[i].start < slots[i - 1].end)
+        if (i > 0 && ahead[i].start < ahead[i - 1].end)
             std::abort();
     }
     return 0;

@@ -132,6 +132,17 @@ void TestPlayerOptions::refused_data()
     QTest::newRow("at with check") << QStringList{"--check", "--at", "2026-12-24T18:00", "a.rvshow"}
                                    << "--at has no use without --next";
     QTest::newRow("at alone") << QStringList{"--at", "2026-12-24T18:00", "a.LTP"} << "--at has no use without --next";
+    QTest::newRow("show with loops") << QStringList{"evening.rvshow", "--loops", "2"}
+                                     << "a show file says how each pattern plays: --loops has no use with it";
+    QTest::newRow("show with interval") << QStringList{"evening.rvshow", "--interval", "20"}
+                                        << "a show file says how each pattern plays: --interval has no use with it";
+    QTest::newRow("playlist of a pattern") << QStringList{"a.LTP", "--playlist", "P"}
+                                           << "--playlist wants a show file (.rvshow), not a pattern";
+    QTest::newRow("playlist empty") << QStringList{"a.rvshow", "--playlist", ""} << "--playlist wants the name of a playlist";
+    QTest::newRow("playlist twice") << QStringList{"a.rvshow", "--playlist", "P", "--playlist", "Q"}
+                                    << "--playlist given more than once";
+    QTest::newRow("check with playlist") << QStringList{"--check", "a.rvshow", "--playlist", "P"}
+                                         << "--check plays nothing: --playlist has no use with it";
 }
 
 void TestPlayerOptions::refused()
@@ -283,6 +294,15 @@ void TestPlayerOptions::showCommands()
 
     const PlayerOptions at = parse({"--next", "1", "--at", "2026-12-24T18:30", "evening.rvshow"});
     QCOMPARE(at.slotsFrom, QDateTime(QDate(2026, 12, 24), QTime(18, 30)));
+
+    const PlayerOptions play = parse({"Evening.RVSHOW", "-p", "/a/BRX_One.so", "--realtime", "-q"});
+    QCOMPARE(play.action, Action::PlayShow);
+    QCOMPARE(play.show, QString("Evening.RVSHOW"));
+    QVERIFY(play.pattern.isEmpty() && play.playlist.isEmpty());
+    QCOMPARE(play.plugins, QStringList{"/a/BRX_One.so"});
+    QVERIFY(play.realtime);
+    QCOMPARE(play.verbosity, PlayerOptions::Verbosity::Quiet);
+    QCOMPARE(parse({"evening.rvshow", "--playlist", "Evening"}).playlist, QString("Evening"));
 }
 
 QTEST_APPLESS_MAIN(TestPlayerOptions)

@@ -97,6 +97,8 @@ private slots:
     void keepTimeHourWithLateWakeUps();
     void switchingModeKeepsNextMoment();
     void playFromStartPlaysStartRowAtOnce();
+    void playFromStartAtAnchorsTheSteps();
+    void shiftMovesTheStepsToCome();
     void changesWakeTheClock();
 };
 
@@ -517,6 +519,46 @@ void TestShowEngine::playFromStartPlaysStartRowAtOnce()
     QCOMPARE(rig.engine.transport().loop(), int64_t(1));
 }
 
+void TestShowEngine::playFromStartAtAnchorsTheSteps()
+{
+    Rig rig;
+    rig.pattern.replaceRows(numberedRows(10));
+    rig.pattern.setStartRow(1);
+    rig.pattern.setStopRow(8);
+    rig.engine.setKeepTime(true);
+    rig.engine.setInterval(milliseconds(100));
+    rig.clock.setNow(ClockTime(std::chrono::seconds(10)));
+    // The first step falls due at the given moment, not at the call.
+    rig.engine.playFromStartAt(rig.clock.now() + milliseconds(250));
+    QCOMPARE(rig.msToNextDue(), 250);
+    rig.tickAtNextDue(milliseconds(3));
+    QCOMPARE(rig.msToNextDue(), 97);
+    // Given a moment gone by, the steps due by now play at once, as one.
+    rig.engine.playFromStartAt(rig.clock.now() - milliseconds(350));
+    QCOMPARE(rig.engine.takeDueSteps(), int64_t(4));
+    rig.engine.playSteps(4);
+    QCOMPARE(rig.sink.rows(), (QList<int>{1, 4}));
+    QCOMPARE(rig.msToNextDue(), 50);
+}
+
+void TestShowEngine::shiftMovesTheStepsToCome()
+{
+    Rig rig;
+    rig.pattern.replaceRows(numberedRows(10));
+    rig.pattern.setStopRow(8);
+    rig.engine.setKeepTime(true);
+    rig.engine.setInterval(milliseconds(100));
+    rig.engine.playFromStart();
+    rig.tickAtNextDue();
+    rig.engine.shiftSchedule(milliseconds(40));
+    QCOMPARE(rig.msToNextDue(), 140);
+    // Moved back by more than an interval, the steps in between come as one.
+    rig.engine.shiftSchedule(milliseconds(-440));
+    QCOMPARE(rig.msToNextDue(), -300);
+    QCOMPARE(rig.engine.takeDueSteps(), int64_t(4));
+    QCOMPARE(rig.msToNextDue(), 100);
+}
+
 void TestShowEngine::changesWakeTheClock()
 {
     // A driver waiting on the clock hears of every change of the schedule:
@@ -526,6 +568,7 @@ void TestShowEngine::changesWakeTheClock()
         [&] { rig.engine.play(); },
         [&] { rig.engine.setInterval(milliseconds(7)); },
         [&] { rig.engine.setKeepTime(true); },
+        [&] { rig.engine.shiftSchedule(milliseconds(5)); },
         [&] { rig.engine.stop(); },
     };
     for (const auto &change : changes) {

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "show_file_thread.h"
+
+#include "error.h"
+#include "exit_status.h"
+#include "monotonic_clock.h"
+#include "plugin_host.h"
+#include "plugin_loading.h"
+#include "output_thread.h"
+#include "show_engine.h"
+#include "show_player.h"
+#include "show_reader.h"
+#include "signal_stop.h"
+#include "stop_watcher.h"
+#include "wall_clock.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rivelta {
+
+namespace {
+
+// The longest wait: a wall clock that was set, or a reload asked for, is
+// seen within this.
+constexpr std::chrono::seconds kLookAgain{1};
+
+void reload(const QString &path, ShowPlayer &player)
+{
+    const ShowReading reading = readShowFile(path);
+    if (!reading.ok()) {
+        const QString file = QFileInfo(path).fileName();
+        tellUser(QStringLiteral("reload refused: %1 has %2 problem%3, the running show goes on")
+                     .arg(file).arg(reading.problems.size()).arg(reading.problems.size() == 1 ? "" : "s"));
+        for (const ShowProblem &p : reading.problems)
+            tellUser(QStringLiteral("%1: %2").arg(file, p.text()));
+        return;
+    }
+    player.setShow(reading.show);
+}
+
+void runShow(ShowPlayer &player, MonotonicClock &clock, const StopWatcher &watcher, const PlayerOptions &options)
+{
+    while (!watcher.stopped() && !player.finished()) {
+        if (options.playlist.isEmpty() && SignalStop::takeReload())
+            reload(options.show, player);
+        const ClockTime next = player.wake();
+        if (player.finished())
+            return;
+        clock.waitUntil(std::min(next, clock.now() + kLookAgain));
+    }
+}
+
+} // namespace
+
+int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop)
+{
+    prepareOutputThread(options);
+    MonotonicClock clock;
+    const StopWatcher watcher(signalStop.stopFd(), [&clock] { clock.wake(); });
+    if (!watcher.isValid()) {
+        tellUser(QStringLiteral("no timer for the show: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return kExitSystem;
+    }
+    bool freeFailed = false;
+    PluginHost host;
+    host.setMessageHandler([&](const QString &text) {
+        tellUser(text);
+        freeFailed = true;
+    });
+    QStringList paths;
+    if (!choosePlugins(options.plugins, options.verbosity == PlayerOptions::Verbosity::Quiet, paths)
+        || !loadPlugins(host, paths)) {
+        freePlugins(host);
+        return kExitPlugin;
+    }
+
+    int exitStatus = kExitOk;
+    try {
+        ShowEngine engine(clock, host);
+        const SystemWallClock wall;
+        ShowPlayer player(engine, wall, [](const QString &line) { tellUser(line); });
+        if (options.playlist.isEmpty())
+            player.setShow(show);
+        else
+            player.playPlaylist(show, options.playlist);
+        runShow(player, clock, watcher, options);
+        player.stopDark();
+    } catch (const Error &e) {
+        tellUser(e.message());
+        exitStatus = kExitPlugin;
+    }
+    // Every shipped plugin blacks out its rig in BRX_done as well.
+    freePlugins(host);
+    if (freeFailed && exitStatus == kExitOk)
+        exitStatus = kExitPlugin;
+    return exitStatus;
+}
+
+} // namespace rivelta

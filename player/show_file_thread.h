@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The output thread of a show file: it loads the plugins, runs the show's
+// schedule (or plays one playlist) until a stop, ends dark and frees the
+// plugins, so every call into a plugin comes from this one thread.
+#include "player_options.h"
+#include "show.h"
+
+namespace rivelta {
+
+class SignalStop;
+
+// Runs on the calling thread until a stop signal, or the end of the
+// playlist of --playlist. A SIGHUP reads the show file again: a show with
+// problems is refused (told on standard error) and the running one goes on.
+// Returns the exit status; every failure has been told on standard error.
+int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop);
+
+} // namespace rivelta

@@ -1,0 +1,433 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A show file's schedule as the player runs it, on a simulated clock beside
+// a wall clock the test sets: slots on time, items in order, the three
+// stops, joining a slot late, skipped files, the next day, a wall clock
+// that is set, reloading, and one playlist on its own.
+#include "show_player.h"
+#include "simulated_clock.h"
+#include "show_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace rivelta;
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+namespace {
+
+// The wall clock: the simulated clock plus an offset the test may change.
+class TestWall final : public WallClock
+{
+public:
+    explicit TestWall(const SimulatedClock &clock) : m_clock(clock) {}
+    nanoseconds sinceEpoch() const override { return m_clock.now().time_since_epoch() + offset; }
+    nanoseconds offset{0};
+
+private:
+    const SimulatedClock &m_clock;
+};
+
+// Each frame with the wall-clock time it was sent at, as "18:00:03.000 b1":
+// the pattern (a, b, c, ... by the first lit channel's tens) and its row.
+class TimedSink final : public FrameSink
+{
+public:
+    explicit TimedSink(const WallClock &wall) : m_wall(wall) {}
+    void sendFrame(const OutputFrame &frame) override
+    {
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<milliseconds>(m_wall.sinceEpoch()).count());
+        frames << at.toString(QStringLiteral("HH:mm:ss.zzz ")) + label(frame);
+    }
+    static QString label(const OutputFrame &frame)
+    {
+        for (int c = 1; c <= 32; ++c)
+            if (frame.value(c))
+                return QChar(u'a' + (c - 1) / 8) + QString::number((c - 1) % 8 + 1);
+        return QStringLiteral("dark");
+    }
+    QStringList take()
+    {
+        const QStringList f = frames;
+        frames.clear();
+        return f;
+    }
+    QStringList frames;
+
+private:
+    const WallClock &m_wall;
+};
+
+// The player with its engine, clocks and show files in a folder of its own.
+struct Rig
+{
+    Rig()
+    {
+        // Patterns a..d: three step rows each, row r lighting channel 8 x pattern + r.
+        for (int p = 0; p < 4; ++p) {
+            QByteArray text = QByteArray(32, '1') + "\r\n";
+            for (int r = 1; r <= 3; ++r) {
+                QByteArray row(32, '0');
+                row[8 * p + r - 1] = '1';
+                text += row + "\r\n";
+            }
+            text += QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=3\r\n*Speed=700\r\n";
+            write(QString(QChar(u'a' + p)) + ".LTP", text);
+        }
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return f.fileName();
+    }
+    // A show of the playlist P (inside of its braces) and the entries (inside of theirs).
+    Show show(const QString &playlist, const QStringList &entries)
+    {
+        QStringList schedule;
+        for (const QString &e : entries)
+            schedule << QStringLiteral(R"({"playlist":"P",%1})").arg(e);
+        const QString json = QStringLiteral(R"({"format":"rivelta-show","version":1,
+            "playlists":[{"name":"P",%1}],"schedule":[%2]})").arg(playlist, schedule.join(u','));
+        write("show.rvshow", json.toUtf8());
+        const ShowReading r = readShowFile(dir.filePath("show.rvshow"));
+        if (!r.ok())
+            qFatal("bad test show: %s", qPrintable(r.problems.first().text()));
+        return r.show;
+    }
+    // Sets the wall clock to a local time ("2026-12-24 17:59:58.500").
+    void setWall(const QString &local)
+    {
+        wall.offset = wallOf(local) - clock.now().time_since_epoch();
+    }
+    static nanoseconds wallOf(const QString &local)
+    {
+        const QDateTime t = QDateTime::fromString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return milliseconds(t.toMSecsSinceEpoch());
+    }
+    // Wakes the player whenever it asks, until the wall clock shows until.
+    // Fails on a player that asks to be woken again and again at one moment.
+    bool runUntil(const QString &until)
+    {
+        const ClockTime end = ClockTime(wallOf(until) - wall.offset);
+        int stuck = 0;
+        for (;;) {
+            const ClockTime next = player.wake();
+            ++wakes;
+            if (next > end) {
+                clock.setNow(end);
+                player.wake();
+                return true;
+            }
+            stuck = next <= clock.now() ? stuck + 1 : 0;
+            if (stuck > 3)
+                return false;
+            clock.setNow(std::max(next, clock.now()));
+        }
+    }
+    // The show set first: the rig goes dark at once, whatever it showed.
+    void begin(const Show &show)
+    {
+        player.setShow(show);
+        if (sink.frames.size() != 1 || !sink.frames.first().endsWith(" dark"))
+            qFatal("no dark frame at the start: %s", qPrintable(sink.frames.join(", ")));
+        sink.frames.clear();
+    }
+    QStringList takeLog()
+    {
+        const QStringList l = log;
+        log.clear();
+        return l;
+    }
+
+    QTemporaryDir dir;
+    SimulatedClock clock;
+    TestWall wall{clock};
+    TimedSink sink{wall};
+    ShowEngine engine{clock, sink};
+    QStringList log;
+    ShowPlayer player{engine, wall, [this](const QString &line) { log << line; }};
+    int wakes = 0;
+};
+
+const QString kPlaylist = R"("leadIn":[{"pattern":"a.LTP","interval":1000}],
+    "items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],
+    "leadOut":[{"pattern":"c.LTP","interval":1000}],"loop":true)";
+
+} // namespace
+
+class TestShowPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void stopModes_data();
+    void stopModes();
+    void joinsASlotUnderWayFromItsItems();
+    void aMissingPatternOrSongIsSkipped();
+    void nothingPlayableIsNoHang();
+    void waitsDarkAndPlaysTheNextDay();
+    void aPlaylistThatEndsStaysDarkUntilTheSlotIsOver();
+    void aHigherSlotCutsInAndTheOtherResumes();
+    void durationAndOverridesShapeAnItem();
+    void aLateWakeUpNeverShiftsTheSteps();
+    void theWallClockSetAheadOrBack();
+    void reloadKeepsAnUnchangedSlotPlaying();
+    void reloadOfAChangedSlotStartsItAgain();
+    void onePlaylistOnItsOwn();
+    void aStopGoesDarkAtOnce();
+};
+
+void TestShowPlayer::initTestCase()
+{
+    qputenv("TZ", "Europe/Amsterdam");
+    tzset();
+}
+
+void TestShowPlayer::stopModes_data()
+{
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QStringList>("frames");
+    const QStringList start{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1", "18:00:04.000 b2",
+                            "18:00:05.000 b3", "18:00:06.000 d1", "18:00:07.000 d2", "18:00:08.000 d3", "18:00:09.000 b1"};
+    // The slot ends at 18:00:10, in the first item of the second pass.
+    QTest::newRow("graceful: the item, then the lead-out")
+        << "graceful" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 c1", "18:00:13.000 c2",
+                                             "18:00:14.000 c3", "18:00:15.000 dark"};
+    QTest::newRow("finish-loop: the pass, then the lead-out")
+        << "finish-loop" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 d1", "18:00:13.000 d2",
+                                                "18:00:14.000 d3", "18:00:15.000 c1", "18:00:16.000 c2", "18:00:17.000 c3",
+                                                "18:00:18.000 dark"};
+    QTest::newRow("hard: dark at once") << "hard" << start + QStringList{"18:00:10.000 dark"};
+}
+
+void TestShowPlayer::stopModes()
+{
+    QFETCH(QString, stop);
+    QFETCH(QStringList, frames);
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {QStringLiteral(R"("start":"18:00","end":"18:00:10","stop":"%1")").arg(stop)});
+    rig.setWall("2026-12-24 17:59:58.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:30.000"));
+    QCOMPARE(rig.sink.take(), frames);
+    QCOMPARE(rig.log.first(), "start: \"P\" (schedule[0]) at 18:00:00, until 18:00:10");
+    QVERIFY2(rig.log.filter("stop: \"P\" at 18:00:10, " + stop).size() == 1, qPrintable(rig.log.join('\n')));
+    QVERIFY(rig.log.last().startsWith("dark: \"P\" has ended; next at Fri 2026-12-25 18:00:00"));
+}
+
+void TestShowPlayer::joinsASlotUnderWayFromItsItems()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:09","stop":"hard")"});
+    // Started (a power cut ended) well into the slot.
+    rig.setWall("2026-12-24 18:00:04.250");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:12.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:04.250 b1", "18:00:05.250 b2", "18:00:06.250 b3",
+                                           "18:00:07.250 d1", "18:00:08.250 d2", "18:00:09.000 dark"}));
+    QCOMPARE(rig.log.first(), "start: \"P\" (schedule[0]) joined at 18:00:04 from its items, until 18:00:09");
+}
+
+void TestShowPlayer::aMissingPatternOrSongIsSkipped()
+{
+    Rig rig;
+    rig.write("song.ogg", "OggS");
+    const Show show = rig.show(R"("items":[{"pattern":"gone.LTP"},{"pattern":"b.LTP","interval":1000,"audio":"nosong.ogg"},
+                                           {"pattern":"d.LTP","interval":1000,"audio":"song.ogg"}])",
+                               {R"("start":"18:00","end":"18:00:05","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 d1", "18:00:01.000 d2", "18:00:02.000 d3",
+                                           "18:00:03.000 dark"}));
+    const QString base = QDir(rig.dir.path()).absolutePath() + '/';
+    QCOMPARE(rig.log.mid(1, 3), (QStringList{"skipped: items[0] gone.LTP: Cannot open file " + base + "gone.LTP",
+                                             "skipped: items[1] b.LTP: Cannot open file " + base + "nosong.ogg",
+                                             "item: items[2] d.LTP, 3 steps of 1000 ms"}));
+}
+
+void TestShowPlayer::nothingPlayableIsNoHang()
+{
+    Rig rig;
+    const Show show = rig.show(R"("items":[{"pattern":"gone.LTP"},{"pattern":"lost.LTP"}],
+                                  "leadOut":[{"pattern":"c.LTP","interval":500}],"loop":true)",
+                               {R"("start":"18:00","end":"19:00")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:30:00.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 c1", "18:00:00.500 c2", "18:00:01.000 c3", "18:00:01.500 dark"}));
+    QVERIFY(rig.log.contains("no item of \"P\" could be played"));
+}
+
+void TestShowPlayer::waitsDarkAndPlaysTheNextDay()
+{
+    Rig rig;
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000}],"loop":true)",
+                               {R"("start":"23:59:58","end":"00:00:01","stop":"hard")"});
+    rig.setWall("2026-12-24 12:00:00.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-26 00:00:05.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark",
+                                           "23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark"}));
+    // Dark hours cost a few wake-ups, not one a second.
+    QVERIFY2(rig.wakes < 20, qPrintable(QString::number(rig.wakes)));
+}
+
+void TestShowPlayer::aPlaylistThatEndsStaysDarkUntilTheSlotIsOver()
+{
+    Rig rig;
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000}])",
+                               {R"("start":"18:00","end":"18:00:10")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:30.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 dark"}));
+}
+
+void TestShowPlayer::aHigherSlotCutsInAndTheOtherResumes()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:20","stop":"hard")",
+                                           R"("start":"18:00:05","end":"18:00:08","stop":"hard","priority":2)"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:11.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1",
+                                           "18:00:04.000 b2",
+                                           // the higher one, from its lead-in: the player was there when it began
+                                           "18:00:05.000 dark", "18:00:05.000 a1", "18:00:06.000 a2", "18:00:07.000 a3",
+                                           // the first goes on, from its items
+                                           "18:00:08.000 dark", "18:00:08.000 b1", "18:00:09.000 b2", "18:00:10.000 b3",
+                                           "18:00:11.000 d1"}));
+    QVERIFY(rig.log.contains("start: \"P\" (schedule[0]) at 18:00:08 from its items, until 18:00:20"));
+}
+
+void TestShowPlayer::durationAndOverridesShapeAnItem()
+{
+    Rig rig;
+    // Rows 2..3 of b every 400 ms for 1.5 s (the last step is cut short), then c once at its file's speed (101 ms).
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","start":2,"interval":400,"duration":"1500ms"},
+                                           {"pattern":"c.LTP"}])",
+                               {R"("start":"18:00","end":"18:00:10")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:03.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b2", "18:00:00.400 b3", "18:00:00.800 b2", "18:00:01.200 b3",
+                                           "18:00:01.500 c1", "18:00:01.601 c2", "18:00:01.702 c3", "18:00:01.803 dark"}));
+}
+
+void TestShowPlayer::aLateWakeUpNeverShiftsTheSteps()
+{
+    Rig rig;
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],"loop":true)",
+                               {R"("start":"18:00","end":"18:01","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:01.000"));
+    // A busy machine wakes the player 2.3 s late: the row the clock has
+    // reached plays, in the item the clock has reached, and the steps after
+    // it keep their moments.
+    rig.clock.advance(milliseconds(3300));
+    rig.player.wake();
+    QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:04.300 d2",
+                                           "18:00:05.000 d3", "18:00:06.000 b1"}));
+}
+
+void TestShowPlayer::theWallClockSetAheadOrBack()
+{
+    Rig rig;
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000}],"loop":true)",
+                               {R"("start":"18:00","end":"18:00:30","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:01.000"));
+    // Set ahead by 4.5 s: one frame, the row the wall clock says; no run of steps.
+    rig.wall.offset += milliseconds(4500);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:05.500 b3",
+                                           "18:00:06.000 b1", "18:00:07.000 b2"}));
+    QVERIFY(rig.log.contains("the clock was set ahead by 4.500 s: the show follows it"));
+    // Set back by 3 s: the row stays until the wall clock comes back to its next step.
+    rig.wall.offset -= seconds(3);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:09.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:08.000 b3", "18:00:09.000 b1"}));
+}
+
+void TestShowPlayer::reloadKeepsAnUnchangedSlotPlaying()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:10","stop":"hard")",
+                                           R"("start":"20:00","end":"21:00")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:04.500"));
+    // Another entry changed, a key added: nothing of the slot playing.
+    Show changed = show;
+    changed.unknown.insert("note", "the second entry moved");
+    changed.schedule[1].start.seconds += 1800;
+    rig.player.setShow(changed);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
+    QCOMPARE(rig.sink.take().mid(4), (QStringList{"18:00:04.000 b2", "18:00:05.000 b3", "18:00:06.000 d1",
+                                                  "18:00:07.000 d2"}));
+    QVERIFY(rig.log.contains("reloaded: \"P\" plays on, unchanged"));
+}
+
+void TestShowPlayer::reloadOfAChangedSlotStartsItAgain()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:04.500"));
+    const Show changed = rig.show(R"("items":[{"pattern":"d.LTP","interval":1000}],"loop":true)",
+                                  {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    rig.player.setShow(changed);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
+    QCOMPARE(rig.sink.take().mid(4), (QStringList{"18:00:04.000 b2", "18:00:04.500 dark", "18:00:04.500 d1",
+                                                  "18:00:05.500 d2"}));
+    QVERIFY(rig.log.contains("reloaded: \"P\" changed, so it ends here"));
+}
+
+void TestShowPlayer::onePlaylistOnItsOwn()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"03:00","end":"04:00")"});
+    rig.setWall("2026-12-24 12:00:00.000");
+    QVERIFY(!rig.player.playPlaylist(show, "Q"));
+    QVERIFY(rig.player.playPlaylist(show, "P"));
+    QVERIFY(rig.runUntil("2026-12-24 12:00:30.000"));
+    // Once through, the loop notwithstanding; then finished, dark.
+    QCOMPARE(rig.sink.take(), (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:02.000 a3", "12:00:03.000 b1",
+                                           "12:00:04.000 b2", "12:00:05.000 b3", "12:00:06.000 d1", "12:00:07.000 d2",
+                                           "12:00:08.000 d3", "12:00:09.000 c1", "12:00:10.000 c2", "12:00:11.000 c3",
+                                           "12:00:12.000 dark"}));
+    QVERIFY(rig.player.finished());
+    QCOMPARE(rig.log.first(), "start: \"P\" now, once through");
+}
+
+void TestShowPlayer::aStopGoesDarkAtOnce()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"19:00")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:01.200"));
+    rig.player.stopDark();
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:01.200 dark"}));
+    QVERIFY(rig.player.finished());
+    QCOMPARE(rig.player.wake(), ClockTime::max());
+    QVERIFY(rig.sink.frames.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestShowPlayer)
+#include "tst_show_player.moc"

@@ -6,9 +6,12 @@
 namespace rivelta {
 
 namespace {
-// No licence has been chosen for the project yet; the box says so rather
-// than name one.
-const QString kLicence = QStringLiteral("Licence: not yet stated by the makers of this copy");
+// The plugin interface has a licence of its own, so that a plugin may be
+// shipped under any licence: the box names both.
+const QString kLicence = QStringLiteral(
+    "Licence: GPL-3.0-or-later (GNU General Public License, version 3 or any later version), "
+    "without any warranty.\r"
+    "The plugin interface (brx_plugin.h) and the example plugin: MIT.");
 } // namespace
 
 QString aboutText(const QString &version, const QString &pluginFolder)

@@ -50,6 +50,34 @@ expected_files() {
     for s in "${sizes[@]}"; do echo "share/icons/hicolor/${s}x${s}/apps/$icon.png"; done
   done
   echo include/brx_plugin.h
+  echo share/doc/rivelta/copyright
+}
+
+# The copyright file in Debian's machine-readable form: the format line, the
+# program under GPL-3+ and the plugin interface under Expat (MIT), and a
+# stand-alone paragraph with the text of every licence a Files paragraph names.
+check_copyright() {
+  local file=$1 out
+  [ "$(head -n 1 "$file")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "copyright file lacks the format line: $(head -n 1 "$file")"
+  # One line per Files paragraph: "<files>|<licence>"; one per stand-alone
+  # licence: "|<licence>" when it carries text.
+  out=$(awk -v RS= -F '\n' '{
+      files = ""; licence = ""; text = 0
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^Files: /) files = substr($i, 8)
+        else if ($i ~ /^License: /) { licence = substr($i, 10); text = (i < NF && $(i + 1) ~ /^ /) }
+      }
+      if (files != "") print files "|" licence
+      else if (licence != "" && text) print "|" licence
+    }' "$file")
+  local want
+  for want in '*|GPL-3+' 'plugins/sdk/*|Expat' '|GPL-3+' '|Expat'; do
+    grep -qxF -- "$want" <<<"$out" || fail "copyright file lacks \"$want\" among: $out"
+  done
+  grep -q 'version 3 of the License, or$' "$file" && grep -q '(at your option) any later version' "$file" ||
+    fail "copyright file does not grant version 3 or any later version"
+  grep -q 'Permission is hereby granted, free of charge' "$file" || fail "copyright file lacks the MIT text"
 }
 
 check_tree() {
@@ -66,6 +94,13 @@ check_tree() {
     grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$app.metainfo.xml" ||
       fail "$app metainfo has no release $version"
   done
+  grep -qx '  <project_license>GPL-3.0-or-later AND MIT</project_license>' \
+    "$prefix/share/metainfo/org.rivelta.Rivelta.metainfo.xml" || fail "rivelta's metainfo licence"
+  grep -qx '  <project_license>GPL-3.0-or-later</project_license>' \
+    "$prefix/share/metainfo/org.rivelta.Pinscope.metainfo.xml" || fail "pinscope's metainfo licence"
+  # No address the project does not own.
+  out=$(grep -rl 'example\.org' "$prefix/share" 2>/dev/null) && fail "a placeholder address in: $out"
+  check_copyright "$prefix/share/doc/rivelta/copyright"
   grep -qx 'Exec=rivelta %f' "$prefix/share/applications/org.rivelta.Rivelta.desktop" || fail "rivelta's Exec line"
   grep -qx 'MimeType=text/x-lite-pattern;' "$prefix/share/applications/org.rivelta.Rivelta.desktop" ||
     fail "rivelta's MimeType line"
@@ -142,6 +177,8 @@ package)
       grep -qx "./usr/$f" <<<"$listing" || fail "package lacks /usr/$f"
     done < <(expected_files)
     grep -i test <<<"$listing" && fail "test files in the package"
+    out=$(dpkg-deb -f "$deb" Maintainer Homepage)
+    [ "$out" = "Maintainer: The Rivelta developers" ] || fail "the package's maintainer and homepage: $out"
     depends=$(dpkg-deb -f "$deb" Depends)
     for dep in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins libcpp-httplib0.11 libssl3; do
       grep -q "\b$dep\b" <<<"$depends" || fail "Depends lacks $dep: $depends"

@@ -153,7 +153,12 @@ void TestHelpMenu::aboutTellsVersionAndPluginFolder()
     const QString text = f.prompter.messages[0].text;
     QCOMPARE(f.prompter.messages[0].caption, QStringLiteral("About Rivelta"));
     QVERIFY2(text.startsWith(QStringLiteral("Rivelta 9.8.7\r")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("Licence")), qPrintable(text));
+    const QStringList lines = text.split(u'\r');
+    QVERIFY2(lines.contains(QStringLiteral("Licence: GPL-3.0-or-later (GNU General Public License, version 3 or "
+                                           "any later version), without any warranty.")),
+             qPrintable(text));
+    QVERIFY2(lines.contains(QStringLiteral("The plugin interface (brx_plugin.h) and the example plugin: MIT.")),
+             qPrintable(text));
     QVERIFY2(text.endsWith(QDir::toNativeSeparators(QStringLiteral(RIVELTA_PLUGIN_OUT_DIR))), qPrintable(text));
 }
 

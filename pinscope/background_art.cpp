@@ -29,11 +29,14 @@ void drawBody(QPainter &p)
     p.drawRect(0, 0, width - 1, height - 1);
     p.setPen(frameLight);
     p.drawLine(1, height - 2, 1, 15);
-    // An etched panel around the controls.
+    // An etched panel around the controls: a dark line with a light one
+    // inside and below it.
+    const QRect inside = panelInside();
+    const QRect dark = inside.adjusted(-2, -2, 0, 0);
     p.setPen(QColor(0x0f, 0x11, 0x14));
-    p.drawRect(6, 20, width - 13, height - 27);
+    p.drawRect(dark.x(), dark.y(), dark.width(), dark.height());
     p.setPen(QColor(0x3c, 0x44, 0x4f));
-    p.drawRect(7, 21, width - 13, height - 27);
+    p.drawRect(dark.x() + 1, dark.y() + 1, dark.width(), dark.height());
 }
 
 void drawStrip(QPainter &p, const QFont &font)
@@ -91,6 +94,13 @@ void drawCloseMark(QPainter &p)
 }
 
 } // namespace
+
+QRect panelInside()
+{
+    // Down to two pixels above the window's edge, so the message line under
+    // the bit frames has a whole line of room.
+    return QRect(8, 22, width - 15, height - 27);
+}
 
 QPixmap background(const QFont &font)
 {

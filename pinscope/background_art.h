@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QRect>
 
 namespace pinscope {
 
@@ -15,6 +16,10 @@ inline constexpr int width = 276;
 inline constexpr int height = 116;
 
 QPixmap background(const QFont &font);
+
+// The room inside the etched panel that frames the controls: what lies in it
+// stays clear of the panel's lines.
+QRect panelInside();
 
 // The small mark of the title strip, large enough for the task bar.
 QIcon applicationIcon();

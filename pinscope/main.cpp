@@ -28,7 +28,9 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     MessageBoxPrompter prompter;
-    PinscopeWindow window(std::make_unique<PortAccess>(backendOpeners(PortSystem::real())), prompter);
+    const PortSystem system = PortSystem::real();
+    PinscopeWindow window(
+        std::make_unique<PortAccess>(backendOpeners(system), [system] { return portAbsence(system); }), prompter);
     QObject::connect(&window, &PinscopeWindow::terminateRequested, &app, &QApplication::quit);
     window.show();
     return app.exec();

@@ -23,12 +23,22 @@ namespace {
 // The empty loop that sets the width of a control pulse.
 constexpr uint32_t pulseIterations = 100;
 
-QString unreachableText(const QString &port, PortAccess::Error error)
+QString unreachableText(const QString &port, PortAccess::Error error, PortAccess::Absence absence)
 {
     if (error == PortAccess::Error::NoRegister)
         return QStringLiteral("%1: no port answers at this address").arg(port);
+    switch (absence) {
+    case PortAccess::Absence::NoPort:
+        return QStringLiteral("This computer has no parallel port");
+    case PortAccess::Absence::NoDriver:
+        return QStringLiteral("%1: not open \u2014 load the ppdev module").arg(port);
+    case PortAccess::Absence::NoAccess:
+        return QStringLiteral("%1: not open \u2014 no permission (group lp)").arg(port);
+    case PortAccess::Absence::Unknown:
+        break;
+    }
 #ifdef Q_OS_LINUX
-    return QStringLiteral("%1: not open \u2014 load the ppdev module").arg(port);
+    return QStringLiteral("%1: not open").arg(port);
 #else
     return QStringLiteral("%1: not open \u2014 no port driver").arg(port);
 #endif
@@ -74,8 +84,9 @@ void PinscopeWindow::refresh()
 void PinscopeWindow::showReach()
 {
     const PortAccess::Error error = m_port->lastError();
-    m_portStatus->setText(error == PortAccess::Error::None ? QString()
-                                                           : unreachableText(m_portList->currentText(), error));
+    setPortStatusText(error == PortAccess::Error::None
+                          ? QString()
+                          : unreachableText(m_portList->currentText(), error, m_port->absence()));
 }
 
 void PinscopeWindow::onDataBitClicked(SpeedButton *button)

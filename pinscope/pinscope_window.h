@@ -71,6 +71,7 @@ private:
     void createLabels();
     void createPortList();
     void createPortStatus();
+    void setPortStatusText(const QString &text);
     void setTabOrder();
     // Takes the outcome of the last port access: can the chosen port be reached?
     void showReach();

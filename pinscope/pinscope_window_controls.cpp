@@ -160,18 +160,32 @@ void PinscopeWindow::createControls()
     setTabOrder();
 }
 
-// Below the bit frames, in the picture's bottom margin: a port out of reach
+// Below the bit frames, inside the panel's bottom line: a port out of reach
 // says so there.
 void PinscopeWindow::createPortStatus()
 {
-    m_portStatus = place<QLabel>(this, QStringLiteral("portStatus"), QRect(17, 102, 252, 13));
+    const QRect inside = BackgroundArt::panelInside();
+    m_portStatus = place<QLabel>(this, QStringLiteral("portStatus"),
+                                 QRect(17, 101, inside.right() - 17 + 1, inside.bottom() - 101 + 1));
     QPalette palette = m_portStatus->palette();
     palette.setColor(QPalette::WindowText, QColor(0xff, 0xc8, 0x57));
     m_portStatus->setPalette(palette);
+    m_portStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setPortStatusText({});
+}
+
+// A line that a wider or taller face would push out of its room is set a
+// little smaller, down to 5 points.
+void PinscopeWindow::setPortStatusText(const QString &text)
+{
     QFont small = font();
     small.setPointSizeF(7);
+    while ((QFontMetrics(small).horizontalAdvance(text) > m_portStatus->width()
+            || QFontMetrics(small).height() > m_portStatus->height())
+           && small.pointSizeF() > 5)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
     m_portStatus->setFont(small);
-    m_portStatus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_portStatus->setText(text);
 }
 
 void PinscopeWindow::setTabOrder()

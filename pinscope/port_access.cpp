@@ -3,8 +3,9 @@
 
 namespace pinscope {
 
-PortAccess::PortAccess(std::vector<BackendOpener> openers)
+PortAccess::PortAccess(std::vector<BackendOpener> openers, AbsenceProbe probe)
     : m_openers(std::move(openers))
+    , m_probe(std::move(probe))
 {
 }
 
@@ -20,10 +21,12 @@ bool PortAccess::open()
     for (const BackendOpener &openBackend : m_openers) {
         if ((m_backend = openBackend())) {
             m_lastError = Error::None;
+            m_absence = Absence::Unknown;
             return true;
         }
     }
     m_lastError = Error::NoBackend;
+    m_absence = m_probe ? m_probe() : Absence::Unknown;
     return false;
 }
 

@@ -16,11 +16,20 @@ class PortAccess
 {
 public:
     enum class Error { None, NoBackend, NotOpen, NoRegister };
+    // Why no way reached a port, as far as the machine tells.
+    enum class Absence {
+        Unknown,
+        NoPort,   // the kernel lists no parallel port and no port device exists
+        NoDriver, // a port is listed but its device is missing: ppdev is not loaded
+        NoAccess, // the device is there but would not open: no permission
+    };
 
     // Returns a backend, or null when this way of reaching the port is unavailable.
     using BackendOpener = std::function<std::unique_ptr<PortBackend>()>;
+    // Asked once every opener has failed.
+    using AbsenceProbe = std::function<Absence()>;
 
-    explicit PortAccess(std::vector<BackendOpener> openers);
+    explicit PortAccess(std::vector<BackendOpener> openers, AbsenceProbe probe = {});
     ~PortAccess();
     PortAccess(const PortAccess &) = delete;
     PortAccess &operator=(const PortAccess &) = delete;
@@ -34,9 +43,14 @@ public:
 
     // How the last access went; the window tells the user when it failed.
     Error lastError() const { return m_lastError; }
+    // Why the last open() found no way to a port; Unknown after one that
+    // succeeded or without a probe.
+    Absence absence() const { return m_absence; }
 
 private:
     std::vector<BackendOpener> m_openers;
+    AbsenceProbe m_probe;
+    Absence m_absence = Absence::Unknown;
     std::unique_ptr<PortBackend> m_backend;
     Error m_lastError = Error::None;
 };

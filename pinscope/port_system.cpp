@@ -47,6 +47,36 @@ std::unique_ptr<PortBackend> openDirectBackend(const PortSystem &system, const s
     return PortSetBackend::create(std::move(entries));
 }
 
+namespace {
+
+// Any parportN device node under devRoot, listed by the kernel or not.
+bool anyPortDevice(const std::filesystem::path &devRoot)
+{
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(devRoot, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 7 && name.starts_with("parport")
+            && name.find_first_not_of("0123456789", 7) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+PortAccess::Absence portAbsence(const PortSystem &system)
+{
+    const std::vector<parport::KernelPort> kernelPorts = parport::listKernelPorts(system.procRoot);
+    if (kernelPorts.empty())
+        return anyPortDevice(system.devRoot) ? PortAccess::Absence::Unknown : PortAccess::Absence::NoPort;
+    std::error_code error;
+    for (const parport::KernelPort &port : kernelPorts) {
+        if (std::filesystem::exists(parport::devicePath(system.devRoot, port.number), error))
+            return PortAccess::Absence::NoAccess;
+    }
+    return PortAccess::Absence::NoDriver;
+}
+
 std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system)
 {
     return {

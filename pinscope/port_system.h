@@ -35,6 +35,12 @@ std::unique_ptr<PortBackend> openPpdevBackend(const PortSystem &system);
 // missing. Null when none opens.
 std::unique_ptr<PortBackend> openDirectBackend(const PortSystem &system, const std::vector<quint16> &bases);
 
+// Why the ports of this machine cannot be reached: no port at all (the kernel
+// lists none and no parportN device exists), a listed port without its device
+// (ppdev not loaded), or devices that exist and would not open (permission).
+// Unknown when none of these fits.
+PortAccess::Absence portAbsence(const PortSystem &system);
+
 // The ways to reach the port, best first: ppdev, then direct I/O at the four
 // bases of the port address list.
 std::vector<PortAccess::BackendOpener> backendOpeners(const PortSystem &system);

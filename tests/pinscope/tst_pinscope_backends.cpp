@@ -113,6 +113,8 @@ private slots:
     void regularFileIsNoPort();
     void directIoOnlyWhereTheKernelListsNoPort_data();
     void directIoOnlyWhereTheKernelListsNoPort();
+    void whyNoPortIsReached_data();
+    void whyNoPortIsReached();
 };
 
 void TestPinscopeBackends::addressReachesItsDevice_data()
@@ -265,6 +267,56 @@ void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort()
     QCOMPARE(devices.directAsked, directAsked);
     port.readByte(888);
     QCOMPARE(devices.log, reading378h);
+}
+
+
+Q_DECLARE_METATYPE(PortAccess::Absence)
+
+// What the window says when nothing opens: a machine with no port at all is
+// told so, and the ppdev advice is kept for a listed port whose node is missing.
+void TestPinscopeBackends::whyNoPortIsReached_data()
+{
+    QTest::addColumn<bool>("listed"); // the kernel's typical list, or an empty one
+    QTest::addColumn<bool>("procMissing"); // no /proc/sys/dev/parport at all
+    QTest::addColumn<QStringList>("nodes"); // under /dev
+    QTest::addColumn<PortAccess::Absence>("absence");
+    QTest::newRow("no port, no node") << false << false << QStringList{} << PortAccess::Absence::NoPort;
+    QTest::newRow("no parport folder, no node") << false << true << QStringList{} << PortAccess::Absence::NoPort;
+    QTest::newRow("no port, other devices")
+        << false << false << QStringList{"lp0", "parport", "parportx", "ttyS0"} << PortAccess::Absence::NoPort;
+    QTest::newRow("a node, no listed port") << false << false << QStringList{"parport0"}
+                                            << PortAccess::Absence::Unknown;
+    QTest::newRow("listed, no node") << true << false << QStringList{} << PortAccess::Absence::NoDriver;
+    QTest::newRow("listed, node does not open") << true << false << QStringList{"parport1"}
+                                                << PortAccess::Absence::NoAccess;
+}
+
+void TestPinscopeBackends::whyNoPortIsReached()
+{
+    QFETCH(bool, listed);
+    QFETCH(bool, procMissing);
+    QFETCH(QStringList, nodes);
+    QFETCH(PortAccess::Absence, absence);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString proc = dir.filePath(QStringLiteral("proc"));
+    const QString dev = dir.filePath(QStringLiteral("dev"));
+    if (listed)
+        parport::test::makeTypicalProcTree(proc);
+    else if (!procMissing)
+        QDir().mkpath(proc + "/default");
+    QDir().mkpath(dev);
+    for (const QString &node : nodes)
+        writeFile(dev + u'/' + node, {});
+
+    PortSystem system;
+    system.procRoot = toPath(proc);
+    system.devRoot = toPath(dev);
+    system.openPpdev = [](const std::filesystem::path &) { return std::unique_ptr<parport::Port>(); };
+    system.openDirect = [](quint16) { return std::unique_ptr<parport::Port>(); };
+    PortAccess port(backendOpeners(system), [system] { return portAbsence(system); });
+    QVERIFY(!port.open());
+    QCOMPARE(port.absence(), absence);
 }
 
 QTEST_MAIN(TestPinscopeBackends)

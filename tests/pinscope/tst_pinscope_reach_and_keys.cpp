@@ -4,9 +4,12 @@
 // Tab reaches the bit buttons and Space presses the one in focus.
 #include "window_rig.h"
 
+#include "background_art.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
 
 namespace {
 
@@ -40,6 +43,10 @@ class TestPinscopeReachAndKeys : public QObject
     Q_OBJECT
 private slots:
     void notOpenIsSaidAndNoBitLooksSet();
+    void whyNotOpenIsSaid_data();
+    void whyNotOpenIsSaid();
+    void messageFitsItsFrame_data();
+    void messageFitsItsFrame();
     void portWithoutRegisterIsSaid_data();
     void portWithoutRegisterIsSaid();
     void buttonsTellBitAndPin_data();
@@ -60,6 +67,72 @@ void TestPinscopeReachAndKeys::notOpenIsSaidAndNoBitLooksSet()
     QCOMPARE(rig.window->portStatus()->text(), QStringLiteral("278h: not open \u2014 load the ppdev module"));
     QVERIFY(rig.sim.log().empty());
     QVERIFY(rig.prompter.shown.empty()); // said in the window, no box
+}
+
+Q_DECLARE_METATYPE(PortAccess::Absence)
+
+void TestPinscopeReachAndKeys::whyNotOpenIsSaid_data()
+{
+    QTest::addColumn<PortAccess::Absence>("absence");
+    QTest::addColumn<QString>("status");
+    // Not "load the ppdev module": there is nothing it could open.
+    QTest::newRow("no port at all") << PortAccess::Absence::NoPort << "This computer has no parallel port";
+    QTest::newRow("listed, no ppdev node") << PortAccess::Absence::NoDriver
+                                           << QStringLiteral("378h: not open \u2014 load the ppdev module");
+    QTest::newRow("node refused") << PortAccess::Absence::NoAccess
+                                  << QStringLiteral("378h: not open \u2014 no permission (group lp)");
+    QTest::newRow("cannot tell") << PortAccess::Absence::Unknown << "378h: not open";
+}
+
+void TestPinscopeReachAndKeys::whyNotOpenIsSaid()
+{
+    QFETCH(PortAccess::Absence, absence);
+    QFETCH(QString, status);
+    Rig rig(0, 0, false, absence);
+    QCOMPARE(rig.window->portStatus()->text(), status);
+}
+
+// The longest line the window can show stays inside the etched panel around
+// the controls, below the bit frames: whatever the desktop's face and scale
+// (the test runs again with QT_SCALE_FACTOR=2).
+void TestPinscopeReachAndKeys::messageFitsItsFrame_data()
+{
+    QTest::addColumn<PortAccess::Absence>("absence");
+    QTest::addColumn<int>("port");
+    QTest::newRow("no port at all") << PortAccess::Absence::NoPort << 0;
+    QTest::newRow("no ppdev") << PortAccess::Absence::NoDriver << 3; // "2BCh", a wide address
+    QTest::newRow("no permission") << PortAccess::Absence::NoAccess << 3;
+}
+
+void TestPinscopeReachAndKeys::messageFitsItsFrame()
+{
+    QFETCH(PortAccess::Absence, absence);
+    QFETCH(int, port);
+    Rig rig(0, 0, false, absence);
+    rig.window->portList()->setCurrentIndex(port);
+    rig.window->refresh();
+    const QLabel *line = rig.window->portStatus();
+    QVERIFY(!line->text().isEmpty());
+    // Where the text is drawn, in the window's pixels.
+    const QFontMetrics metrics(line->font());
+    const QRect text = QStyle::alignedRect(Qt::LeftToRight, line->alignment(),
+                                           QSize(metrics.horizontalAdvance(line->text()), metrics.height()),
+                                           line->contentsRect())
+                           .translated(line->pos());
+    // The room inside the panel's lines, and the bottom of the bit frames above.
+    const QRect panel = BackgroundArt::panelInside();
+    const QImage art = rig.window->background()->pixmap().toImage();
+    QCOMPARE(art.pixelColor(panel.center().x(), panel.bottom() + 1), QColor(0x0f, 0x11, 0x14)); // its line
+    QVERIFY(art.pixelColor(panel.center().x(), panel.bottom()) != QColor(0x0f, 0x11, 0x14));
+    const int framesBottom = rig.window->findChild<QWidget *>("dataBitFrame")->geometry().bottom();
+    QVERIFY2(panel.contains(text), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9 (scale %10)")
+                                                  .arg(line->text())
+                                                  .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())
+                                                  .arg(panel.x()).arg(panel.y()).arg(panel.width())
+                                                  .arg(panel.height())
+                                                  .arg(rig.window->devicePixelRatioF())));
+    QVERIFY(text.top() > framesBottom);
+    QVERIFY(line->geometry().contains(text));
 }
 
 void TestPinscopeReachAndKeys::portWithoutRegisterIsSaid_data()

@@ -32,24 +32,28 @@ inline std::vector<Access> eightReads(quint16 address, quint8 value)
 }
 
 // A window over a simulated port whose data and control registers at 378h
-// start with the given values.
+// start with the given values. A port that does not open is missing for the
+// reason given (by default: listed, but ppdev is not loaded).
 struct Rig
 {
     using Registers = std::vector<std::pair<quint16, quint8>>;
 
-    explicit Rig(quint8 data = 0, quint8 control = 0, bool portOpens = true)
-        : Rig(Registers{{0x378, data}, {0x37A, control}}, portOpens)
+    explicit Rig(quint8 data = 0, quint8 control = 0, bool portOpens = true,
+                 PortAccess::Absence absence = PortAccess::Absence::NoDriver)
+        : Rig(Registers{{0x378, data}, {0x37A, control}}, portOpens, absence)
     {
     }
 
-    explicit Rig(const Registers &registers, bool portOpens = true)
+    explicit Rig(const Registers &registers, bool portOpens = true,
+                 PortAccess::Absence absence = PortAccess::Absence::NoDriver)
     {
         for (const auto &[address, value] : registers)
             sim.set(address, value);
         std::vector<PortAccess::BackendOpener> openers;
         if (portOpens)
             openers.push_back([this] { return sim.connect(); });
-        window = std::make_unique<PinscopeWindow>(std::make_unique<PortAccess>(std::move(openers)), prompter);
+        window = std::make_unique<PinscopeWindow>(
+            std::make_unique<PortAccess>(std::move(openers), [absence] { return absence; }), prompter);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

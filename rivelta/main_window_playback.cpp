@@ -176,7 +176,7 @@ void MainWindow::showState()
     state.startRow = pattern().startRow();
     state.stopRow = pattern().stopRow();
     state.msPerStep = stepMilliseconds();
-    state.pluginName = m_pluginHost.count() >= 1 ? m_pluginHost.name(1) : QString();
+    state.pluginName = m_pluginHost.shownName(1);
     state.pluginProblem = m_pluginProblem;
     state.filePath = m_currentFileName;
     state.modified = pattern().modified();

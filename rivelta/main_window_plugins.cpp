@@ -51,6 +51,12 @@ bool replacePlugin(rivelta::PluginHost &host, QAction *configure, QAction *unloa
 
 namespace rivelta {
 
+
+// A Load that fails leaves the plugin loaded before in use, so what is loaded,
+// what the status bar names and what the next start reloads stay one and the
+// same: a file that is no plugin at all is refused before the loaded plugin is
+// touched (no blackout, no new start of its output); one that fails inside its
+// entry points had it freed, and it is loaded again.
 void MainWindow::onPluginLoadTriggered()
 {
     if (!m_prompter->chooseFile(m_openPluginDialog))
@@ -62,12 +68,25 @@ void MainWindow::onPluginLoadTriggered()
     // A named pipe or a device would block the loader, or worse.
     if (!rivelta::isRegularFile(path))
         throw rivelta::Error(QStringLiteral("Cannot open file %1").arg(rivelta::shownInBox(path)));
-    m_pluginProblem.clear();
-    if (replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path))
-        m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
-    else
-        m_prompter->message(QStringLiteral("Error"), loadFailedText(m_pluginHost.loadError()),
-                            rivelta::Prompter::Icon::Error);
+    const QString previous = m_pluginHost.path(1);
+    QString why = previous.isEmpty() ? QString() : rivelta::PluginHost::checkLibrary(path);
+    if (why.isEmpty()) {
+        if (replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, path)) {
+            m_pluginProblem.clear();
+            m_settings->writeText(names::kBRXPFilename, path); // a failure reaches the error box
+            return;
+        }
+        why = m_pluginHost.loadError();
+        if (!previous.isEmpty()
+            && !replacePlugin(m_pluginHost, m_pluginConfigureAction, m_pluginUnloadAction, previous))
+            m_pluginProblem = QStringLiteral("%1 could not be loaded").arg(QFileInfo(previous).fileName());
+    }
+    QString text = loadFailedText(why);
+    if (m_pluginHost.count() >= 1)
+        text += QStringLiteral("\rThe output plugin loaded before stays in use: %1")
+                    .arg(rivelta::shownInBox(m_pluginHost.shownName(1)));
+    showState(); // before the box: its modal loop shows the window as it now is
+    m_prompter->message(QStringLiteral("Error"), text, rivelta::Prompter::Icon::Error);
 }
 
 void MainWindow::onPluginConfigureTriggered()

@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <exception>
 #include <filesystem>
 
@@ -103,6 +104,27 @@ PluginHost::~PluginHost()
     freeAll();
 }
 
+// What a loaded library lacks to be a plugin; empty when nothing.
+QString PluginHost::libraryError(const PluginLibrary &library)
+{
+    if (QString why = nonFunctionExport(library); !why.isEmpty())
+        return why;
+    for (const char *required : {"BRX_getnch", "BRX_getname"})
+        if (!library.symbol(required))
+            return missingExport(required);
+    return {};
+}
+
+QString PluginHost::checkLibrary(const QString &path)
+{
+    PluginLibrary library;
+    if (!library.load(loaderPath(path)))
+        return loaderError(library.errorString());
+    QString why = libraryError(library);
+    library.unload();
+    return why;
+}
+
 // Runs the plugin's steps of a load. Empty on success, else why it failed;
 // an entry point's exception reaches the caller as rivelta::Error.
 QString PluginHost::initialiseSlot(Slot &slot)
@@ -139,6 +161,7 @@ bool PluginHost::load(const QString &path)
     }
     Slot &slot = m_slots[size_t(m_count)];
     slot = Slot{};
+    slot.path = path;
     if (!slot.library.load(loaderPath(path))) {
         m_loadError = loaderError(slot.library.errorString());
         return false;
@@ -215,6 +238,20 @@ QString PluginHost::name(int32_t slot) const
 {
     const Slot *s = slotInUse(slot);
     return s ? QString::fromLocal8Bit(s->name) : QString();
+}
+
+QString PluginHost::path(int32_t slot) const
+{
+    const Slot *s = slotInUse(slot);
+    return s ? s->path : QString();
+}
+
+QString PluginHost::shownName(int32_t slot) const
+{
+    const Slot *s = slotInUse(slot);
+    if (!s)
+        return {};
+    return s->name.isEmpty() ? QFileInfo(s->path).fileName() : QString::fromLocal8Bit(s->name);
 }
 
 // The slot, when it holds a plugin; null for -1, a slot past the count, or a

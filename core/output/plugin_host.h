@@ -47,6 +47,13 @@ public:
     // library lacked or threw. Empty after a load that succeeded.
     QString loadError() const { return m_loadError; }
 
+    // Whether the file at path could be a plugin at all, without a call into
+    // it and without touching the table: the library loads, and exports
+    // BRX_getnch and BRX_getname as functions and no entry point as data.
+    // Empty when it could; else why not, in load()'s words. The library is
+    // unloaded again (its own start-up and tear-down code does run).
+    static QString checkLibrary(const QString &path);
+
     // For every slot in use: BRX_done, then unload. A failure shows
     // "Error : Could not free BRX plugin: <name>" through the message handler
     // and the next slot is still freed (a slot whose BRX_done failed stays
@@ -75,6 +82,11 @@ public:
     uint8_t channelCount(int32_t slot) const;
     // The slot's display name; empty for a slot not in use.
     QString name(int32_t slot) const;
+    // The path the slot's plugin was loaded from; empty for a slot not in use.
+    QString path(int32_t slot) const;
+    // What names the slot's plugin to the user: its display name, or its
+    // file's name when it gave none; empty for a slot not in use.
+    QString shownName(int32_t slot) const;
 
     // The window installs a plain box (caption "Rivelta", no icon, OK);
     // until then, and after an empty handler, messages go to the log.
@@ -84,6 +96,7 @@ private:
     struct Slot
     {
         PluginLibrary library;
+        QString path;
         QByteArray name;             // 8-bit characters, copied from BRX_getname
         uint8_t channelCount = 0;
         BRX_datain_fn datain = nullptr;
@@ -92,6 +105,7 @@ private:
     };
 
     static QString initialiseSlot(Slot &slot);
+    static QString libraryError(const PluginLibrary &library);
     const Slot *slotInUse(int32_t slot) const;
     void showMessage(const QString &text) const;
 

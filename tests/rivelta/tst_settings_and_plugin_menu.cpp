@@ -8,6 +8,7 @@
 #include "settings_names.h"
 #include "settings_store.h"
 #include "show_engine.h"
+#include "status_bar.h"
 #include "main_window.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ private slots:
     void loadConfigureUnload();
     void failingLoadWhileAnotherIsLoaded_data();
     void failingLoadWhileAnotherIsLoaded();
+    void failingLoadKeepsTheRememberedPluginsProblem();
     void loadingAnotherPluginReplacesTheFirst();
     void loadThatPicksNothingLoadableChangesNothing_data();
     void loadThatPicksNothingLoadableChangesNothing();
@@ -478,41 +480,75 @@ void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded_data()
 {
     QTest::addColumn<QString>("failing");
     QTest::addColumn<QString>("reason"); // part of the line below the fixed sentence
+    QTest::addColumn<bool>("freedFirst"); // only its entry points told it was no plugin
     // The system loader's words name the file.
-    QTest::newRow("no library") << plugin("BRX_Broken") << plugin("BRX_Broken") + ": ";
-    QTest::newRow("no BRX_getname") << plugin("BRX_NoGetname") << "does not export BRX_getname";
-    QTest::newRow("throws in BRX_getnch") << plugin("BRX_ThrowGetnch") << "BRX_getnch refused";
-    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit") << "BRX_init refused";
+    QTest::newRow("no library") << plugin("BRX_Broken") << plugin("BRX_Broken") + ": " << false;
+    QTest::newRow("no BRX_getname") << plugin("BRX_NoGetname") << "does not export BRX_getname" << false;
+    QTest::newRow("throws in BRX_getnch") << plugin("BRX_ThrowGetnch") << "BRX_getnch refused" << true;
+    QTest::newRow("throws in BRX_init") << plugin("BRX_ThrowInit") << "BRX_init refused" << true;
 }
 
+// A failed Load leaves one state: the plugin loaded before is in use, the
+// status bar names it, and the next start reloads it.
 void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
 {
     QFETCH(QString, failing);
     QFETCH(QString, reason);
+    QFETCH(bool, freedFirst);
     const QString recorder = plugin("BRX_Recorder");
     {
         auto w = openWindow();
         m_prompter->files << recorder << failing;
         w->m_pluginLoadAction->trigger();
+        const qsizetype before = recorderLog().size();
         w->m_pluginLoadAction->trigger();
-        // The plugin loaded before got its BRX_done and went away first.
-        QCOMPARE(recorderLog().mid(0, 6),
-                 QStringList({"load", "getnch", "getname", "init", "done", "unload"}));
+        // The failing file's own start-up and tear-down may stand in the log;
+        // the plugin in use ended and started again only when the failing
+        // one's entry points were called.
+        const QStringList log = recorderLog().mid(before);
+        QCOMPARE(log.count("done"), freedFirst ? 1 : 0);
+        if (freedFirst)
+            QCOMPARE(log.mid(log.size() - 4), QStringList({"load", "getnch", "getname", "init"}));
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages[0].caption, "Error");
         const QStringList lines = m_prompter->messages[0].text.split(u'\r');
-        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.mid(0, 2).join(u'\r'), kLoadFailed);
         QVERIFY2(lines[2].contains(reason), qPrintable(lines[2]));
+        QCOMPARE(lines[3], QStringLiteral("The output plugin loaded before stays in use: Recorder"));
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
-        QCOMPARE(w->pluginHost().count(), 0);
-        QVERIFY(pluginItemsEnabled(*w, false));
+        QCOMPARE(w->pluginHost().count(), 1);
+        QCOMPARE(w->pluginHost().path(1), recorder);
+        QVERIFY(pluginItemsEnabled(*w, true));
+        w->showState();
+        QVERIFY2(w->m_statusBar->panelText(0).contains(QString::fromUtf8("→ Recorder —")),
+                 qPrintable(w->m_statusBar->panelText(0)));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
     }
-    // So the next run loads the one that loaded last.
+    // And the next run loads the same one.
     auto w = openWindow();
-    QCOMPARE(w->pluginHost().count(), 1);
+    QCOMPARE(w->pluginHost().path(1), recorder);
     QVERIFY(pluginItemsEnabled(*w, true));
+}
+
+// Without a plugin in use, a failed Load keeps the status bar's word on the
+// remembered one that the next start tries again.
+void TestSettingsPluginMenu::failingLoadKeepsTheRememberedPluginsProblem()
+{
+    saveAll(kDefault, "/rigs", "/shows", plugin("BRX_ThrowInit"));
+    auto w = openWindow();
+    QCOMPARE(w->pluginHost().count(), 0);
+    const QString before = w->m_statusBar->panelText(0);
+    QVERIFY2(before.contains("BRX_ThrowInit.so could not be loaded"), qPrintable(before));
+    m_prompter->files << plugin("BRX_Broken");
+    w->m_pluginLoadAction->trigger();
+    QCOMPARE(m_prompter->messages.size(), 1);
+    QCOMPARE(m_prompter->messages[0].text.split(u'\r').size(), 3); // nothing stays in use
+    QCOMPARE(w->pluginHost().count(), 0);
+    QVERIFY(pluginItemsEnabled(*w, false));
+    w->showState();
+    QCOMPARE(w->m_statusBar->panelText(0), before);
+    QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_ThrowInit"));
 }
 
 void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
@@ -521,7 +557,11 @@ void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
     m_prompter->files << plugin("BRX_Recorder") << plugin("BRX_Minimal");
     w->m_pluginLoadAction->trigger();
     w->m_pluginLoadAction->trigger();
-    QCOMPARE(recorderLog().mid(4, 2), QStringList({"done", "unload"}));
+    // The new file is looked at first ("load", "unload": its own start-up and
+    // tear-down, nothing called), then the first plugin goes, then the new
+    // one comes.
+    QCOMPARE(recorderLog().mid(4),
+             QStringList({"load", "unload", "done", "unload", "load", "getnch", "getname"}));
     QCOMPARE(w->pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Minimal"));

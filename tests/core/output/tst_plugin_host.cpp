@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -466,6 +467,50 @@ private slots:
         m_host->freeAll();
         QCOMPARE(log().mid(log().size() - 2), QStringList({"done", "unload"}));
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // What a Load asks before it frees the plugin in use: could the file be a
+    // plugin at all? Nothing in it is called, and the table is not touched.
+    void checkLibraryCallsNothing_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a plugin") << "BRX_Recorder" << QString();
+        QTest::newRow("only the required two") << "BRX_Minimal" << QString();
+        // Only the calls can tell.
+        QTest::newRow("throws in BRX_init") << "BRX_ThrowInit" << QString();
+        QTest::newRow("no BRX_getname") << "BRX_NoGetname" << "The library does not export BRX_getname";
+        QTest::newRow("BRX_datain is data")
+            << "BRX_DataDatain" << "BRX_datain is exported as data, not as a function";
+        QTest::newRow("not a library") << "BRX_Broken" << QString::fromLocal8Bit(brokenLibraryError());
+        QTest::newRow("no such file") << "BRX_Missing" << "not a regular file";
+    }
+    void checkLibraryCallsNothing()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, reason);
+        QFile::remove(logPath(QStringLiteral("first.log")));
+        recordInto(QStringLiteral("first.log"), "First");
+        // Another file than any checked: a check of the file in use would share its handle.
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_NullName"))));
+        recordInto(QStringLiteral("calls.log"), "Second");
+        const QString path = pluginPath(plugin);
+        QCOMPARE(PluginHost::checkLibrary(path), reason);
+        const QStringList calls = log();
+        QVERIFY2(calls.isEmpty() || calls == QStringList({"load", "unload"}), qPrintable(calls.join(u',')));
+        QVERIFY(!stillLoaded(path));
+        QCOMPARE(m_host->count(), 1);
+        QCOMPARE(m_host->path(1), pluginPath(QStringLiteral("BRX_NullName")));
+        QCOMPARE(log(QStringLiteral("first.log")), QStringList({"load", "getnch", "getname", "init"}));
+    }
+
+    // The status bar and the player name a plugin that gave no name by its file.
+    void shownNameFallsBackOnTheFile()
+    {
+        QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_NullName"))));
+        QCOMPARE(m_host->name(1), QString());
+        QCOMPARE(m_host->shownName(1), QFileInfo(pluginPath(QStringLiteral("BRX_NullName"))).fileName());
+        QCOMPARE(m_host->shownName(2), QString());
     }
 
     // The guide's example is these very files, and it loads.

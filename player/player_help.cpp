@@ -108,6 +108,13 @@ STATUS LINE
     On a terminal, standard error shows the row played, the loop, the time
     since the start and the mean and worst period between steps.
 
+PLUGIN STATUS
+    A plugin that reports how it is doing (BRX_Network and BRX_OLA do) is
+    heard on standard error, even with -q: a warning at the start when its
+    output goes nowhere ("warning: Network: not configured: nothing is
+    sent"), and its line whenever it changes during the show (read at most
+    once a second). The show plays on either way.
+
 EXIT STATUS
     0   the show ended normally (end condition or signal)
     1   the system refused something the player needs

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "show_status.h"
 
+#include "exit_status.h"
+
 #include <cstdio>
 
 namespace rivelta {
@@ -48,6 +50,7 @@ std::chrono::milliseconds StatusPrinter::refresh() const
 
 void StatusPrinter::update()
 {
+    writeNotes();
     if (m_mode == Mode::InPlace) {
         write(statusLine(m_status), true);
     } else if (m_mode == Mode::Lines) {
@@ -61,6 +64,7 @@ void StatusPrinter::update()
 
 void StatusPrinter::finish()
 {
+    writeNotes();
     if (m_mode == Mode::Off)
         return;
     write(statusLine(m_status), m_mode == Mode::InPlace);
@@ -81,6 +85,20 @@ void StatusPrinter::write(const QString &line, bool inPlace)
     }
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+void StatusPrinter::writeNotes()
+{
+    const QStringList notes = m_status.notes.take();
+    if (notes.isEmpty())
+        return;
+    if (m_shownWidth > 0) {
+        // Off the terminal's line, so the note starts on a clean one.
+        std::fputs(QStringLiteral("\r%1\r").arg(QString(m_shownWidth, u' ')).toLocal8Bit().constData(), stderr);
+        m_shownWidth = 0;
+    }
+    for (const QString &note : notes)
+        tellUser(note);
 }
 
 } // namespace rivelta

@@ -10,6 +10,7 @@
 #include "show_engine.h"
 #include "plugin_host.h"
 #include "plugin_loading.h"
+#include "plugin_status_notes.h"
 #include "regular_file.h"
 #include "show_music.h"
 #include "show_run.h"
@@ -83,8 +84,10 @@ QList<web::PluginState> pluginStates(const PluginHost &host, int count)
 }
 
 // Plays until the end condition or a stop. A plugin's failure leaves as Error.
-void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &watcher, ShowStatus &status,
-             WebBridge *bridge)
+// What the plugins say of themselves is told as it changes, on the machine's
+// time whatever clock the show runs on; the show plays on whatever they say.
+void runShow(ShowEngine &engine, PluginHost &host, PluginStatusNotes &pluginNotes, const StopCondition &stop,
+             const StopWatcher &watcher, ShowStatus &status, WebBridge *bridge)
 {
     ShowRun run(engine);
     Clock &clock = engine.clock();
@@ -108,6 +111,8 @@ void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &w
         if (web)
             web->afterSteps();
         publish(status, run, engine);
+        for (const QString &note : pluginNotes.poll(host, PluginStatusNotes::Clock::now()))
+            status.notes.push(note);
     }
 }
 
@@ -115,8 +120,8 @@ void runShow(ShowEngine &engine, const StopCondition &stop, const StopWatcher &w
 // the song (or plays it again), at a signal, or at its limits. Limits of
 // time run on the machine's clock, since a song that starts again starts its
 // clock again. The song stops before the lights go dark.
-int runSongShow(ShowEngine &engine, audio::SongPlayer &song, const PlayerOptions &options,
-                const StopWatcher &watcher, ShowStatus &status)
+int runSongShow(ShowEngine &engine, audio::SongPlayer &song, PluginHost &host, PluginStatusNotes &pluginNotes,
+                const PlayerOptions &options, const StopWatcher &watcher, ShowStatus &status)
 {
     using audio::SongPlayer;
     std::atomic<bool> ended{false};
@@ -156,6 +161,8 @@ int runSongShow(ShowEngine &engine, audio::SongPlayer &song, const PlayerOptions
             if (!run.wake())
                 break;
             publish(status, run, engine);
+            for (const QString &note : pluginNotes.poll(host, PluginStatusNotes::Clock::now()))
+                status.notes.push(note);
         }
     } catch (...) {
         song.close();
@@ -224,6 +231,9 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         return kExitPlugin;
     }
 
+    PluginStatusNotes pluginNotes(host, PluginStatusNotes::Clock::now()); // the load has read every status
+    for (const QString &note : pluginNotes.takeStartNotes())
+        status.notes.push(note);
     int exitStatus = kExitOk;
     try {
         ShowEngine engine(music ? static_cast<Clock &>(song.clock()) : clock, host);
@@ -236,9 +246,9 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         const WebWakerScope waker(web, engine.clock());
         if (music) {
             engine.followClock({music->offset, songStepLength(*music, options, interval)});
-            exitStatus = runSongShow(engine, song, options, watcher, status);
+            exitStatus = runSongShow(engine, song, host, pluginNotes, options, watcher, status);
         } else {
-            runShow(engine, options.stop, watcher, status, web);
+            runShow(engine, host, pluginNotes, options.stop, watcher, status, web);
         }
     } catch (const Error &e) {
         tellUser(e.message());

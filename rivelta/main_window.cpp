@@ -80,6 +80,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     bindHandlers();
     createPlaybackTimer();
     createRecovery();
+    createStatusPoll();
     showSpeedHint();
     m_windowBounds = new rivelta::WindowBounds(this);
     setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));

@@ -360,6 +360,7 @@ private:
     void writeRecoveryCopy(bool wait);
     void dropRecoveryCopy();   // after a clean save, and at a clean exit
     void offerLeftCopies();    // at start
+    void createStatusPoll();
     // main_window_help.cpp: a shipped page in the guide window
     void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll
@@ -377,6 +378,8 @@ private:
     // Playback: the engine on the monotonic clock, sending to the plugin host.
     rivelta::MonotonicClock m_clock;
     std::unique_ptr<rivelta::ShowEngine> m_engine;
+    // Reads the plugin's status again once a second, between ticks.
+    QTimer *m_statusPollTimer = nullptr;
     // The per-user settings, open on their key from startUp to shutDown.
     std::unique_ptr<rivelta::SettingsStore> m_settings;
     int m_rememberedRow = 0;

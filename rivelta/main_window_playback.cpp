@@ -7,6 +7,7 @@
 #include "outside_text.h"
 #include "output_strip.h"
 #include "paint_box.h"
+#include "plugin_status.h"
 #include "show_engine.h"
 #include "speed_interval.h"
 #include "row_ruler.h"
@@ -176,7 +177,8 @@ void MainWindow::showState()
     state.startRow = pattern().startRow();
     state.stopRow = pattern().stopRow();
     state.msPerStep = stepMilliseconds();
-    state.pluginName = m_pluginHost.shownName(1);
+    // What the plugin says of itself stands in for its name.
+    state.pluginName = rivelta::shownStatus(m_pluginHost.shownName(1), m_pluginHost.status(1));
     state.pluginProblem = m_pluginProblem;
     state.filePath = m_currentFileName;
     state.modified = pattern().modified();

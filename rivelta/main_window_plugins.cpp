@@ -7,6 +7,7 @@
 #include "plugin_guide.h"
 #include "plugin_host.h"
 #include "plugin_reload.h"
+#include "plugin_status_poll.h"
 #include "regular_file.h"
 #include "settings_names.h"
 #include "settings_store.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace names = rivelta::settings;
 
@@ -91,7 +93,14 @@ void MainWindow::onPluginLoadTriggered()
 
 void MainWindow::onPluginConfigureTriggered()
 {
-    m_pluginHost.showAbout(1);
+    // What the user changed there shows at once, even when BRX_about failed.
+    try {
+        m_pluginHost.showAbout(1);
+    } catch (...) {
+        m_pluginHost.readStatus(1);
+        throw;
+    }
+    m_pluginHost.readStatus(1);
 }
 
 void MainWindow::onPluginUnloadTriggered()
@@ -101,6 +110,22 @@ void MainWindow::onPluginUnloadTriggered()
     m_settings->writeText(names::kBRXPFilename, QString());
     m_pluginConfigureAction->setEnabled(false);
     m_pluginUnloadAction->setEnabled(false);
+}
+
+// What the plugin says of itself is read again once a second, playing or not,
+// so the status bar follows a device unplugged or a service started. The
+// timer runs on this thread: a read never falls inside a tick.
+void MainWindow::createStatusPoll()
+{
+    m_statusPollTimer = new QTimer(this);
+    m_statusPollTimer->setObjectName(QStringLiteral("statusPollTimer"));
+    m_statusPollTimer->setInterval(
+        std::chrono::duration_cast<std::chrono::milliseconds>(rivelta::PluginStatusPoll::kPeriod));
+    connect(m_statusPollTimer, &QTimer::timeout, this, [this] {
+        if (!rivelta::PluginStatusPoll::readAll(m_pluginHost).empty())
+            showState();
+    });
+    m_statusPollTimer->start();
 }
 
 void MainWindow::onGetPluginsTriggered()

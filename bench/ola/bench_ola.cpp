@@ -4,6 +4,8 @@
 // steps, so every tick hands a frame on; "Unchanged" ticks repeat one step.
 // BRX_Network sends sACN to a receiver on 127.0.0.1 that a thread drains;
 // BRX_OLA hands its frames to a real olad (or, without one, to nobody).
+// BM_*_GetStatus: one BRX_getstatus call, which the host makes at most once a
+// second between two ticks.
 #include "brx_plugin.h"
 #include "draining_receiver.h"
 #include "olad_sandbox.h"
@@ -22,6 +24,7 @@ struct Plugin {
     void *lib = nullptr;
     BRX_datain_fn datain = nullptr;
     BRX_done_fn done = nullptr;
+    BRX_getstatus_fn getstatus = nullptr;
 
     explicit Plugin(const char *path)
     {
@@ -33,6 +36,7 @@ struct Plugin {
         reinterpret_cast<BRX_init_fn>(dlsym(lib, "BRX_init"))();
         datain = reinterpret_cast<BRX_datain_fn>(dlsym(lib, "BRX_datain"));
         done = reinterpret_cast<BRX_done_fn>(dlsym(lib, "BRX_done"));
+        getstatus = reinterpret_cast<BRX_getstatus_fn>(dlsym(lib, "BRX_getstatus"));
     }
     ~Plugin()
     {
@@ -59,6 +63,19 @@ void runTicks(benchmark::State &state, const char *path, bool changed)
     }
 }
 
+// After a tick, so the status has a frame behind it.
+void runGetStatus(benchmark::State &state, const char *path)
+{
+    Plugin plugin(path);
+    tick(plugin.datain, 1);
+    char line[256];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plugin.getstatus(line, int32_t(sizeof line)));
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(line);
+}
+
 const char *const kNetwork = RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so";
 const char *const kOla = RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so";
 
@@ -66,6 +83,8 @@ void BM_Network_TickChanged(benchmark::State &s) { runTicks(s, kNetwork, true); 
 void BM_Network_TickUnchanged(benchmark::State &s) { runTicks(s, kNetwork, false); }
 void BM_OLA_TickChanged(benchmark::State &s) { runTicks(s, kOla, true); }
 void BM_OLA_TickUnchanged(benchmark::State &s) { runTicks(s, kOla, false); }
+void BM_Network_GetStatus(benchmark::State &s) { runGetStatus(s, kNetwork); }
+void BM_OLA_GetStatus(benchmark::State &s) { runGetStatus(s, kOla); }
 
 bool writeFile(const QString &path, const QByteArray &text)
 {
@@ -79,6 +98,8 @@ BENCHMARK(BM_Network_TickChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OLA_TickChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Network_TickUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OLA_TickUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Network_GetStatus)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OLA_GetStatus)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace rivelta {
 
@@ -56,8 +57,11 @@ void callReporting(const QByteArray &plugin, const char *entry, Call call)
     }
 }
 
-constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init",
-                                        "BRX_datain", "BRX_about", "BRX_done"};
+constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init", "BRX_datain",
+                                        "BRX_about", "BRX_done", "BRX_getstatus"};
+
+// Room for the plugin's status line: more than a status bar shows.
+constexpr int32_t kStatusLineBytes = 256;
 
 // A library that exports an entry point's name as data would crash the first
 // call to it, perhaps only at a playback tick long after the load. The
@@ -149,6 +153,7 @@ QString PluginHost::initialiseSlot(Slot &slot)
     slot.datain = entryPoint<BRX_datain_fn>(slot.library, "BRX_datain");
     slot.about = entryPoint<BRX_about_fn>(slot.library, "BRX_about");
     slot.done = entryPoint<BRX_done_fn>(slot.library, "BRX_done");
+    slot.getstatus = entryPoint<BRX_getstatus_fn>(slot.library, "BRX_getstatus");
     return {};
 }
 
@@ -178,6 +183,7 @@ bool PluginHost::load(const QString &path)
         return false;
     }
     ++m_count;
+    readStatus(m_count);
     return true;
 }
 
@@ -228,6 +234,29 @@ void PluginHost::showAbout(int32_t slot) const
         callReporting(s->name, "BRX_about", [&] { s->about(); });
 }
 
+PluginStatus PluginHost::readStatus(int32_t slot)
+{
+    Slot *s = slotInUse(slot);
+    if (!s || !s->getstatus)
+        return {};
+    char line[kStatusLineBytes] = {};
+    try {
+        int32_t code = BRX_STATUS_FAILING;
+        callReporting(s->name, "BRX_getstatus", [&] { code = s->getstatus(line, kStatusLineBytes); });
+        line[kStatusLineBytes - 1] = '\0'; // a plugin that wrote to the end
+        s->status = pluginStatusFrom(code, line, kStatusLineBytes);
+    } catch (const Error &e) {
+        s->status = PluginStatus{true, PluginState::Failing, shownInBox(e.message())};
+    }
+    return s->status;
+}
+
+PluginStatus PluginHost::status(int32_t slot) const
+{
+    const Slot *s = slotInUse(slot);
+    return s ? s->status : PluginStatus{};
+}
+
 uint8_t PluginHost::channelCount(int32_t slot) const
 {
     const Slot *s = slotInUse(slot);
@@ -262,6 +291,11 @@ const PluginHost::Slot *PluginHost::slotInUse(int32_t slot) const
         return nullptr;
     const Slot &s = m_slots[size_t(slot - 1)];
     return s.library.isLoaded() ? &s : nullptr;
+}
+
+PluginHost::Slot *PluginHost::slotInUse(int32_t slot)
+{
+    return const_cast<Slot *>(std::as_const(*this).slotInUse(slot));
 }
 
 void PluginHost::showMessage(const QString &text) const

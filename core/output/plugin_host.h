@@ -8,6 +8,7 @@
 // Every call runs on the thread that owns the host; nothing here takes a lock.
 #include "frame_sink.h"
 #include "plugin_library.h"
+#include "plugin_status.h"
 
 #include <brx_plugin.h>
 
@@ -38,10 +39,11 @@ public:
     // Loads the library at path into slot count() + 1, then calls
     // BRX_getnch, BRX_getname and BRX_init, and looks up the other entry
     // points once: the library cannot change while it is loaded. True on
-    // success. On any failure, including a C++ exception thrown by one of
-    // those entry points, the library is unloaded again, the count stays, and
-    // false is returned: the caller decides what the user sees, and
-    // loadError() says why. False too when the table is full.
+    // success, once its status is read (readStatus). On any failure,
+    // including a C++ exception thrown by one of those entry points, the
+    // library is unloaded again, the count stays, and false is returned: the
+    // caller decides what the user sees, and loadError() says why. False too
+    // when the table is full.
     bool load(const QString &path);
     // Why the last load() failed: the system loader's own words, or what the
     // library lacked or threw. Empty after a load that succeeded.
@@ -76,6 +78,14 @@ public:
     // rivelta::Error.
     void showAbout(int32_t slot) const;
 
+    // Calls the slot's BRX_getstatus, keeps what it says and returns it. A
+    // plugin without one, an empty slot or slot -1 gives an unreported
+    // status. Never throws: an exception thrown by the plugin becomes a
+    // Failing status that says so.
+    PluginStatus readStatus(int32_t slot);
+    // What the slot's plugin said at the last readStatus.
+    PluginStatus status(int32_t slot) const;
+
     int32_t count() const { return m_count; }
     // The channel count the slot's plugin declared (low 8 bits of
     // BRX_getnch); 0 for a slot not in use.
@@ -102,11 +112,14 @@ private:
         BRX_datain_fn datain = nullptr;
         BRX_about_fn about = nullptr;
         BRX_done_fn done = nullptr;
+        BRX_getstatus_fn getstatus = nullptr;
+        PluginStatus status;
     };
 
     static QString initialiseSlot(Slot &slot);
     static QString libraryError(const PluginLibrary &library);
     const Slot *slotInUse(int32_t slot) const;
+    Slot *slotInUse(int32_t slot);
     void showMessage(const QString &text) const;
 
     std::array<Slot, kPluginSlots> m_slots;

@@ -159,8 +159,10 @@ OutputStatus NetworkOutput::status() const
                                  ? " (multicast)"
                                  : " (multicast through " + target_->interfaceAddress + ")";
     }
-    if (lookup_)
+    if (lookup_) {
         s.lookupHost = lookup_->host;
+        s.lookupFailed = lookup_->failed;
+    }
     s.packetsSent = packetsSent_;
     s.sendFailing = sendFailing_;
     s.lastError = lastError_;
@@ -219,6 +221,7 @@ void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &
     }
     recordErrorLocked(answer.error);
     lookup_->inFlight = false;
+    lookup_->failed = true;
     lookup_->notBefore = timer_->now() + kLookupRetry;
     wakeWorkerIfSoonerLocked();
 }

@@ -32,6 +32,7 @@ struct OutputStatus {
     bool configured = false;
     bool lookingUp = false;   // a host name is being looked up ...
     std::string lookupHost;   // ... this one
+    bool lookupFailed = false; // ... and the last try found nothing (lastError says why)
     std::string destination;  // what is sent where, for the user; empty while none
     uint64_t packetsSent = 0;
     bool sendFailing = false; // the last send failed and none has worked since
@@ -92,6 +93,7 @@ private:
         uint64_t generation = 0;
         TimePoint notBefore;
         bool inFlight = false; // asked, no answer yet
+        bool failed = false;   // the last answer found nothing
     };
     void applyLocked(const NetworkSettings &settings, std::optional<Endpoint> resolved);
     void run();

@@ -48,6 +48,19 @@ QString checkHost(const NetworkSettings &s)
     return {};
 }
 
+QString frameRateRule()
+{
+    return QStringLiteral("The maximum frame rate must be from 1 to %1 frames a second, "
+                          "or the standard rate.").arg(kMaxFrameRate);
+}
+
+std::optional<NetworkSettings> refused(QString *why, const QString &reason)
+{
+    if (why)
+        *why = reason;
+    return std::nullopt;
+}
+
 QString protocolKey(Protocol p) { return p == Protocol::Sacn ? "sacn" : "artnet"; }
 QString valuesKey(ValueMode v) { return v == ValueMode::OnOff ? "onoff" : "levels"; }
 
@@ -95,8 +108,7 @@ QString ValidateSettings(const NetworkSettings &s)
             return QStringLiteral("The network interface must be given by its IPv4 address.");
     }
     if (s.maxFrameRate < 0 || s.maxFrameRate > kMaxFrameRate)
-        return QStringLiteral("The maximum frame rate must be from 1 to %1 frames a second, "
-                              "or the standard rate.").arg(kMaxFrameRate);
+        return frameRateRule();
     if (s.cid.isNull())
         return QStringLiteral("The source id is missing.");
     return {};
@@ -120,21 +132,22 @@ QByteArray FormatSettings(const NetworkSettings &s)
     return text.toUtf8();
 }
 
-std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
+std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes, QString *why)
 {
     static const QStringList keys = {"version", "protocol", "delivery", "host", "universe",
                                      "start", "values", "interface", "cid"};
     // Files written before the frame rate was a setting lack it: the standard rate.
     static const QStringList optionalKeys = {"maxrate"};
+    const QString damaged = QStringLiteral("The settings file is damaged.");
     const auto split = brxplugin::splitKeyValueText(bytes, keys + optionalKeys);
     if (!split)
-        return std::nullopt;
+        return refused(why, damaged);
     QMap<QString, QString> fields = *split;
     qsizetype optionalFound = 0;
     for (const QString &key : optionalKeys)
         optionalFound += fields.contains(key) ? 1 : 0;
     if (fields.size() - optionalFound != keys.size() || fields["version"] != QString::number(kFormatVersion))
-        return std::nullopt;
+        return refused(why, damaged);
 
     NetworkSettings s;
     s.configured = true;
@@ -143,16 +156,16 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
     else if (fields["protocol"] == "artnet")
         s.protocol = Protocol::ArtNet;
     else
-        return std::nullopt;
+        return refused(why, damaged);
     if (fields["delivery"] != "unicast" && fields["delivery"] != "multicast")
-        return std::nullopt;
+        return refused(why, damaged);
     s.multicast = fields["delivery"] == "multicast";
     // Written trimmed, so read trimmed: the text must come back the same.
     s.host = fields["host"].trimmed();
     const auto universe = toInt(fields["universe"]);
     const auto start = toInt(fields["start"]);
     if (!universe || !start)
-        return std::nullopt;
+        return refused(why, damaged);
     s.universe = *universe;
     s.startAddress = *start;
     if (fields["values"] == "onoff")
@@ -160,17 +173,17 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes)
     else if (fields["values"] == "levels")
         s.values = ValueMode::Levels;
     else
-        return std::nullopt;
+        return refused(why, damaged);
     s.multicastInterface = fields["interface"];
     s.cid = QUuid::fromString(fields["cid"]);
     if (fields.contains("maxrate") && fields["maxrate"] != "standard") {
         const auto rate = toInt(fields["maxrate"]);
         if (!rate || *rate < 1) // 0 is written "standard"
-            return std::nullopt;
+            return refused(why, frameRateRule());
         s.maxFrameRate = *rate;
     }
-    if (!ValidateSettings(s).isEmpty())
-        return std::nullopt;
+    if (const QString problem = ValidateSettings(s); !problem.isEmpty())
+        return refused(why, problem);
     return s;
 }
 

@@ -40,7 +40,8 @@ QString ValidateSettings(const NetworkSettings &s);
 
 QByteArray FormatSettings(const NetworkSettings &s);
 // Empty when the text is damaged in any way: unknown or missing keys, bad
-// values, or settings that would not pass ValidateSettings.
-std::optional<NetworkSettings> ParseSettings(const QByteArray &text);
+// values, or settings that would not pass ValidateSettings. Then *why (when
+// given) says what is wrong, in ValidateSettings' words where it has them.
+std::optional<NetworkSettings> ParseSettings(const QByteArray &text, QString *why = nullptr);
 
 } // namespace brxnet

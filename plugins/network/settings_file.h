@@ -11,8 +11,10 @@ namespace brxnet {
 // Linux; the platform's per-user config folder elsewhere.
 QString SettingsFilePath();
 
-// A missing or damaged file gives DefaultSettings(): not configured.
-NetworkSettings LoadSettings(const QString &path);
+// A missing or damaged file gives DefaultSettings(): not configured. A file
+// that is there but cannot be used sets *problem (when given) to why, for the
+// user; a missing one leaves it empty.
+NetworkSettings LoadSettings(const QString &path, QString *problem = nullptr);
 
 // Written beside the target and renamed over it only when complete, so a
 // failed write leaves the old file whole. False with a message on failure.

@@ -42,23 +42,29 @@ QByteArray FormatSettings(const OlaSettings &s)
     return text.toUtf8();
 }
 
-std::optional<OlaSettings> ParseSettings(const QByteArray &bytes)
+std::optional<OlaSettings> ParseSettings(const QByteArray &bytes, QString *why)
 {
+    const auto refused = [why](const QString &reason) -> std::optional<OlaSettings> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const QString damaged = QStringLiteral("The settings file is damaged.");
     static const QStringList keys = {"version", "universe", "start", "values"};
     const auto fields = brxplugin::splitKeyValueText(bytes, keys);
     if (!fields || fields->size() != keys.size() || fields->value("version") != QString::number(kFormatVersion))
-        return std::nullopt;
+        return refused(damaged);
     const auto universe = toInt(fields->value("universe"));
     const auto start = toInt(fields->value("start"));
     const QString values = fields->value("values");
     if (!universe || !start || (values != "onoff" && values != "levels"))
-        return std::nullopt;
+        return refused(damaged);
     OlaSettings s;
     s.universe = *universe;
     s.startAddress = *start;
     s.values = values == "onoff" ? ValueMode::OnOff : ValueMode::Levels;
-    if (!ValidateSettings(s).isEmpty())
-        return std::nullopt;
+    if (const QString problem = ValidateSettings(s); !problem.isEmpty())
+        return refused(problem);
     return s;
 }
 

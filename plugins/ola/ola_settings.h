@@ -25,7 +25,9 @@ QString ValidateSettings(const OlaSettings &s);
 
 QByteArray FormatSettings(const OlaSettings &s);
 // Empty when the text is damaged in any way: unknown, repeated or missing
-// keys, bad values, or settings that would not pass ValidateSettings.
-std::optional<OlaSettings> ParseSettings(const QByteArray &text);
+// keys, bad values, or settings that would not pass ValidateSettings. Then
+// *why (when given) says what is wrong, in ValidateSettings' words where it
+// has them.
+std::optional<OlaSettings> ParseSettings(const QByteArray &text, QString *why = nullptr);
 
 } // namespace brxola

@@ -7,14 +7,19 @@
 #include "dialog_thread.h"
 #include "ola_output.h"
 #include "settings_file.h"
+#include "status_report.h"
 
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
 
 std::unique_ptr<brxola::OlaOutput> g_output;
 brxola::OlaSettings g_settings;
+QString g_settingsProblem; // why the settings file was not used; empty when it was, or there is none
+QString g_startFailure;    // why the engine did not start; empty when it did
 
 QString saveAndApply(const brxola::OlaSettings &s)
 {
@@ -22,6 +27,7 @@ QString saveAndApply(const brxola::OlaSettings &s)
     if (!brxola::SaveSettings(brxola::SettingsFilePath(), s, &error))
         return error; // nothing changes unless it is kept
     g_settings = s;
+    g_settingsProblem.clear();
     if (g_output)
         g_output->apply(s);
     return {};
@@ -35,14 +41,30 @@ BRX_API const char *BRX_CDECL BRX_getname(void) { return "OLA (olad)"; }
 
 BRX_API void BRX_CDECL BRX_init(void)
 {
+    g_startFailure.clear();
     try {
         g_output.reset(); // a second init without done starts afresh
-        g_settings = brxola::LoadSettings(brxola::SettingsFilePath());
+        g_settings = brxola::LoadSettings(brxola::SettingsFilePath(), &g_settingsProblem);
         // olad need not run: the engine connects in the background.
         g_output = std::make_unique<brxola::OlaOutput>(g_settings);
+    } catch (const std::exception &e) {
+        // Stay loaded; BRX_getstatus and BRX_about show the state.
+        g_startFailure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        // Stay loaded and silent; BRX_about shows the state.
+        g_startFailure = QStringLiteral("an unknown error");
     }
+}
+
+BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
+{
+    brxola::StatusReport report;
+    if (!g_output)
+        report = {brxola::ReportState::Failing, QStringLiteral("OLA: failing: could not start (%1)").arg(g_startFailure)};
+    else
+        report = brxola::ReportStatus(g_settingsProblem, g_output->status());
+    if (line && size > 0)
+        std::snprintf(line, size_t(size), "%s", report.line.toUtf8().constData());
+    return int32_t(report.state);
 }
 
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)

@@ -3,6 +3,8 @@
 
 #include "user_settings_file.h"
 
+#include <QFileInfo>
+
 namespace brxola {
 namespace {
 // A settings file is a few dozen bytes; anything far larger is not ours.
@@ -14,12 +16,19 @@ QString SettingsFilePath()
     return brxplugin::userSettingsFilePath(QStringLiteral("BRX_OLA.conf"));
 }
 
-OlaSettings LoadSettings(const QString &path)
+OlaSettings LoadSettings(const QString &path, QString *problem)
 {
+    QString why;
+    if (problem)
+        problem->clear();
     if (const auto bytes = brxplugin::readSettingsFile(path, kMaxFileSize)) {
-        if (auto s = ParseSettings(*bytes))
+        if (auto s = ParseSettings(*bytes, &why))
             return *s;
+    } else if (QFileInfo::exists(path)) {
+        why = QStringLiteral("The settings file cannot be read.");
     }
+    if (problem)
+        *problem = why;
     return OlaSettings{};
 }
 

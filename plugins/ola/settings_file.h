@@ -12,7 +12,9 @@ namespace brxola {
 QString SettingsFilePath();
 
 // A missing or damaged file gives the defaults: universe 1, address 1, on/off.
-OlaSettings LoadSettings(const QString &path);
+// A file that is there but cannot be used sets *problem (when given) to why,
+// for the user; a missing one leaves it empty.
+OlaSettings LoadSettings(const QString &path, QString *problem = nullptr);
 
 // Written beside the target and renamed over it only when complete, so a
 // failed write leaves the old file whole. False with a message on failure.

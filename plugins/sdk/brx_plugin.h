@@ -4,9 +4,9 @@
  *
  * An output plugin is a shared library (BRX_<name>.so on Linux, .dll on
  * Windows, .dylib on macOS) that exports the six entry points below by these
- * exact names. Rivelta looks each one up by name once, at load; only
- * BRX_getnch and BRX_getname are required, the other four may be left out
- * (their calls then do nothing).
+ * exact names, and may export a seventh, BRX_getstatus. Rivelta looks each
+ * one up by name once, at load; only BRX_getnch and BRX_getname are
+ * required, the others may be left out (their calls then do nothing).
  *
  * Every entry point uses the C calling convention (BRX_CDECL): a compiler
  * whose default is another one (MSVC's /Gz on 32-bit Windows) would
@@ -18,7 +18,8 @@
  * loop delivers it), so BRX_datain must work during BRX_about.
  *
  * Life of a plugin:  load -> BRX_getnch -> BRX_getname -> BRX_init
- *                    -> any number of BRX_datain / BRX_about
+ *                    -> BRX_getstatus
+ *                    -> any number of BRX_datain / BRX_about / BRX_getstatus
  *                    -> BRX_done -> unload
  *
  * A C++ exception that leaves an entry point is caught by the host (a failed
@@ -86,6 +87,29 @@ BRX_API void BRX_CDECL BRX_about(void);
  * reaches you after this returns. */
 BRX_API void BRX_CDECL BRX_done(void);
 
+/* What BRX_getstatus returns: how the output is doing. */
+#define BRX_STATUS_OK 0             /* output goes where it should */
+#define BRX_STATUS_NOT_CONFIGURED 1 /* nothing is sent until the user sets it up */
+#define BRX_STATUS_WAITING 2        /* not yet: a device, a service or a name is awaited */
+#define BRX_STATUS_FAILING 3        /* output fails or was refused; the line says why */
+
+/* Optional. How the plugin is doing, for the user: write one short line of
+ * UTF-8 text, zero-terminated, into line (size bytes, at least 2; the host
+ * cuts a longer line) and return one of the BRX_STATUS_ values (any other
+ * value counts as BRX_STATUS_FAILING). The line stands in the editor's status
+ * bar in place of the plugin's name, so begin it with a short name:
+ * "Network: not configured: nothing is sent". The player prints it when it
+ * changes, and warns when it is not BRX_STATUS_OK at the start of a show.
+ *
+ * Called right after BRX_init, after each BRX_about, and about once a
+ * second after that (the player: during a show), between two ticks and
+ * possibly while BRX_about's dialog is open, as BRX_datain is. Return at
+ * once, without waiting for your hardware or the network: keep the state
+ * where BRX_datain and your own threads leave it, and only read it here.
+ * An empty line shows the plugin's name. A plugin without BRX_getstatus is
+ * shown by its name, as before. */
+BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size);
+
 /* The types the host uses to call the entry points. */
 typedef uint8_t (BRX_CDECL *BRX_getnch_fn)(void);
 typedef const char *(BRX_CDECL *BRX_getname_fn)(void);
@@ -93,5 +117,6 @@ typedef void (BRX_CDECL *BRX_init_fn)(void);
 typedef void (BRX_CDECL *BRX_datain_fn)(int32_t channel, uint8_t value);
 typedef void (BRX_CDECL *BRX_about_fn)(void);
 typedef void (BRX_CDECL *BRX_done_fn)(void);
+typedef int32_t (BRX_CDECL *BRX_getstatus_fn)(char *line, int32_t size);
 
 #endif /* BRX_PLUGIN_H */

@@ -87,6 +87,8 @@ private slots:
     void theEditorsLastPluginIsTheDefault();
     void aPluginThatCrashedTheEditorIsNotLoaded();
     void linksNoDisplayLibrary();
+    void aPluginsStatusIsToldAtTheStartAndWhenItChanges();
+    void aPluginWithoutStatusIsNotWarnedOf();
 };
 
 void TestPlayerProcess::exitStatuses_data()
@@ -343,6 +345,46 @@ void TestPlayerProcess::aPluginThatCrashedTheEditorIsNotLoaded()
     QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 3);
     QVERIFY2(player.err().contains("was not loaded this time"), qPrintable(player.err()));
     QVERIFY(player.log().isEmpty());
+}
+
+// A plugin that says its output goes nowhere is warned of before the show,
+// even with -q, and its line is told again when it changes; the show plays
+// on all the same.
+void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges()
+{
+    PlayerProcess player;
+    const QString statusFile = player.filePath("status");
+    const auto answer = [&](const QByteArray &codeAndLine) { player.writeFile("status", codeAndLine + '\n'); };
+    QProcessEnvironment env = player.process().processEnvironment();
+    env.insert("RIVELTA_RECORDER_STATUS", statusFile);
+    player.process().setProcessEnvironment(env);
+    answer("1 Rig: not configured: nothing is sent");
+    player.start(expand({"%show", "-p", "@BRX_Status", "--interval", "5", "-q"}, player));
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains(
+                                  "rivelta-play: warning: Rig: not configured: nothing is sent\n")),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000); // it plays
+    answer("0 Rig: sending");
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("rivelta-play: Rig: sending\n")), 10000);
+    answer("3 Rig: failing: the lamp is gone");
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(),
+                              player.err().contains("rivelta-play: Rig: failing: the lamp is gone\n")),
+                             10000);
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(10000));
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 0);
+    // Each once: said when it changed, not at every read.
+    QCOMPARE(player.err(), QStringLiteral("rivelta-play: warning: Rig: not configured: nothing is sent\n"
+                                          "rivelta-play: Rig: sending\n"
+                                          "rivelta-play: Rig: failing: the lamp is gone\n"));
+}
+
+void TestPlayerProcess::aPluginWithoutStatusIsNotWarnedOf()
+{
+    PlayerProcess player;
+    QCOMPARE(player.run(expand({"%show", "-p", "@BRX_Recorder", "--loops", "1", "--interval", "2", "-q"}, player)), 0);
+    QCOMPARE(player.err(), QString());
 }
 
 void TestPlayerProcess::linksNoDisplayLibrary()

@@ -23,6 +23,7 @@ private slots:
     void states_data();
     void states();
     void failedReloadIsNamed();
+    void pluginsOwnLineStandsForItsName();
 
 private:
     QTemporaryDir m_dir;
@@ -120,6 +121,40 @@ void TestStatusState::failedReloadIsNamed()
     prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
     form.m_pluginLoadAction->trigger();
     QCOMPARE(form.m_statusBar->panelText(0), QString::fromUtf8("Stopped → Network (sACN) — Untitled"));
+}
+
+// A plugin that says how it is (BRX_getstatus) is shown by what it says: read
+// at the load, after Configure, and while playing; one without is shown by
+// its name (the rows above).
+void TestStatusState::pluginsOwnLineStandsForItsName()
+{
+    const QString statusFile = m_dir.filePath("status");
+    const auto answer = [&](const QByteArray &codeAndLine) {
+        QFile f(statusFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(codeAndLine + '\n');
+    };
+    qputenv("RIVELTA_RECORDER_STATUS", QFile::encodeName(statusFile));
+    answer("1 Network: not configured: nothing is sent");
+    MainWindowFixture f;
+    MainWindow &form = *f.form;
+    f.prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Status.so");
+    form.m_pluginLoadAction->trigger();
+    QCOMPARE(form.m_statusBar->panelText(0),
+             QString::fromUtf8("Stopped → Network: not configured: nothing is sent — Untitled"));
+
+    answer("0 Network: sending sACN universe 1 to 127.0.0.1:5568");
+    form.m_pluginConfigureAction->trigger();
+    QCOMPARE(form.m_statusBar->panelText(0),
+             QString::fromUtf8("Stopped → Network: sending sACN universe 1 to 127.0.0.1:5568 — Untitled"));
+
+    QTest::keyClick(&form, Qt::Key_F5);
+    answer("3 Network: failing: Sending to 127.0.0.1:5568 failed");
+    QTRY_COMPARE(form.m_statusBar->panelText(0),
+                 QString::fromUtf8("Playing rows 1–1, 100 ms a step → Network: failing: Sending to "
+                                   "127.0.0.1:5568 failed — Untitled"));
+    QTest::keyClick(&form, Qt::Key_Escape);
+    qunsetenv("RIVELTA_RECORDER_STATUS");
 }
 
 QTEST_MAIN(TestStatusState)

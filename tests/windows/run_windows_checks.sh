@@ -29,11 +29,11 @@ build)
   cmake -S "$src/tests/windows/cross" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" >/dev/null
   cmake --build "$out/build"
-  # The SDK header exports the six plain names, whatever the compiler's default
-  # calling convention.
+  # The SDK header exports the example's seven plain names, whatever the
+  # compiler's default calling convention.
   exports=$(x86_64-w64-mingw32-objdump -p "$out/build/plugins/BRX_Example.dll" |
             sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\]/ && NR > 1 {print $NF}' | sort | tr '\n' ' ')
-  expected="BRX_about BRX_datain BRX_done BRX_getname BRX_getnch BRX_init "
+  expected="BRX_about BRX_datain BRX_done BRX_getname BRX_getnch BRX_getstatus BRX_init "
   if [ "$exports" != "$expected" ]; then
     echo "BRX_Example.dll exports: $exports; expected: $expected" >&2
     exit 1

@@ -9,6 +9,7 @@
 #define LAMPS 8
 
 static uint8_t frame[32];
+static unsigned long lines; /* printed since BRX_init */
 
 BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 {
@@ -23,6 +24,7 @@ BRX_API const char *BRX_CDECL BRX_getname(void)
 BRX_API void BRX_CDECL BRX_init(void)
 {
     memset(frame, 0, sizeof frame);  /* open your hardware here */
+    lines = 0;
 }
 
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
@@ -37,7 +39,20 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
         line[LAMPS] = '\0';
         printf("%s\n", line);
         fflush(stdout);
+        ++lines;
     }
+}
+
+/* Optional: one short line for the status bar, beginning with a short name,
+ * and a state. Only reads what BRX_datain left: it must return at once. */
+BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
+{
+    if (lines == 0) {
+        snprintf(line, (size_t)size, "Example: waiting: no step played yet");
+        return BRX_STATUS_WAITING;
+    }
+    snprintf(line, (size_t)size, "Example: %lu lines printed", lines);
+    return BRX_STATUS_OK;
 }
 
 BRX_API void BRX_CDECL BRX_about(void)

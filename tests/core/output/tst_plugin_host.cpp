@@ -166,6 +166,8 @@ private slots:
                                             << "BRX_getnch is exported as data, not as a function";
         QTest::newRow("BRX_datain is data") << "BRX_DataDatain" << QStringList{"load", "unload"}
                                             << "BRX_datain is exported as data, not as a function";
+        QTest::newRow("BRX_getstatus is data") << "BRX_DataStatus" << QStringList{"load", "unload"}
+                                               << "BRX_getstatus is exported as data, not as a function";
         // The system loader's own words, which name the file.
         QTest::newRow("not a library") << "BRX_Broken" << QStringList{}
                                        << QString::fromLocal8Bit(brokenLibraryError());
@@ -480,8 +482,8 @@ private slots:
         // Only the calls can tell.
         QTest::newRow("throws in BRX_init") << "BRX_ThrowInit" << QString();
         QTest::newRow("no BRX_getname") << "BRX_NoGetname" << "The library does not export BRX_getname";
-        QTest::newRow("BRX_datain is data")
-            << "BRX_DataDatain" << "BRX_datain is exported as data, not as a function";
+        QTest::newRow("BRX_getstatus is data")
+            << "BRX_DataStatus" << "BRX_getstatus is exported as data, not as a function";
         QTest::newRow("not a library") << "BRX_Broken" << QString::fromLocal8Bit(brokenLibraryError());
         QTest::newRow("no such file") << "BRX_Missing" << "not a regular file";
     }
@@ -528,6 +530,9 @@ private slots:
         QVERIFY(m_host->load(pluginPath(QStringLiteral("BRX_Example"))));
         QCOMPARE(m_host->name(1), QStringLiteral("Example console rig"));
         QCOMPARE(m_host->channelCount(1), uint8_t(8));
+        // It says how it is: nothing played yet.
+        QCOMPARE(m_host->status(1),
+                 (PluginStatus{true, PluginState::Waiting, QStringLiteral("Example: waiting: no step played yet")}));
     }
 };
 

@@ -2,6 +2,7 @@
 // The built BRX_Network loaded through the real plugin host, driven by the
 // real playback tick, on 127.0.0.1 only.
 #include "plugin_host.h"
+#include "brx_plugin.h"
 #include "loopback_receiver.h"
 #include "pattern.h"
 #include "row_store.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -131,6 +133,69 @@ private slots:
         const QString status = statusShownByConfigure();
         QVERIFY2(status == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
                  qPrintable(status));
+    }
+
+    // What the plugin tells the host of itself, from its settings file:
+    // a hand-edited file that it refuses is a failure with its reason, never
+    // a silent show. Nothing is sent in any row (no tick is played).
+    void statusFromTheSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // null: no file
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("line");
+        const QByteArray loopback = settingsText("sacn", "127.0.0.1", 1);
+        const QString frameRate = "Network: failing: BRX_Network.conf: The maximum frame rate must be from 1 to "
+                                  "1000 frames a second, or the standard rate. Nothing is sent.";
+        QTest::newRow("no file") << QByteArray() << int(BRX_STATUS_NOT_CONFIGURED)
+                                 << "Network: not configured: nothing is sent";
+        QTest::newRow("loopback") << loopback << int(BRX_STATUS_OK)
+                                  << "Network: sending sACN universe 1 to 127.0.0.1:5568";
+        QTest::newRow("frame rate above 1000") << loopback + "maxrate=5000\n" << int(BRX_STATUS_FAILING) << frameRate;
+        QTest::newRow("frame rate 0") << loopback + "maxrate=0\n" << int(BRX_STATUS_FAILING) << frameRate;
+        QTest::newRow("frame rate not a number") << loopback + "maxrate=fast\n" << int(BRX_STATUS_FAILING) << frameRate;
+        QTest::newRow("broadcast to all")
+            << settingsText("artnet", "255.255.255.255", 0) << int(BRX_STATUS_FAILING)
+            << "Network: failing: BRX_Network.conf: 255.255.255.255 is not the address of one controller; "
+               "Art-Net and sACN data are sent to one receiver at a time. Nothing is sent.";
+        QTest::newRow("universe 0 for sACN")
+            << settingsText("sacn", "127.0.0.1", 0) << int(BRX_STATUS_FAILING)
+            << "Network: failing: BRX_Network.conf: The sACN universe must be from 1 to 63999. Nothing is sent.";
+        QTest::newRow("a key missing") << QByteArray("version=1\nprotocol=sacn\n") << int(BRX_STATUS_FAILING)
+                                       << "Network: failing: BRX_Network.conf: The settings file is damaged. "
+                                          "Nothing is sent.";
+    }
+    void statusFromTheSettingsFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, state);
+        QFETCH(QString, line);
+        if (!file.isNull())
+            writeSettings(file);
+        QVERIFY(m_host.load(kPlugin));
+        const rivelta::PluginStatus status = m_host.status(1);
+        QVERIFY(status.reported);
+        QCOMPARE(status.line, line);
+        QCOMPARE(int(status.state), state);
+    }
+
+    // Saving in Configure is read at once: the refusal is gone.
+    void savingInConfigureClearsTheFilesProblem()
+    {
+        writeSettings(settingsText("sacn", "127.0.0.1", 1) + "maxrate=5000\n");
+        QVERIFY(m_host.load(kPlugin));
+        QCOMPARE(m_host.status(1).state, rivelta::PluginState::Failing);
+        QTimer::singleShot(100, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto *host = dialog->findChild<QLineEdit *>("hostEdit");
+            QVERIFY(host);
+            host->setText("127.0.0.1");
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        m_host.showAbout(1);
+        QCOMPARE(m_host.readStatus(1),
+                 (rivelta::PluginStatus{true, rivelta::PluginState::Ok,
+                                        "Network: sending sACN universe 1 to 127.0.0.1:5568"}));
     }
 
     void unconfiguredSendsNothingAndSaysSo()

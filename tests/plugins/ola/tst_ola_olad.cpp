@@ -230,6 +230,34 @@ private slots:
         });
     }
 
+    // What the plugin tells the host of itself (BRX_getstatus) follows olad:
+    // not running, then running without the universe, then sending.
+    void statusFollowsOlad()
+    {
+        m_olad.kill();
+        writeSettings(settingsText(2, 1, "onoff"));
+        QVERIFY(host().load(kPlugin));
+        QTRY_COMPARE(host().readStatus(1),
+                     (rivelta::PluginStatus{true, rivelta::PluginState::Waiting,
+                                            "OLA: waiting: olad is not running on this computer: nothing is sent"}));
+        QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+        rivelta::Pattern pattern;
+        loadSteps(pattern, {"1"});
+        rivelta::playbackTick(pattern, host()); // olad tells of the missing universe when a frame comes
+        QTRY_COMPARE_WITH_TIMEOUT(host().readStatus(1),
+                                  (rivelta::PluginStatus{true, rivelta::PluginState::NotConfigured,
+                                                         "OLA: not configured: olad has no universe 2: nothing is sent"}),
+                                  8000);
+        QVERIFY2(m_olad.patchDummy(2), qPrintable(m_olad.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(host().readStatus(1),
+                                  (rivelta::PluginStatus{true, rivelta::PluginState::Ok,
+                                                         "OLA: sending to universe 2 from address 1"}),
+                                  8000);
+        host().freeAll();
+        QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
+    }
+
     void configureSaysWhenOladIsNotRunning()
     {
         m_olad.kill();

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The state in plain words, as the Configure dialog shows it.
+// The state in plain words, as the Configure dialog shows it, and as the
+// plugin tells the host (BRX_getstatus).
+#include "status_report.h"
 #include "status_text.h"
 
 #include <QtTest>
@@ -49,6 +51,49 @@ private slots:
             s.link.missingUniverse = unsigned(missing);
         s.settings = OlaSettings{3, 100, ValueMode::OnOff};
         QCOMPARE(StatusText(s), expected);
+    }
+
+    // What the status bar and the player show: a state and one line.
+    void report_data()
+    {
+        QTest::addColumn<QString>("settingsProblem");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("missing"); // -1: none
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<QString>("line");
+        const int up = int(LinkState::Connected);
+        QTest::newRow("sending") << QString() << up << -1 << int(ReportState::Ok)
+                                 << "OLA: sending to universe 3 from address 100";
+        QTest::newRow("connecting") << QString() << int(LinkState::Connecting) << -1 << int(ReportState::Waiting)
+                                    << "OLA: waiting: connecting to olad";
+        QTest::newRow("olad not running") << QString() << int(LinkState::NotRunning) << -1
+                                          << int(ReportState::Waiting)
+                                          << "OLA: waiting: olad is not running on this computer: nothing is sent";
+        QTest::newRow("lost") << QString() << int(LinkState::Lost) << 3 << int(ReportState::Failing)
+                              << "OLA: failing: lost the connection to olad (olad closed the connection)";
+        QTest::newRow("no such universe in olad") << QString() << up << 3 << int(ReportState::NotConfigured)
+                                                  << "OLA: not configured: olad has no universe 3: nothing is sent";
+        QTest::newRow("settings file refused")
+            << "The settings file is damaged." << up << -1 << int(ReportState::Failing)
+            << "OLA: failing: BRX_OLA.conf: The settings file is damaged. Universe 3 from address 100 is used "
+               "instead.";
+    }
+    void report()
+    {
+        QFETCH(QString, settingsProblem);
+        QFETCH(int, state);
+        QFETCH(int, missing);
+        QFETCH(int, reported);
+        QFETCH(QString, line);
+        OutputStatus s;
+        s.link.state = LinkState(state);
+        s.link.lastError = "olad closed the connection";
+        if (missing >= 0)
+            s.link.missingUniverse = unsigned(missing);
+        s.settings = OlaSettings{3, 100, ValueMode::OnOff};
+        const StatusReport r = ReportStatus(settingsProblem, s);
+        QCOMPARE(r.line, line);
+        QCOMPARE(int(r.state), reported);
     }
 
     void listNote_data()

@@ -16,6 +16,10 @@
 //   REC_CRASH_INIT         BRX_init records its call, then dies of SIGSEGV
 //   REC_SLOW_DONE          BRX_done records its call, then takes 30 seconds
 //   REC_NEEDS_HELPER       needs a helper library of its own (Windows checks)
+//   REC_STATUS             exports BRX_getstatus (below)
+//   REC_THROW_GETSTATUS    ...which throws
+//   REC_STATUS_UNENDED     ...which fills the whole buffer, without a zero
+//   REC_DATA_GETSTATUS     exports BRX_getstatus as data
 //
 // Environment, read when the library is loaded and again in BRX_getnch:
 //   RIVELTA_RECORDER_LOG       file the lines are appended to (none: no file)
@@ -23,9 +27,12 @@
 //   RIVELTA_RECORDER_NAME      what BRX_getname returns (default "Recorder")
 //   RIVELTA_RECORDER_BLOCK_MS  the first BRX_datain after the load blocks this
 //                              many milliseconds, once (default 0)
+// and at every BRX_getstatus call:
+//   RIVELTA_RECORDER_STATUS    file whose first line is "<code> <line>", what
+//                              BRX_getstatus answers (none: 0 and "Recorder: ok")
 //
 // Lines: load, getnch, getname, init, "datain <channel> <value>", about,
-// done, unload ("load" and "unload" come from the library's own start-up and
+// getstatus, done, unload ("load" and "unload" come from the library's own start-up and
 // tear-down, so a test sees whether the library really went away).
 #if defined(REC_WIDE_GETNCH) || defined(REC_DATA_GETNCH)
 #  define BRX_getnch BRX_getnch_declared_narrow
@@ -33,9 +40,13 @@
 #ifdef REC_DATA_DATAIN
 #  define BRX_datain BRX_datain_declared_function
 #endif
+#ifdef REC_DATA_GETSTATUS
+#  define BRX_getstatus BRX_getstatus_declared_function
+#endif
 #include <brx_plugin.h>
 #undef BRX_getnch
 #undef BRX_datain
+#undef BRX_getstatus
 
 #include <csignal>
 #include <cstdio>
@@ -209,6 +220,40 @@ BRX_API void BRX_CDECL BRX_about(void)
     record("about");
 #  ifdef REC_THROW_ABOUT
     refuse("BRX_about");
+#  endif
+}
+#endif
+
+#if defined(REC_DATA_GETSTATUS)
+extern "C" {
+BRX_EXPORT unsigned char BRX_getstatus[16] = {0xff, 0xff, 0xff, 0xff};
+}
+#elif defined(REC_STATUS)
+BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
+{
+    record("getstatus");
+#  ifdef REC_THROW_GETSTATUS
+    refuse("BRX_getstatus");
+#  endif
+#  ifdef REC_STATUS_UNENDED
+    std::memset(line, 'x', size_t(size));
+    return 0;
+#  else
+    int code = 0;
+    char text[512] = "Recorder: ok";
+    const char *path = std::getenv("RIVELTA_RECORDER_STATUS");
+    if (std::FILE *f = path ? std::fopen(path, "r") : nullptr) {
+        char first[600] = "";
+        if (std::fgets(first, sizeof first, f)) {
+            first[std::strcspn(first, "\n")] = '\0';
+            char *rest = nullptr;
+            code = int(std::strtol(first, &rest, 10));
+            std::snprintf(text, sizeof text, "%s", *rest == ' ' ? rest + 1 : rest);
+        }
+        std::fclose(f);
+    }
+    std::snprintf(line, size_t(size), "%s", text);
+    return code;
 #  endif
 }
 #endif

@@ -354,13 +354,13 @@ private:
     void readPlaybackSettings();
     // main_window_plugins.cpp
     void restoreLastPlugin();
+    void createStatusPoll();
     // main_window_recovery.cpp
     void createRecovery();
     void onRecoveryTimer();
     void writeRecoveryCopy(bool wait);
     void dropRecoveryCopy();   // after a clean save, and at a clean exit
     void offerLeftCopies();    // at start
-    void createStatusPoll();
     // main_window_help.cpp: a shipped page in the guide window
     void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll

@@ -242,9 +242,9 @@ private slots:
                                             "OLA: waiting: olad is not running on this computer: nothing is sent"}));
         QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
-        rivelta::Pattern pattern;
-        loadSteps(pattern, {"1"});
-        rivelta::playbackTick(pattern, host()); // olad tells of the missing universe when a frame comes
+        StepPlayer player(host());
+        player.load({"1"});
+        player.step(); // olad tells of the missing universe when a frame comes
         QTRY_COMPARE_WITH_TIMEOUT(host().readStatus(1),
                                   (rivelta::PluginStatus{true, rivelta::PluginState::NotConfigured,
                                                          "OLA: not configured: olad has no universe 2: nothing is sent"}),

@@ -18,7 +18,7 @@ test_pkgs=(libbenchmark-dev ccache clang-14 libclang-rt-14-dev llvm-14 xvfb xaut
            desktop-file-utils appstream shared-mime-info dpkg-dev file ola
            g++-mingw-w64-x86-64 wine wine64 pulseaudio pulseaudio-utils
            chromium chromium-driver python3-selenium
-           x11-utils openbox xdotool imagemagick)
+           x11-utils openbox xdotool imagemagick clang-format-14)
 
 pkgs=("${run_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -34,7 +34,7 @@ expected_files() {
   echo lib/rivelta/plugins/BRX_Parport.so
   echo lib/rivelta/plugins/BRX_Network.so
   echo lib/rivelta/plugins/BRX_OLA.so
-  for page in index getting-started editing output-plugins file-format network ola pinscope player plugins rigs settings web; do
+  for page in index getting-started editing output-plugins file-format network ola pinscope player plugins rig rigs settings web; do
     echo "share/rivelta/$page.html"
   done
   for image in rivelta rivelta-playing rivelta-help-menu pinscope pinscope-not-open web-phone; do

@@ -32,7 +32,8 @@ DESCRIPTION
     SIGHUP then reads the show file again (a slot it leaves unchanged plays
     on without a gap; a file with a problem is refused and the show goes
     on); SIGINT and SIGTERM end the show dark. Each start, item and stop
-    is a line on standard error.
+    is a line on standard error. An item's song plays with it (its steps
+    follow the song); --no-audio and --audio-sink apply to every item.
 
 OPTIONS
     -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
@@ -63,8 +64,10 @@ OPTIONS
                         one its music file (PATTERN.rvmusic) names.
     --audio-offset MS   Where step 1 falls in the song, -10000 to 10000
                         milliseconds (default: the music file's, else 0).
-    --no-audio          Play without the song, even when the pattern has one.
-    --audio-sink OUTPUT auto (default), pulse, alsa or alsa:DEVICE.
+    --no-audio          Play without the song, even when the pattern has one;
+                        with a show file, every item without its song.
+    --audio-sink OUTPUT auto (default), pulse, alsa or alsa:DEVICE; with a
+                        show file, for every item's song.
     --audio-end stop|loop
                         At the song's end: end the show (default), or play
                         the song again with the steps from the top.

@@ -121,11 +121,11 @@ struct Options
         return {&plugin, &start,    &stop, &speed, &interval,    &loops,   &forDuration, &until,
                 &realtime, &web, &audio, &audioOffset, &noAudio, &audioSink, &audioEnd, &playlist};
     }
-    // What a pattern is played with; a show file says it for each item itself.
-    std::array<const QCommandLineOption *, 12> patternOnly() const
+    // What a pattern is played with; a show file says it for each item
+    // itself. --no-audio and --audio-sink apply to every item's song.
+    std::array<const QCommandLineOption *, 10> patternOnly() const
     {
-        return {&start, &stop,  &speed,       &interval, &loops,     &forDuration,
-                &until, &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd};
+        return {&start, &stop, &speed, &interval, &loops, &forDuration, &until, &audio, &audioOffset, &audioEnd};
     }
 };
 
@@ -153,11 +153,24 @@ StopCondition readStopCondition(const QCommandLineParser &parser, const Options 
     return stop;
 }
 
+// Where the songs go, or none at all: for a pattern's song and a show's alike.
+void readAudioOutputOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    refuseTogether(parser, {&o.noAudio, &o.audioSink});
+    out.noAudio = parser.isSet(o.noAudio);
+    if (const auto text = singleValue(parser, o.audioSink)) {
+        const std::optional<audio::AudioOutput> sink = audio::parseAudioOutput(*text);
+        if (!sink)
+            throw Refusal{QStringLiteral("--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not '%1'").arg(*text)};
+        out.audioSink = *sink;
+    }
+}
+
 void readAudioOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
-    for (const QCommandLineOption *other : {&o.audio, &o.audioOffset, &o.audioSink, &o.audioEnd})
+    for (const QCommandLineOption *other : {&o.audio, &o.audioOffset, &o.audioEnd})
         refuseTogether(parser, {&o.noAudio, other});
-    out.noAudio = parser.isSet(o.noAudio);
+    readAudioOutputOptions(parser, o, out);
     out.audioFile = singleValue(parser, o.audio);
     if (out.audioFile && out.audioFile->isEmpty())
         throw Refusal{QStringLiteral("--audio wants a song file")};
@@ -170,12 +183,6 @@ void readAudioOptions(const QCommandLineParser &parser, const Options &o, Player
                               .arg(kMaxMusicOffset.count())
                               .arg(*text)};
         out.audioOffsetMs = ms;
-    }
-    if (const auto text = singleValue(parser, o.audioSink)) {
-        const std::optional<audio::AudioOutput> sink = audio::parseAudioOutput(*text);
-        if (!sink)
-            throw Refusal{QStringLiteral("--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not '%1'").arg(*text)};
-        out.audioSink = *sink;
     }
     if (const auto text = singleValue(parser, o.audioEnd)) {
         if (*text != QLatin1String("stop") && *text != QLatin1String("loop"))
@@ -216,6 +223,7 @@ void readShowPlayOptions(const QCommandLineParser &parser, const Options &o, Pla
             throw Refusal{QStringLiteral("--playlist wants the name of a playlist")};
         out.playlist = *name;
     }
+    readAudioOutputOptions(parser, o, out);
     readOutputOptions(parser, o, out);
 }
 

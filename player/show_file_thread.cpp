@@ -2,6 +2,7 @@
 #include "show_file_thread.h"
 
 #include "error.h"
+#include "gst_song_shelf.h"
 #include "exit_status.h"
 #include "monotonic_clock.h"
 #include "plugin_host.h"
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace rivelta {
 
@@ -81,7 +83,11 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
     try {
         ShowEngine engine(clock, host);
         const SystemWallClock wall;
-        ShowPlayer player(engine, wall, [](const QString &line) { tellUser(line); });
+        // The items' songs, on the output asked for; none with --no-audio.
+        std::optional<GstSongShelf> songs;
+        if (!options.noAudio)
+            songs.emplace(options.audioSink);
+        ShowPlayer player(engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
         if (options.playlist.isEmpty())
             player.setShow(show);
         else

@@ -4,7 +4,8 @@
 #include "error.h"
 #include "json_fields.h"
 #include "local_time.h"
-#include "regular_file.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -70,10 +71,15 @@ bool sameSlot(const ScheduledSlot &a, const ScheduledSlot &b)
 
 } // namespace
 
-ShowPlayer::ShowPlayer(ShowEngine &engine, const WallClock &wall, Log log)
-    : m_engine(engine), m_wall(wall), m_log(std::move(log))
+ShowPlayer::ShowPlayer(ShowEngine &engine, const WallClock &wall, Log log, SongShelf *songs)
+    : m_engine(engine), m_wall(wall), m_log(std::move(log)), m_songs(songs)
 {
     m_engine.setKeepTime(true);
+}
+
+ShowPlayer::~ShowPlayer()
+{
+    retireSong();
 }
 
 // Lines are told once the steps due are out: writing them takes longer
@@ -221,6 +227,7 @@ void ShowPlayer::stopDark()
     }
     m_engine.stop();
     m_engine.sendDark();
+    retireSong();
     m_run.reset();
     m_finished = true;
     tell();
@@ -265,8 +272,10 @@ void ShowPlayer::playOn(nanoseconds now)
         m_run->itemEnded();
         beginItem(m_itemEnd);
     }
-    if (m_run)
+    if (m_run) {
         playDueSteps();
+        watchSong();
+    }
 }
 
 void ShowPlayer::beginSlotIfDue(nanoseconds now)
@@ -321,8 +330,10 @@ void ShowPlayer::prepareUpcoming(nanoseconds now)
 {
     m_upcomingPrepared = true;
     const auto run = runFor(*m_upcoming, std::max(now, wallOf(m_upcoming->start)));
-    if (run && !run->finished())
+    if (run && !run->finished()) {
         m_cache.preload(m_show.resolvedPath(run->item().pattern));
+        prepareSongOf(run->item());
+    }
 }
 
 // The item the run is at begins at start (a wall-clock moment); one that
@@ -335,12 +346,15 @@ void ShowPlayer::beginItem(nanoseconds start)
             m_itemEnd = start + m_plan.length;
             m_engine.setPattern(&m_pattern);
             m_engine.setInterval(m_plan.interval);
+            if (m_song)
+                m_engine.followClock({m_plan.songOffset, m_plan.interval}, m_song->clock());
+            else
+                m_engine.keepOwnTime();
             m_engine.playFromStartAt(clockTimeOf(start));
+            if (m_song)
+                m_song->play();
             m_preloadPending = true;
-            say(QStringLiteral("item: %1 %2, %3 steps of %4 ms")
-                      .arg(itemName(), m_run->item().pattern)
-                      .arg(m_plan.steps)
-                      .arg(std::chrono::duration<double, std::milli>(m_plan.interval).count()));
+            say(itemLine());
             return;
         }
         say(QStringLiteral("skipped: %1 %2: %3").arg(itemName(), m_run->item().pattern, failure));
@@ -352,20 +366,81 @@ void ShowPlayer::beginItem(nanoseconds start)
     goDark();
 }
 
-// Reads the item's pattern and applies it; the reason when it cannot play.
+QString ShowPlayer::itemLine() const
+{
+    const double stepMs = std::chrono::duration<double, std::milli>(m_plan.interval).count();
+    QString line = QStringLiteral("item: %1 %2, %3 steps of %4 ms")
+                       .arg(itemName(), m_run->item().pattern)
+                       .arg(m_plan.steps)
+                       .arg(stepMs);
+    if (m_song)
+        line += QStringLiteral(", with the song %1 for %2 s")
+                    .arg(m_songName)
+                    .arg(std::chrono::duration<double>(m_plan.length).count(), 0, 'f', 3);
+    return line;
+}
+
+// Reads the item's pattern, its music file and opens its song, and applies
+// them; the reason when it cannot play.
 QString ShowPlayer::prepare(const PlaylistItem &item)
 {
-    if (!item.audio.isEmpty()) {
-        const QString song = m_show.resolvedPath(item.audio);
-        if (!isRegularFile(song))
-            return QStringLiteral("Cannot open file %1").arg(song);
-    }
+    retireSong();
     try {
-        m_plan = prepareItem(m_pattern, m_cache.take(m_show.resolvedPath(item.pattern)), item);
+        LtpContent content = m_cache.take(m_show.resolvedPath(item.pattern));
+        std::optional<PatternMusic> music;
+        if (m_songs)
+            music = itemMusic(m_show, item);
+        if (music) {
+            QString failure;
+            m_song = m_songs->take(music->audioPath, failure);
+            if (!m_song)
+                return QStringLiteral("cannot play the song: %1").arg(failure);
+            m_songName = QFileInfo(music->audioPath).fileName();
+            m_songFailureTold = false;
+        }
+        m_plan = prepareItem(m_pattern, std::move(content), item, music ? &*music : nullptr,
+                             m_song ? m_song->length() : std::nullopt);
     } catch (const Error &e) {
+        retireSong();
         return e.message();
     }
     return QString();
+}
+
+// The song of an item to come is opened while there is time.
+void ShowPlayer::prepareSongOf(const PlaylistItem &item)
+{
+    if (!m_songs)
+        return;
+    try {
+        if (const auto music = itemMusic(m_show, item))
+            m_songs->prepare(music->audioPath);
+    } catch (const Error &) {
+        // Told when its turn comes.
+    }
+}
+
+// The lights stop following the song before it goes.
+void ShowPlayer::retireSong()
+{
+    if (!m_song)
+        return;
+    m_engine.keepOwnTime();
+    m_songs->retire(std::move(m_song));
+    m_song.reset();
+}
+
+// A song that stopped while it played is told once; its item holds its
+// last row until its time is up.
+void ShowPlayer::watchSong()
+{
+    if (!m_song || m_songFailureTold)
+        return;
+    const QString failure = m_song->failure();
+    if (failure.isEmpty())
+        return;
+    m_songFailureTold = true;
+    say(QStringLiteral("the song stopped: %1: %2").arg(itemName(), failure));
 }
 
 void ShowPlayer::playDueSteps()
@@ -386,14 +461,17 @@ void ShowPlayer::preloadNext()
     m_preloadPending = false;
     PlaylistRun next = *m_run;
     next.itemEnded();
-    if (!next.finished())
-        m_cache.preload(m_show.resolvedPath(next.item().pattern));
+    if (next.finished())
+        return;
+    m_cache.preload(m_show.resolvedPath(next.item().pattern));
+    prepareSongOf(next.item());
 }
 
 void ShowPlayer::goDark()
 {
     m_engine.stop();
     m_engine.sendDark();
+    retireSong();
     const QString name = m_run ? m_run->playlist().name : QString();
     m_run.reset();
     m_doneSlot = m_slot;

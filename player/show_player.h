@@ -5,6 +5,11 @@
 // on several boards whose clocks NTP keeps together step together); each
 // slot stopped as its entry says; the next day the same again.
 //
+// An item with a song starts its song at the item's moment, and its steps
+// follow the song's clock (what has reached the device); the item's end
+// stays on the slot's deadlines, so the items after it are not moved by how
+// long a song took to start.
+//
 // It does no waiting of its own: a driver waits on the engine's clock until
 // the moment wake() returned, then calls wake() again. A wake-up early or in
 // between does no harm. Tests drive it on a simulated clock.
@@ -15,6 +20,7 @@
 #include "schedule.h"
 #include "show.h"
 #include "show_engine.h"
+#include "song_shelf.h"
 #include "wall_clock.h"
 
 #include <QString>
@@ -22,6 +28,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rivelta {
@@ -31,7 +38,12 @@ class ShowPlayer
 public:
     using Log = std::function<void(const QString &)>;
 
-    ShowPlayer(ShowEngine &engine, const WallClock &wall, Log log);
+    // songs: where the items' songs come from; null plays every item
+    // without its song (--no-audio).
+    ShowPlayer(ShowEngine &engine, const WallClock &wall, Log log, SongShelf *songs = nullptr);
+    ~ShowPlayer();
+    ShowPlayer(const ShowPlayer &) = delete;
+    ShowPlayer &operator=(const ShowPlayer &) = delete;
 
     // The show to run from now on. While a slot plays that the new show
     // leaves as it was (the same entry, times and playlist), it plays on
@@ -67,6 +79,10 @@ private:
     void prepareUpcoming(Nanos now);
     void beginItem(Nanos start);
     QString prepare(const PlaylistItem &item);
+    void prepareSongOf(const PlaylistItem &item);
+    void retireSong();
+    void watchSong();
+    QString itemLine() const;
     void playDueSteps();
     void preloadNext();
     void goDark();
@@ -105,6 +121,11 @@ private:
     Nanos m_itemEnd{0};
     bool m_preloadPending = false;
     PatternCache m_cache;
+
+    SongShelf *m_songs;
+    std::unique_ptr<ItemSong> m_song; // the song of the item playing
+    QString m_songName;
+    bool m_songFailureTold = false;
 };
 
 } // namespace rivelta

@@ -12,13 +12,14 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev
           gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio gstreamer1.0-alsa
           libaubio-dev)
 # The audio tests play into a PulseAudio server of their own with a null sink.
+# systemd-analyze checks the player guide's unit.
 # The guides' pictures are taken in a framed window on a virtual display
 # (scripts/screenshots.sh): openbox frames it, xdotool drives it, ImageMagick takes it.
 test_pkgs=(libbenchmark-dev ccache clang-14 libclang-rt-14-dev llvm-14 xvfb xauth tshark
            desktop-file-utils appstream shared-mime-info dpkg-dev file ola
            g++-mingw-w64-x86-64 wine wine64 pulseaudio pulseaudio-utils
            chromium chromium-driver python3-selenium
-           x11-utils openbox xdotool imagemagick clang-format-14)
+           x11-utils openbox xdotool imagemagick clang-format-14 systemd)
 
 pkgs=("${run_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -26,7 +26,27 @@ ClockTime ShowEngine::nextDue() const
     std::lock_guard lock(m_mutex);
     if (!m_playing)
         return ClockTime::max();
-    return m_follow ? followDue(m_clock.now()) : m_schedule.nextDue();
+    if (!m_follow)
+        return m_schedule.nextDue();
+    return m_followed ? followDueOnOwnClock() : followDue(m_clock.now());
+}
+
+ClockTime ShowEngine::followedNow() const
+{
+    return m_followed ? m_followed->now() : m_clock.now();
+}
+
+ClockTime ShowEngine::followDueOnOwnClock() const
+{
+    const ClockTime source = m_followed->now();
+    const ClockTime own = m_clock.now();
+    const int64_t n = m_follow->stepAt(source);
+    if (!m_followTaken || n != m_followStep)
+        return own;
+    const bool stands = source == m_followTakenAt && own > m_followTakenOwn;
+    if (source < ClockTime() || stands)
+        return own + kFollowRecheck;
+    return own + (m_follow->nextStepStart(n) - source);
 }
 
 ClockTime ShowEngine::followDue(ClockTime now) const
@@ -138,6 +158,19 @@ void ShowEngine::followClock(const SongSteps &steps)
 {
     {
         std::lock_guard lock(m_mutex);
+        m_followed = nullptr;
+        m_follow = steps;
+        m_follow->stepLength = std::max(m_follow->stepLength, ClockDuration(1));
+        startFollowing();
+    }
+    m_clock.wake();
+}
+
+void ShowEngine::followClock(const SongSteps &steps, const Clock &source)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_followed = &source;
         m_follow = steps;
         m_follow->stepLength = std::max(m_follow->stepLength, ClockDuration(1));
         startFollowing();
@@ -149,6 +182,7 @@ void ShowEngine::keepOwnTime()
 {
     {
         std::lock_guard lock(m_mutex);
+        m_followed = nullptr;
         if (!m_follow)
             return;
         m_follow.reset();
@@ -168,7 +202,10 @@ int64_t ShowEngine::takeDueSteps()
     std::lock_guard lock(m_mutex);
     if (!m_follow)
         return m_schedule.takeSteps(m_clock.now());
-    const int64_t n = m_follow->stepAt(m_clock.now());
+    const ClockTime source = followedNow();
+    const int64_t n = m_follow->stepAt(source);
+    m_followTakenAt = source;
+    m_followTakenOwn = m_clock.now();
     if (m_followTaken && n == m_followStep)
         return 0;
     const int64_t steps = m_followTaken && n > m_followStep ? n - m_followStep : 1;

@@ -69,6 +69,16 @@ public:
     // interval and the keep-time setting wait unused until keepOwnTime().
     // While playing, the new timing applies at once.
     void followClock(const SongSteps &steps);
+    // The same with the steps on another clock's time (a song's, while the
+    // engine waits on the machine's clock): nextDue() stays on the engine's
+    // clock, the source's next step carried over to it; while the source has
+    // no position yet, or stood still while the engine's clock moved on since
+    // the step was taken (paused, stalled, ended), it is looked at again
+    // every kFollowRecheck. The source
+    // must outlive the following: keepOwnTime() or another followClock()
+    // lets it go.
+    void followClock(const SongSteps &steps, const Clock &source);
+    static constexpr ClockDuration kFollowRecheck = std::chrono::milliseconds(10);
     // Back to the steps of the interval; while playing, the next step falls
     // due one interval from now.
     void keepOwnTime();
@@ -97,6 +107,8 @@ private:
     void playStep(int64_t n); // following: the frame of step n, once
     void startFollowing(); // under m_mutex: the next take plays the clock's step
     ClockTime followDue(ClockTime now) const;
+    ClockTime followDueOnOwnClock() const; // under m_mutex, following a source
+    ClockTime followedNow() const;         // under m_mutex
 
     Clock &m_clock;
     FrameSink &m_sink;
@@ -109,8 +121,11 @@ private:
     bool m_playing = false;
     uint64_t m_run = 0;
     std::optional<SongSteps> m_follow;
+    const Clock *m_followed = nullptr; // following: the source; null: the engine's clock
     bool m_followTaken = false; // a step was taken since play or a new timing
     int64_t m_followStep = -1;  // the step of the last take
+    ClockTime m_followTakenAt{};  // following a source: its time at the last take,
+    ClockTime m_followTakenOwn{}; // and the engine clock's
 
     // The thread that plays: the step whose frame went out last.
     bool m_followSent = false;

@@ -30,7 +30,9 @@ struct PlaylistItem
 {
     QString pattern;                                 // a Lite Pattern file
     QString audio;                                   // empty: none
-    int repeat = 1;                                  // passes of start..stop, unless duration is set
+    // Passes of start..stop. Neither it nor duration set: one pass, or as
+    // long as the item's song when it has one.
+    std::optional<int> repeat;
     std::optional<std::chrono::milliseconds> duration;
     std::optional<int> startRow;                     // unset: the file's
     std::optional<int> stopRow;

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "json_fields.h"
 #include "ltp_file.h"
+#include "music_file.h"
 #include "regular_file.h"
 
 #include <QFileInfo>
@@ -22,7 +23,20 @@ public:
     {
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QString at = jsonPathOf(path, i);
-            note(jsonPathOf(at, QStringLiteral("pattern")), patternProblem(items[i].pattern));
+            const QString patternAt = jsonPathOf(at, QStringLiteral("pattern"));
+            note(patternAt, patternProblem(items[i].pattern));
+            // The pattern's music file: read whole, and its song there
+            // unless the item names its own.
+            const QString musicFile = musicFilePathFor(m_show.resolvedPath(items[i].pattern));
+            if (QFileInfo::exists(musicFile)) {
+                try {
+                    const PatternMusic music = readMusicFile(musicFile);
+                    if (items[i].audio.isEmpty())
+                        note(patternAt, songProblem(music.audioPath));
+                } catch (const Error &e) {
+                    note(patternAt, e.message());
+                }
+            }
             if (!items[i].audio.isEmpty())
                 note(jsonPathOf(at, QStringLiteral("audio")), songProblem(items[i].audio));
         }

@@ -224,8 +224,7 @@ std::optional<PlaylistItem> ShowReader::readItem(const QJsonValue &value, const 
     item.audio = readPath(fields, QStringLiteral("audio"), false).value_or(QString());
     if (fields.has(QStringLiteral("repeat")) && fields.has(QStringLiteral("duration")))
         fields.problem(QString(), QStringLiteral("repeat and duration cannot be used together"));
-    item.repeat = fields.whole(QStringLiteral("repeat"), 1, kMaxRepeat, QStringLiteral("a repeat count"), false)
-                      .value_or(1);
+    item.repeat = fields.whole(QStringLiteral("repeat"), 1, kMaxRepeat, QStringLiteral("a repeat count"), false);
     if (const auto text = fields.text(QStringLiteral("duration"), false)) {
         item.duration = parseDurationText(*text, hours(24));
         if (!item.duration)

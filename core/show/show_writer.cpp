@@ -35,8 +35,8 @@ QJsonObject itemJson(const PlaylistItem &item)
         o.insert(QStringLiteral("audio"), item.audio);
     if (item.duration)
         o.insert(QStringLiteral("duration"), durationText(*item.duration));
-    else
-        o.insert(QStringLiteral("repeat"), item.repeat);
+    else if (item.repeat)
+        o.insert(QStringLiteral("repeat"), *item.repeat);
     if (item.startRow)
         o.insert(QStringLiteral("start"), *item.startRow);
     if (item.stopRow)

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestGuidePages : public QObject
@@ -28,6 +30,7 @@ private slots:
     void everyGuideShowsItsPictures();
     void indexLinksEveryGuide();
     void playerGuideGivesEveryExitStatus();
+    void playerGuidesUnitIsOneSystemdReads();
 
 private:
     static void everyGuide();
@@ -216,6 +219,45 @@ void TestGuidePages::playerGuideGivesEveryExitStatus()
         QVERIFY2(told.match(paragraph).hasMatch(), qPrintable(QStringLiteral("exit status %1").arg(number)));
     }
     QVERIFY(found >= 4);
+}
+
+void TestGuidePages::playerGuidesUnitIsOneSystemdReads()
+{
+    // The unit the player guide gives for a show file, as a reader copies it.
+    const QString guide = QString::fromUtf8(readAll(QStringLiteral(RIVELTA_SOURCE_DIR "/docs/player.md")));
+    const QString title = QStringLiteral("`/etc/systemd/system/rivelta-show.service`:\n\n```\n");
+    const qsizetype start = guide.indexOf(title);
+    QVERIFY(start >= 0);
+    const qsizetype body = start + title.size();
+    QString unit = guide.mid(body, guide.indexOf(QLatin1String("```"), body) - body);
+
+    // It runs a show file, reads it again on reload, ends it with the signal
+    // that ends it dark, and starts it again after a failure.
+    const QStringList lines = unit.split(u'\n');
+    const auto line = [&](const QString &key) {
+        const QStringList found = lines.filter(QRegularExpression(QStringLiteral("^%1=").arg(key)));
+        return found.size() == 1 ? found.first().mid(key.size() + 1) : QString();
+    };
+    QVERIFY(line("ExecStart").startsWith("/usr/bin/rivelta-play ") && line("ExecStart").contains(".rvshow "));
+    QCOMPARE(line("ExecReload"), "/bin/kill -HUP $MAINPID");
+    QCOMPARE(line("KillSignal"), "SIGTERM");
+    QCOMPARE(line("Restart"), "on-failure");
+
+    // And systemd reads every line of it without a complaint (the program
+    // itself is not installed here: a stand-in takes its place).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    unit.replace(QLatin1String("/usr/bin/rivelta-play "), QLatin1String("/bin/true "));
+    QFile file(dir.filePath("rivelta-show.service"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(unit.toUtf8());
+    file.close();
+    QProcess verify;
+    verify.start(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), file.fileName()});
+    QVERIFY2(verify.waitForFinished(30000), "systemd-analyze (the systemd package) did not run");
+    const QString complaints = QString::fromUtf8(verify.readAllStandardError() + verify.readAllStandardOutput());
+    QCOMPARE(verify.exitCode(), 0);
+    QVERIFY2(complaints.trimmed().isEmpty(), qPrintable(complaints));
 }
 
 QTEST_APPLESS_MAIN(TestGuidePages)

@@ -56,6 +56,68 @@ void prepare(PlayerProcess &player, const NullSinkServer &server)
 // (bench/music/README.md): the comparison starts after it.
 constexpr milliseconds kSettle{2000};
 
+// The lamps' changes, as the receiver gets them until the player ends.
+QList<LampChange> lampChangesUntilTheEnd(PlayerProcess &player, LoopbackReceiver &rx)
+{
+    QList<LampChange> changes;
+    QByteArray last;
+    for (bool done = false; !done;) {
+        done = player.process().waitForFinished(1);
+        while (const auto p = rx.receive(done ? 200 : 20)) {
+            const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
+            if (levels != last)
+                changes.append({monotonicOf(p->at), levels});
+            last = levels;
+        }
+    }
+    player.readOutput();
+    return changes;
+}
+
+// Each click heard after the settling time against the lamp change nearest
+// to it, in milliseconds; lastClick is where the last click lies in the song.
+QList<double> lampErrors(const QList<LampChange> &changes, const MonitorRecorder &recorder, const ClickTrack &track,
+                         milliseconds lastClick)
+{
+    const std::vector<int64_t> onsets = recorder.onsets(track.level / 3, milliseconds(100));
+    if (onsets.size() < 11)
+        qWarning("only %d clicks heard", int(onsets.size()));
+    if (onsets.empty())
+        return {};
+    // The last click tells where the song began: the very first ones may be
+    // lost while the sound server starts the stream.
+    const ClockTime songStart = recorder.timeOfSample(double(onsets.back())) - lastClick;
+    QList<double> errors;
+    for (int64_t k : onsets) {
+        const ClockTime heard = recorder.timeOfSample(double(k));
+        if (heard < songStart + kSettle)
+            continue;
+        double best = 1e9;
+        for (const LampChange &c : changes)
+            if (std::abs(double((c.at - heard).count()) / 1e6) < std::abs(best))
+                best = double((c.at - heard).count()) / 1e6;
+        errors.append(best);
+        qInfo("  click at %.3f s: %+.2f ms", double((heard - songStart).count()) / 1e9, best);
+    }
+    double worst = 0;
+    double sum = 0;
+    for (double e : errors) {
+        worst = std::max(worst, std::abs(e));
+        sum += std::abs(e);
+    }
+    qInfo("lamps vs clicks heard: %lld compared, mean |error| %.2f ms, worst %.2f ms", qlonglong(errors.size()),
+          errors.isEmpty() ? 0.0 : sum / double(errors.size()), worst);
+    return errors;
+}
+
+double worstOf(const QList<double> &errors)
+{
+    double worst = 0;
+    for (double e : errors)
+        worst = std::max(worst, std::abs(e));
+    return worst;
+}
+
 } // namespace
 
 class TestPlayerMusic : public QObject
@@ -64,6 +126,7 @@ class TestPlayerMusic : public QObject
 private slots:
     void initTestCase();
     void lampsChangeWithTheClicksHeard();
+    void aShowFilesItemFollowsItsSong();
     void songThatCannotPlayLightsNothing();
     void sigtermEndsSongAndLightsTogether();
 
@@ -95,50 +158,53 @@ void TestPlayerMusic::lampsChangeWithTheClicksHeard()
     QVERIFY(recorder.start(m_server, player.filePath("parec.log")));
 
     player.start({show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio-sink", "pulse", "-q"});
-    QList<LampChange> changes;
-    QByteArray last;
-    for (bool done = false; !done;) {
-        done = player.process().waitForFinished(1);
-        while (const auto p = rx.receive(done ? 200 : 20)) {
-            const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
-            if (levels != last)
-                changes.append({monotonicOf(p->at), levels});
-            last = levels;
-        }
-    }
-    player.readOutput();
+    const QList<LampChange> changes = lampChangesUntilTheEnd(player, rx);
     QCOMPARE(player.process().exitCode(), 0); // the song's end ended the show
     QCOMPARE(player.err(), QString());
     recorder.stop(m_server);
 
-    // Each click heard after the settling time, and the lamp change nearest to it.
-    const std::vector<int64_t> onsets = recorder.onsets(track.level / 3, milliseconds(100));
-    QVERIFY2(onsets.size() >= 11, qPrintable(QString::number(onsets.size())));
-    // The last click (5.5 s into the song) tells where the song began: the
-    // very first ones may be lost while the sound server starts the stream.
-    const ClockTime songStart = recorder.timeOfSample(double(onsets.back())) - milliseconds(5500);
-    QList<double> errors;
-    for (int64_t k : onsets) {
-        const ClockTime heard = recorder.timeOfSample(double(k));
-        if (heard < songStart + kSettle)
-            continue;
-        double best = 1e9;
-        for (const LampChange &c : changes)
-            if (std::abs(double((c.at - heard).count()) / 1e6) < std::abs(best))
-                best = double((c.at - heard).count()) / 1e6;
-        errors.append(best);
-        qInfo("  click at %.3f s: %+.2f ms", double((heard - songStart).count()) / 1e9, best);
-    }
-    double worst = 0;
-    double sum = 0;
-    for (double e : errors) {
-        worst = std::max(worst, std::abs(e));
-        sum += std::abs(e);
-    }
-    qInfo("lamps vs clicks heard: %lld compared, mean |error| %.2f ms, worst %.2f ms", qlonglong(errors.size()),
-          errors.isEmpty() ? 0.0 : sum / double(errors.size()), worst);
+    // The last click is 5.5 s into the song.
+    const QList<double> errors = lampErrors(changes, recorder, track, milliseconds(5500));
     QVERIFY2(errors.size() >= 8, qPrintable(QString::number(errors.size())));
-    QVERIFY2(worst <= 10.0, qPrintable(QString::number(worst)));
+    QVERIFY2(worstOf(errors) <= 10.0, qPrintable(QString::number(worstOf(errors))));
+}
+
+void TestPlayerMusic::aShowFilesItemFollowsItsSong()
+{
+    // The same pattern and music file as an item of a show file's playlist,
+    // between two items without a song: its song plays from the item's
+    // moment, and its lamps change with the clicks heard.
+    PlayerProcess player;
+    prepare(player, m_server);
+    ClickTrack track;
+    track.length = milliseconds(6000);
+    track.firstClick = microseconds(500000);
+    track.period = microseconds(500000);
+    QVERIFY(track.write(player.filePath("clicks.wav")));
+    const QString pattern = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
+    QVERIFY(QFile::copy(pattern, player.filePath("plain.LTP"))); // without a music file
+    player.writeFile("show.rvmusic", R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
+                                        "offsetMs": 500, "stepLengthMs": 500})");
+    player.writeFile("evening.rvshow", R"({"format":"rivelta-show","version":1,"playlists":[{"name":"P",
+        "leadIn":[{"pattern":"plain.LTP","interval":50,"duration":"1s"}],
+        "items":[{"pattern":"show.LTP"}],
+        "leadOut":[{"pattern":"plain.LTP","interval":50,"duration":"1s"}]}]})");
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    MonitorRecorder recorder;
+    QVERIFY(recorder.start(m_server, player.filePath("parec.log")));
+
+    player.start({player.filePath("evening.rvshow"), "--playlist", "P", "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so",
+                  "--audio-sink", "pulse", "-q"});
+    const QList<LampChange> changes = lampChangesUntilTheEnd(player, rx);
+    QCOMPARE(player.process().exitCode(), 0);
+    recorder.stop(m_server);
+    QVERIFY2(player.err().contains("item: items[0] show.LTP, 11 steps of 500 ms, with the song clicks.wav for 6.0"),
+             qPrintable(player.err()));
+
+    const QList<double> errors = lampErrors(changes, recorder, track, milliseconds(5500));
+    QVERIFY2(errors.size() >= 8, qPrintable(QString::number(errors.size())));
+    QVERIFY2(worstOf(errors) <= 10.0, qPrintable(QString::number(worstOf(errors))));
 }
 
 void TestPlayerMusic::songThatCannotPlayLightsNothing()

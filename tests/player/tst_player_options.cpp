@@ -136,6 +136,14 @@ void TestPlayerOptions::refused_data()
                                      << "a show file says how each pattern plays: --loops has no use with it";
     QTest::newRow("show with interval") << QStringList{"evening.rvshow", "--interval", "20"}
                                         << "a show file says how each pattern plays: --interval has no use with it";
+    QTest::newRow("show with a song") << QStringList{"evening.rvshow", "--audio", "a.ogg"}
+                                      << "a show file says how each pattern plays: --audio has no use with it";
+    QTest::newRow("show with a song's end") << QStringList{"evening.rvshow", "--audio-end", "loop"}
+                                            << "a show file says how each pattern plays: --audio-end has no use with it";
+    QTest::newRow("show without songs to a sink") << QStringList{"evening.rvshow", "--no-audio", "--audio-sink", "alsa"}
+                                                  << "--no-audio and --audio-sink cannot be used together";
+    QTest::newRow("show to an unknown sink") << QStringList{"evening.rvshow", "--audio-sink", "jack"}
+                                             << "--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not 'jack'";
     QTest::newRow("playlist of a pattern") << QStringList{"a.LTP", "--playlist", "P"}
                                            << "--playlist wants a show file (.rvshow), not a pattern";
     QTest::newRow("playlist empty") << QStringList{"a.rvshow", "--playlist", ""} << "--playlist wants the name of a playlist";
@@ -303,6 +311,12 @@ void TestPlayerOptions::showCommands()
     QVERIFY(play.realtime);
     QCOMPARE(play.verbosity, PlayerOptions::Verbosity::Quiet);
     QCOMPARE(parse({"evening.rvshow", "--playlist", "Evening"}).playlist, QString("Evening"));
+    // Where every item's song goes, or no songs at all.
+    QVERIFY(!play.noAudio);
+    QVERIFY(parse({"evening.rvshow", "--no-audio"}).noAudio);
+    const PlayerOptions sink = parse({"evening.rvshow", "--audio-sink", "alsa:hw:1,0"});
+    QCOMPARE(sink.audioSink.kind, rivelta::audio::AudioOutput::Kind::Alsa);
+    QCOMPARE(sink.audioSink.device, QString("hw:1,0"));
 }
 
 QTEST_APPLESS_MAIN(TestPlayerOptions)

@@ -129,7 +129,7 @@ void TestPlayerShow::hangupReadsTheShowAgain()
         player.readOutput();
         return player.err().contains(text);
     };
-    QTRY_VERIFY_WITH_TIMEOUT(errSays("from its items"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(errSays(") joined at "), 10000); // the slot under way
 
     player.writeFile("evening.rvshow", R"({"format":"rivelta-show","version":2})");
     player.signal(SIGHUP);

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,10 +67,85 @@ private:
     const WallClock &m_wall;
 };
 
+// A song whose position is the simulated clock's time since it was played,
+// less the delay of its sound path; none before. It ends at its length.
+class FakeSong final : public ItemSong, private Clock
+{
+public:
+    FakeSong(const SimulatedClock &machine, QString name, nanoseconds length, nanoseconds delay, QStringList &events)
+        : m_machine(machine), m_name(std::move(name)), m_length(length), m_delay(delay), m_events(events)
+    {
+    }
+    ~FakeSong() override { m_events << "closed " + m_name; }
+    void play() override
+    {
+        m_playedAt = m_machine.now();
+        m_events << "play " + m_name;
+    }
+    const Clock &clock() const override { return *this; }
+    std::optional<ClockDuration> length() const override { return m_length; }
+    QString failure() const override { return QString(); }
+
+private:
+    ClockTime now() const override
+    {
+        if (!m_playedAt)
+            return ClockTime(nanoseconds(-1));
+        const nanoseconds t = m_machine.now() - *m_playedAt - m_delay;
+        return t < nanoseconds(0) ? ClockTime(nanoseconds(-1)) : ClockTime(std::min(t, m_length));
+    }
+    bool waitUntil(ClockTime) override { return false; }
+    void wake() override {}
+
+    const SimulatedClock &m_machine;
+    const QString m_name;
+    const nanoseconds m_length;
+    const nanoseconds m_delay;
+    QStringList &m_events;
+    std::optional<ClockTime> m_playedAt;
+};
+
+// Songs by file name: each one's length is set by the test (10 s unless
+// set), and each reaches the ears 50 ms after it is played.
+class FakeShelf final : public SongShelf
+{
+public:
+    explicit FakeShelf(const SimulatedClock &machine) : m_machine(machine) {}
+    void prepare(const QString &path) override { events << "prepare " + QFileInfo(path).fileName(); }
+    std::unique_ptr<ItemSong> take(const QString &path, QString &failure) override
+    {
+        const QString name = QFileInfo(path).fileName();
+        if (!QFileInfo::exists(path)) {
+            failure = "no such song file: " + path;
+            return nullptr;
+        }
+        events << "take " + name;
+        return std::make_unique<FakeSong>(m_machine, name, lengths.value(name, seconds(10)), milliseconds(50), events);
+    }
+    void retire(std::unique_ptr<ItemSong> song) override
+    {
+        events << "retire";
+        song.reset();
+    }
+    QStringList takeEvents()
+    {
+        const QStringList e = events;
+        events.clear();
+        return e;
+    }
+
+    QHash<QString, nanoseconds> lengths;
+    QStringList events;
+
+private:
+    const SimulatedClock &m_machine;
+};
+
 // The player with its engine, clocks and show files in a folder of its own.
 struct Rig
 {
-    Rig()
+    // withSongs false: as with --no-audio.
+    explicit Rig(bool withSongs = true) : songsOn(withSongs)
     {
         // Patterns a..d: three step rows each, row r lighting channel 8 x pattern + r.
         for (int p = 0; p < 4; ++p) {
@@ -154,7 +231,9 @@ struct Rig
     TimedSink sink{wall};
     ShowEngine engine{clock, sink};
     QStringList log;
-    ShowPlayer player{engine, wall, [this](const QString &line) { log << line; }};
+    FakeShelf songs{clock};
+    bool songsOn;
+    ShowPlayer player{engine, wall, [this](const QString &line) { log << line; }, songsOn ? &songs : nullptr};
     int wakes = 0;
 };
 
@@ -184,6 +263,10 @@ private slots:
     void reloadOfAChangedSlotStartsItAgain();
     void onePlaylistOnItsOwn();
     void aStopGoesDarkAtOnce();
+    void anItemsStepsFollowItsSong();
+    void aSongItemEndsOnTheSlotsDeadline();
+    void aHardStopEndsTheSongWithTheLights();
+    void withoutSongsAnItemKeepsItsOwnTime();
 };
 
 void TestShowPlayer::initTestCase()
@@ -242,7 +325,7 @@ void TestShowPlayer::aMissingPatternOrSongIsSkipped()
     Rig rig;
     rig.write("song.ogg", "OggS");
     const Show show = rig.show(R"("items":[{"pattern":"gone.LTP"},{"pattern":"b.LTP","interval":1000,"audio":"nosong.ogg"},
-                                           {"pattern":"d.LTP","interval":1000,"audio":"song.ogg"}])",
+                                           {"pattern":"d.LTP","interval":1000}])",
                                {R"("start":"18:00","end":"18:00:05","stop":"hard")"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
@@ -251,7 +334,8 @@ void TestShowPlayer::aMissingPatternOrSongIsSkipped()
                                            "18:00:03.000 dark"}));
     const QString base = QDir(rig.dir.path()).absolutePath() + '/';
     QCOMPARE(rig.log.mid(1, 3), (QStringList{"skipped: items[0] gone.LTP: Cannot open file " + base + "gone.LTP",
-                                             "skipped: items[1] b.LTP: Cannot open file " + base + "nosong.ogg",
+                                             "skipped: items[1] b.LTP: cannot play the song: no such song file: "
+                                                 + base + "nosong.ogg",
                                              "item: items[2] d.LTP, 3 steps of 1000 ms"}));
 }
 
@@ -427,6 +511,96 @@ void TestShowPlayer::aStopGoesDarkAtOnce()
     QVERIFY(rig.player.finished());
     QCOMPARE(rig.player.wake(), ClockTime::max());
     QVERIFY(rig.sink.frames.isEmpty());
+}
+
+void TestShowPlayer::anItemsStepsFollowItsSong()
+{
+    Rig rig;
+    // b's music file: the song, step 1 half a second into it, a step every 250 ms.
+    rig.write("b.rvmusic", R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
+    rig.write("song.ogg", "OggS");
+    rig.songs.lengths.insert("song.ogg", milliseconds(2200));
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
+                               {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:58.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 17:59:59.500"));
+    // Opened a second ahead of the slot, off the thread that plays.
+    QCOMPARE(rig.songs.takeEvents(), QStringList{"prepare song.ogg"});
+    QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
+    // The start row at once; the steps where the song says, as it reaches
+    // the ears 50 ms after it was played; the item as long as its song
+    // (2.2 s), and the next on its moment counted from the slot's start.
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.550 b1", "18:00:00.800 b2", "18:00:01.050 b3",
+                                           "18:00:01.300 b1", "18:00:01.550 b2", "18:00:01.800 b3", "18:00:02.050 b1",
+                                           "18:00:02.200 d1", "18:00:03.200 d2", "18:00:04.200 d3", "18:00:05.200 dark"}));
+    QCOMPARE(rig.songs.takeEvents(), (QStringList{"take song.ogg", "play song.ogg", "retire", "closed song.ogg"}));
+    QCOMPARE(rig.log.at(1), "item: items[0] b.LTP, 7 steps of 250 ms, with the song song.ogg for 2.200 s");
+}
+
+void TestShowPlayer::aSongItemEndsOnTheSlotsDeadline()
+{
+    Rig rig;
+    rig.write("song.ogg", "OggS");
+    rig.write("short.ogg", "OggS");
+    rig.songs.lengths.insert("short.ogg", milliseconds(1500));
+    // Two passes of b on the song, a second a step: 6 s, however long the
+    // song; a song shorter than the passes ends its item.
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000,"audio":"song.ogg","repeat":2},
+                                           {"pattern":"d.LTP","interval":1000,"audio":"short.ogg","repeat":2}])",
+                               {R"("start":"18:00","end":"18:00:30","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.900");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:10.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3",
+                                           "18:00:03.050 b1", "18:00:04.050 b2", "18:00:05.050 b3",
+                                           "18:00:06.000 d1", "18:00:06.050 d1", "18:00:07.050 d2",
+                                           "18:00:07.500 dark"}));
+    // The next song is opened while the one before plays, and each is let go when its item ends.
+    QCOMPARE(rig.songs.takeEvents(), (QStringList{"prepare song.ogg", "take song.ogg", "play song.ogg", "prepare short.ogg",
+                                                  "retire", "closed song.ogg", "take short.ogg", "play short.ogg",
+                                                  "retire", "closed short.ogg"}));
+}
+
+void TestShowPlayer::aHardStopEndsTheSongWithTheLights()
+{
+    Rig rig;
+    rig.write("song.ogg", "OggS");
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000,"audio":"song.ogg"}],"loop":true)",
+                               {R"("start":"18:00","end":"18:00:03","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.900");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:05.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3",
+                                           "18:00:03.000 dark"}));
+    QCOMPARE(rig.songs.takeEvents().mid(1), (QStringList{"take song.ogg", "play song.ogg", "prepare song.ogg", "retire",
+                                                         "closed song.ogg"}));
+    // And a stop of the player (a signal) likewise.
+    Rig stopped;
+    stopped.write("song.ogg", "OggS");
+    stopped.setWall("2026-12-24 17:59:59.900");
+    stopped.begin(stopped.show(R"("items":[{"pattern":"b.LTP","audio":"song.ogg"}])", {R"("start":"18:00","end":"19:00")"}));
+    QVERIFY(stopped.runUntil("2026-12-24 18:00:01.000"));
+    stopped.songs.takeEvents();
+    stopped.player.stopDark();
+    QCOMPARE(stopped.sink.frames.last(), "18:00:01.000 dark");
+    QCOMPARE(stopped.songs.takeEvents(), (QStringList{"retire", "closed song.ogg"}));
+}
+
+void TestShowPlayer::withoutSongsAnItemKeepsItsOwnTime()
+{
+    Rig rig(false);
+    rig.write("b.rvmusic", R"({"format":"rivelta-music","version":1,"audio":"song.ogg","stepLengthMs":250})");
+    // Not even there: without songs it is not looked for.
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000},
+                                           {"pattern":"d.LTP","interval":1000,"audio":"gone.ogg"}])",
+                               {R"("start":"18:00","end":"18:00:30","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 d1",
+                                           "18:00:04.000 d2", "18:00:05.000 d3", "18:00:06.000 dark"}));
+    QVERIFY(rig.songs.events.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestShowPlayer)

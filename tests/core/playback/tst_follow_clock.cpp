@@ -93,6 +93,7 @@ private slots:
     void stopSendsNothingMore();
     void dueAtOnceIsNoLaterThanAnEarlierReading_data();
     void dueAtOnceIsNoLaterThanAnEarlierReading();
+    void stepsOnAnotherClockAreDueOnTheEnginesOwn();
 };
 
 void TestFollowClock::rowsFollowTheSong_data()
@@ -330,6 +331,59 @@ void TestFollowClock::dueAtOnceIsNoLaterThanAnEarlierReading()
     QVERIFY(now >= engine.nextDue());
     engine.playSteps(engine.takeDueSteps());
     QCOMPARE(sink.frames.size(), 1);
+}
+
+void TestFollowClock::stepsOnAnotherClockAreDueOnTheEnginesOwn()
+{
+    // A show file's engine waits on the machine's clock while an item's
+    // lights follow its song: the song's time picks the step, the machine's
+    // time says when to look again.
+    SimulatedClock machine(ClockTime(std::chrono::seconds(5000)));
+    SimulatedClock song(ClockTime(nanoseconds(-1))); // no position yet
+    RecordingSink sink;
+    Pattern pattern;
+    pattern.replaceRows(numberedRows(12));
+    pattern.setStopRow(10);
+    pattern.setStartRow(3);
+    ShowEngine engine(machine, sink);
+    engine.setPattern(&pattern);
+    engine.followClock({milliseconds(0), milliseconds(500)}, song);
+    engine.playFromStart();
+    auto playDue = [&] {
+        QVERIFY(engine.nextDue() <= machine.now());
+        engine.playSteps(engine.takeDueSteps());
+        engine.stepReturned();
+    };
+
+    playDue(); // the start row while the song has no position
+    QCOMPARE(sink.frames.last().row, 3);
+    QCOMPARE(engine.nextDue(), machine.now() + ShowEngine::kFollowRecheck);
+    machine.advance(milliseconds(700)); // the machine's time alone moves no step
+    QCOMPARE(engine.nextDue(), machine.now() + ShowEngine::kFollowRecheck);
+    QCOMPARE(engine.takeDueSteps(), 0);
+
+    song.setNow(atMs(120));
+    playDue();
+    QCOMPARE(sink.frames.last().row, 1);
+    QCOMPARE(engine.nextDue(), machine.now() + milliseconds(380)); // the song's next step, carried over
+    // A song that stood still while the machine's clock moved on (paused,
+    // stalled, ended) is looked at again soon, not waited for in a spin.
+    machine.advance(milliseconds(380));
+    QCOMPARE(engine.nextDue(), machine.now() + ShowEngine::kFollowRecheck);
+    song.setNow(atMs(130));
+    QCOMPARE(engine.nextDue(), machine.now() + milliseconds(370));
+    song.setNow(atMs(1600));
+    playDue(); // a late look plays the step the song reached, once
+    QCOMPARE(sink.frames.size(), 3);
+    QCOMPARE(sink.frames.last().row, 4);
+    QCOMPARE(engine.transport().stepsPlayed(), 4);
+
+    // Back on the machine's clock: the song's time is no longer read.
+    engine.setInterval(milliseconds(100));
+    engine.keepOwnTime();
+    QCOMPARE(engine.nextDue(), machine.now() + milliseconds(100));
+    song.setNow(atMs(9000));
+    QCOMPARE(engine.nextDue(), machine.now() + milliseconds(100));
 }
 
 QTEST_GUILESS_MAIN(TestFollowClock)

@@ -113,7 +113,7 @@ void TestShowFile::readsEveryKey()
     QCOMPARE(p.leadIn.size(), 1);
     QCOMPARE(p.leadOut[0].pattern, "fade.LTP");
     QCOMPARE(p.items[0].audio, "song.ogg");
-    QCOMPARE(p.items[0].repeat, 2);
+    QCOMPARE(p.items[0].repeat, std::optional<int>(2));
     QVERIFY(!p.items[0].duration);
     QCOMPARE(p.items[1].duration, std::chrono::minutes(3));
     QCOMPARE(p.items[1].intervalMs, 120);
@@ -160,7 +160,10 @@ void TestShowFile::roundTrip()
     QCOMPARE(readShow(showJson(minimal.show)).show, minimal.show);
     QCOMPARE(minimal.show.schedule[0].stop, StopMode::Graceful);
     QCOMPARE(minimal.show.schedule[0].days, kEveryDay);
-    QCOMPARE(minimal.show.playlists[0].items[0].repeat, 1);
+    // An item without a repeat count stays without one: with a song, that
+    // means the song's length, not one pass.
+    QVERIFY(!minimal.show.playlists[0].items[0].repeat);
+    QVERIFY(!showJson(minimal.show).contains("repeat"));
 }
 
 void TestShowFile::unknownKeysAreKeptAtEveryLevel()

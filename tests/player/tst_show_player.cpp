@@ -267,6 +267,7 @@ private slots:
     void aSongItemEndsOnTheSlotsDeadline();
     void aHardStopEndsTheSongWithTheLights();
     void withoutSongsAnItemKeepsItsOwnTime();
+    void daysTheClockChanges();
 };
 
 void TestShowPlayer::initTestCase()
@@ -601,6 +602,27 @@ void TestShowPlayer::withoutSongsAnItemKeepsItsOwnTime()
     QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 d1",
                                            "18:00:04.000 d2", "18:00:05.000 d3", "18:00:06.000 dark"}));
     QVERIFY(rig.songs.events.isEmpty());
+}
+
+void TestShowPlayer::daysTheClockChanges()
+{
+    // Spring forward in Amsterdam: 02:00 becomes 03:00, so a slot at 02:30
+    // starts at the jump, its steps counted from there.
+    Rig spring;
+    spring.setWall("2026-03-29 01:59:58.000");
+    spring.begin(spring.show(R"("items":[{"pattern":"b.LTP","interval":1000}],"loop":true)",
+                             {R"("start":"02:30","end":"03:30","stop":"hard")"}));
+    QVERIFY(spring.runUntil("2026-03-29 03:00:02.000"));
+    QCOMPARE(spring.sink.take(), (QStringList{"03:00:00.000 b1", "03:00:01.000 b2", "03:00:02.000 b3"}));
+    QCOMPARE(spring.log.first(), "start: \"P\" (schedule[0]) at 03:00:00, until 03:30:00");
+
+    // Fall back: 03:00 becomes 02:00 again, and the slot at 02:30 plays once.
+    Rig fall;
+    fall.setWall("2026-10-25 01:30:00.000");
+    fall.begin(fall.show(R"("items":[{"pattern":"b.LTP","interval":20000}],"loop":true)",
+                         {R"("start":"02:30","end":"02:31","stop":"hard")"}));
+    QVERIFY(fall.runUntil("2026-10-25 04:00:00.000"));
+    QCOMPARE(fall.sink.take(), (QStringList{"02:30:00.000 b1", "02:30:20.000 b2", "02:30:40.000 b3", "02:31:00.000 dark"}));
 }
 
 QTEST_GUILESS_MAIN(TestShowPlayer)

@@ -125,8 +125,7 @@ void GstSongShelf::prepare(const QString &path)
 namespace {
 
 // Waits for the opening to end; the song, or null with why in failure.
-template <typename Opening>
-std::unique_ptr<ItemSong> awaitSong(Opening &opening, QString &failure)
+template<typename Opening> std::unique_ptr<ItemSong> awaitSong(Opening &opening, QString &failure)
 {
     std::unique_lock lock(opening.mutex);
     opening.done.wait(lock, [&] { return opening.finished; });

@@ -80,7 +80,8 @@ void TestGstSongShelf::theShelfClosesWhatItStillHolds()
 {
     const auto streams = [] {
         QProcess pactl;
-        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
         return pactl.waitForFinished(10000) && pactl.exitCode() == 0 ? pactl.readAllStandardOutput().count('\n') : -1;
     };
     auto shelf = std::make_unique<GstSongShelf>(kPulse);

@@ -2,7 +2,6 @@
 #include "show_writer.h"
 
 #include "duration_text.h"
-#include "error.h"
 #include "file_save.h"
 #include "show_reader.h"
 #include "time_spec.h"
@@ -147,16 +146,7 @@ Show showMovedTo(const Show &show, const QString &folder)
 void saveShowFile(const QString &path, const Show &show)
 {
     const QByteArray json = showJson(showMovedTo(show, QFileInfo(path).absolutePath()));
-    switch (saveFile(path, [&](const ByteSink &sink) { return sink(json); })) {
-    case SaveResult::Saved:
-        return;
-    case SaveResult::WriteFailed:
-        throw Error(QStringLiteral("Cannot write file %1").arg(path));
-    case SaveResult::NotRegularFile:
-    case SaveResult::CannotCreate:
-        break;
-    }
-    throw Error(QStringLiteral("Cannot create file %1").arg(path));
+    throwUnlessSaved(saveFile(path, [&](const ByteSink &sink) { return sink(json); }), path);
 }
 
 } // namespace rivelta

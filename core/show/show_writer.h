@@ -18,7 +18,7 @@ Show showMovedTo(const Show &show, const QString &folder);
 
 // Saves the show at path (its relative paths rewritten for the new folder
 // when that differs from the show's): a failed save leaves the old file
-// whole. Throws Error "Cannot create file <path>" or "Cannot write file <path>".
+// whole. Throws Error as throwUnlessSaved (file_save.h) says, as for patterns.
 void saveShowFile(const QString &path, const Show &show);
 
 } // namespace rivelta

@@ -26,3 +26,13 @@ function(rivelta_add_qtests_in_folder)
     rivelta_add_qtest(${_n} SOURCES ${_t} ${T_EXTRA} LIBS ${T_LIBS})
   endforeach()
 endfunction()
+
+# rivelta_add_plugin_qtest(NAME PLUGIN BRX_Name SOURCES ... [LIBS ...] [ENV ...])
+# A test of a built plugin, loaded by path as a host loads it: built after
+# the plugin, with the SDK header on its include path, never linked to it.
+function(rivelta_add_plugin_qtest name)
+  cmake_parse_arguments(T "" "PLUGIN" "SOURCES;LIBS;ENV" ${ARGN})
+  rivelta_add_qtest(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS} ENV ${T_ENV})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/plugins/sdk)
+  add_dependencies(${name} ${T_PLUGIN})
+endfunction()

@@ -17,7 +17,7 @@ namespace {
 
 NetworkSettings settingsFor(Protocol p)
 {
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.protocol = p;
     s.host = "127.0.0.1";
@@ -37,7 +37,7 @@ void runTicks(benchmark::State &state, Protocol p, int declared, bool changed)
 {
     DrainingReceiver rx;
     NetworkOutput out;
-    out.apply(settingsFor(p), Ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
+    out.apply(settingsFor(p), ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
     uint8_t value = 0;
     for (auto _ : state) {
         if (changed)
@@ -59,7 +59,7 @@ void BM_Tick64_Changed_sACN(benchmark::State &s) { runTicks(s, Protocol::Sacn, 3
 void BM_BareSendto(benchmark::State &state)
 {
     DrainingReceiver rx;
-    const Endpoint to = Ipv4Endpoint(INADDR_LOOPBACK, rx.port());
+    const Endpoint to = ipv4Endpoint(INADDR_LOOPBACK, rx.port());
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
     uint8_t packet[158] = {};
     for (auto _ : state)
@@ -75,7 +75,7 @@ void BM_BuildSacnPacket(benchmark::State &state)
     const sacn::Source source{{}, "Rivelta", 100};
     uint8_t seq = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sacn::BuildDataPacket(out, source, 1, seq++, 0, levels));
+        benchmark::DoNotOptimize(sacn::buildDataPacket(out, source, 1, seq++, 0, levels));
         benchmark::ClobberMemory();
     }
 }

@@ -79,11 +79,11 @@ int main(int argc, char **argv)
         if (!before.count(id))
             worker = id;
 
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.host = "127.0.0.1";
     s.maxFrameRate = maxRate;
-    out.apply(s, Ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
+    out.apply(s, ipv4Endpoint(INADDR_LOOPBACK, rx.port()));
 
     std::vector<double> costUs;
     costUs.reserve(std::size_t(ticks));

@@ -12,10 +12,10 @@ namespace {
 
 void networkReader(const QByteArray &bytes)
 {
-    const std::optional<brxnet::NetworkSettings> s = brxnet::ParseSettings(bytes);
+    const std::optional<brxnet::NetworkSettings> s = brxnet::parseSettings(bytes);
     if (!s)
         return;
-    const std::optional<brxnet::NetworkSettings> again = brxnet::ParseSettings(brxnet::FormatSettings(*s));
+    const std::optional<brxnet::NetworkSettings> again = brxnet::parseSettings(brxnet::formatSettings(*s));
     if (!again || !(*again == *s))
         std::abort();
 }

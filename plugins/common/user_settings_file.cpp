@@ -21,15 +21,19 @@ QString userSettingsFilePath(const QString &fileName)
     return base + QStringLiteral("/Rivelta/") + fileName;
 }
 
-std::optional<QByteArray> readSettingsFile(const QString &path, qint64 maxSize)
+std::optional<QByteArray> readSettingsFile(const QString &path, qint64 maxSize, QString *problem)
 {
+    if (problem)
+        problem->clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxSize)
-        return std::nullopt;
-    QByteArray bytes = file.read(maxSize + 1);
-    if (bytes.size() > maxSize)
-        return std::nullopt;
-    return bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= maxSize) {
+        QByteArray bytes = file.read(maxSize + 1);
+        if (bytes.size() <= maxSize)
+            return bytes;
+    }
+    if (problem && QFileInfo::exists(path))
+        *problem = QStringLiteral("The settings file cannot be read.");
+    return std::nullopt;
 }
 
 bool writeSettingsFile(const QString &path, const QByteArray &bytes, QString *error)

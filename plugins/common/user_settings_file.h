@@ -12,9 +12,11 @@ namespace brxplugin {
 // absolute) on Linux; the platform's per-user config folder elsewhere.
 QString userSettingsFilePath(const QString &fileName);
 
-// The file's bytes, or nothing when it cannot be read or is larger than
-// maxSize (a file that large is not ours).
-std::optional<QByteArray> readSettingsFile(const QString &path, qint64 maxSize);
+// The file's bytes, or nothing when it is missing, cannot be read or is
+// larger than maxSize (a file that large is not ours). *problem (when given)
+// says why for a file that is there but cannot be read, and is empty
+// otherwise.
+std::optional<QByteArray> readSettingsFile(const QString &path, qint64 maxSize, QString *problem = nullptr);
 
 // Makes the folder and replaces the file whole, so a failed write leaves
 // the old file. On failure *error (when given) says why, for the user.

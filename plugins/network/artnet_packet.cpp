@@ -7,7 +7,7 @@
 
 namespace brxnet::artnet {
 
-std::size_t BuildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t sequence,
+std::size_t buildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t sequence,
                            std::span<const uint8_t> levels)
 {
     const std::size_t n = std::min(levels.size(), kMaxSlots);

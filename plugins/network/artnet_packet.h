@@ -20,11 +20,11 @@ inline constexpr uint16_t kProtocolVersion = 14;
 // must hold kMaxPacketSize bytes. The data length is padded with zero slots
 // to an even number of at least 2, as receivers require. Returns the
 // packet's length.
-std::size_t BuildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t sequence,
+std::size_t buildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t sequence,
                            std::span<const uint8_t> levels);
 
 // The sequence after s: 1 to 255 and round again; 0 would tell the receiver
 // to stop reordering, so it is never used.
-inline uint8_t NextSequence(uint8_t s) { return s == 255 ? 1 : uint8_t(s + 1); }
+inline uint8_t nextSequence(uint8_t s) { return s == 255 ? 1 : uint8_t(s + 1); }
 
 } // namespace brxnet::artnet

@@ -6,7 +6,7 @@
 
 namespace brxnet {
 
-bool IsLocalBroadcast(const Endpoint &e)
+bool isLocalBroadcast(const Endpoint &e)
 {
     if (e.family() != AF_INET)
         return false;
@@ -18,7 +18,7 @@ bool IsLocalBroadcast(const Endpoint &e)
     return false;
 }
 
-std::string BroadcastRefusal(const std::string &host)
+std::string broadcastRefusal(const std::string &host)
 {
     return host + " is a broadcast address; enter the address of one controller.";
 }

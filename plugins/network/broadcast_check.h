@@ -10,12 +10,12 @@
 
 namespace brxnet {
 
-bool IsLocalBroadcast(const Endpoint &e);
+bool isLocalBroadcast(const Endpoint &e);
 
 // Tests put in their own.
 using BroadcastTest = std::function<bool(const Endpoint &)>;
 
 // The sentence that refuses host (as the user typed it).
-std::string BroadcastRefusal(const std::string &host);
+std::string broadcastRefusal(const std::string &host);
 
 } // namespace brxnet

@@ -47,8 +47,8 @@ QString statusText(const OutputStatus &s)
 
 ConfigDialog::ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver,
                            Applier apply, QWidget *parent)
-    : QDialog(parent), original_(current), status_(std::move(status)),
-      resolver_(std::move(resolver)), apply_(std::move(apply))
+    : QDialog(parent), m_original(current), m_status(std::move(status)),
+      m_resolver(std::move(resolver)), m_apply(std::move(apply))
 {
     setWindowTitle(QStringLiteral("Network (sACN / Art-Net)"));
     buildForm();
@@ -62,137 +62,137 @@ ConfigDialog::ConfigDialog(const NetworkSettings &current, StatusSource status, 
 void ConfigDialog::buildForm()
 {
     auto *layout = new QVBoxLayout(this);
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName("statusLabel");
-    statusLabel_->setWordWrap(true);
-    statusLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    layout->addWidget(statusLabel_);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName("statusLabel");
+    m_statusLabel->setWordWrap(true);
+    m_statusLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
+    layout->addWidget(m_statusLabel);
 
     auto *form = new QFormLayout;
-    protocolBox_ = new QComboBox(this);
-    protocolBox_->setObjectName("protocolBox");
-    protocolBox_->addItem(QStringLiteral("sACN (E1.31)"));
-    protocolBox_->addItem(QStringLiteral("Art-Net 4"));
-    form->addRow(QStringLiteral("&Protocol:"), protocolBox_);
+    m_protocolBox = new QComboBox(this);
+    m_protocolBox->setObjectName("protocolBox");
+    m_protocolBox->addItem(QStringLiteral("sACN (E1.31)"));
+    m_protocolBox->addItem(QStringLiteral("Art-Net 4"));
+    form->addRow(QStringLiteral("&Protocol:"), m_protocolBox);
 
-    unicastRadio_ = new QRadioButton(QStringLiteral("&Unicast to one controller"), this);
-    unicastRadio_->setObjectName("unicastRadio");
-    multicastRadio_ = new QRadioButton(QStringLiteral("&Multicast to the universe's group (sACN only)"), this);
-    multicastRadio_->setObjectName("multicastRadio");
-    form->addRow(QStringLiteral("Send:"), unicastRadio_);
-    form->addRow(QString(), multicastRadio_);
+    m_unicastRadio = new QRadioButton(QStringLiteral("&Unicast to one controller"), this);
+    m_unicastRadio->setObjectName("unicastRadio");
+    m_multicastRadio = new QRadioButton(QStringLiteral("&Multicast to the universe's group (sACN only)"), this);
+    m_multicastRadio->setObjectName("multicastRadio");
+    form->addRow(QStringLiteral("Send:"), m_unicastRadio);
+    form->addRow(QString(), m_multicastRadio);
 
-    hostEdit_ = new QLineEdit(this);
-    hostEdit_->setObjectName("hostEdit");
-    hostEdit_->setPlaceholderText(QStringLiteral("e.g. 192.168.1.50 or wled-kitchen.local"));
-    form->addRow(QStringLiteral("&Host:"), hostEdit_);
+    m_hostEdit = new QLineEdit(this);
+    m_hostEdit->setObjectName("hostEdit");
+    m_hostEdit->setPlaceholderText(QStringLiteral("e.g. 192.168.1.50 or wled-kitchen.local"));
+    form->addRow(QStringLiteral("&Host:"), m_hostEdit);
 
-    universeSpin_ = new QSpinBox(this);
-    universeSpin_->setObjectName("universeSpin");
-    universeSpin_->setRange(0, 65535); // checked on OK, so a wrong value gets a clear message
-    universeLabel_ = new QLabel(this);
-    universeLabel_->setBuddy(universeSpin_);
-    form->addRow(universeLabel_, universeSpin_);
-    universeNote_ = new QLabel(this);
-    universeNote_->setObjectName("universeNote");
-    universeNote_->setWordWrap(true);
-    form->addRow(QString(), universeNote_);
+    m_universeSpin = new QSpinBox(this);
+    m_universeSpin->setObjectName("universeSpin");
+    m_universeSpin->setRange(0, 65535); // checked on OK, so a wrong value gets a clear message
+    m_universeLabel = new QLabel(this);
+    m_universeLabel->setBuddy(m_universeSpin);
+    form->addRow(m_universeLabel, m_universeSpin);
+    m_universeNote = new QLabel(this);
+    m_universeNote->setObjectName("universeNote");
+    m_universeNote->setWordWrap(true);
+    form->addRow(QString(), m_universeNote);
 
-    startSpin_ = new QSpinBox(this);
-    startSpin_->setObjectName("startSpin");
-    startSpin_->setRange(0, 999);
-    startSpin_->setToolTip(QStringLiteral("Channel 1 goes to this slot, channel 32 to 31 slots later."));
-    form->addRow(QStringLiteral("&Start address:"), startSpin_);
+    m_startSpin = new QSpinBox(this);
+    m_startSpin->setObjectName("startSpin");
+    m_startSpin->setRange(0, 999);
+    m_startSpin->setToolTip(QStringLiteral("Channel 1 goes to this slot, channel 32 to 31 slots later."));
+    form->addRow(QStringLiteral("&Start address:"), m_startSpin);
 
-    valuesBox_ = new QComboBox(this);
-    valuesBox_->setObjectName("valuesBox");
-    valuesBox_->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
-    valuesBox_->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
-    form->addRow(QStringLiteral("&Values:"), valuesBox_);
+    m_valuesBox = new QComboBox(this);
+    m_valuesBox->setObjectName("valuesBox");
+    m_valuesBox->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
+    m_valuesBox->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
+    form->addRow(QStringLiteral("&Values:"), m_valuesBox);
 
-    maxRateSpin_ = new QSpinBox(this);
-    maxRateSpin_->setObjectName("maxRateSpin");
-    maxRateSpin_->setRange(0, kMaxFrameRate);
-    maxRateSpin_->setSpecialValueText(QStringLiteral("Standard"));
-    maxRateSpin_->setSuffix(QStringLiteral(" frames/s"));
-    maxRateSpin_->setToolTip(QStringLiteral("Changes that come faster are merged: the latest state "
+    m_maxRateSpin = new QSpinBox(this);
+    m_maxRateSpin->setObjectName("maxRateSpin");
+    m_maxRateSpin->setRange(0, kMaxFrameRate);
+    m_maxRateSpin->setSpecialValueText(QStringLiteral("Standard"));
+    m_maxRateSpin->setSuffix(QStringLiteral(" frames/s"));
+    m_maxRateSpin->setToolTip(QStringLiteral("Changes that come faster are merged: the latest state "
                                             "goes out at the next allowed moment."));
-    form->addRow(QStringLiteral("Maximum frame &rate:"), maxRateSpin_);
-    rateNote_ = new QLabel(this);
-    rateNote_->setObjectName("rateNote");
-    rateNote_->setWordWrap(true);
-    form->addRow(QString(), rateNote_);
+    form->addRow(QStringLiteral("Maximum frame &rate:"), m_maxRateSpin);
+    m_rateNote = new QLabel(this);
+    m_rateNote->setObjectName("rateNote");
+    m_rateNote->setWordWrap(true);
+    form->addRow(QString(), m_rateNote);
 
-    interfaceBox_ = new QComboBox(this);
-    interfaceBox_->setObjectName("interfaceBox");
-    interfaceBox_->addItem(QStringLiteral("Chosen by the system"), QString());
+    m_interfaceBox = new QComboBox(this);
+    m_interfaceBox->setObjectName("interfaceBox");
+    m_interfaceBox->addItem(QStringLiteral("Chosen by the system"), QString());
     for (const QNetworkInterface &nif : QNetworkInterface::allInterfaces()) {
         if (!(nif.flags() & QNetworkInterface::IsUp))
             continue;
         for (const QNetworkAddressEntry &e : nif.addressEntries()) {
             if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                interfaceBox_->addItem(QStringLiteral("%1 (%2)").arg(nif.humanReadableName(), e.ip().toString()),
+                m_interfaceBox->addItem(QStringLiteral("%1 (%2)").arg(nif.humanReadableName(), e.ip().toString()),
                                        e.ip().toString());
         }
     }
-    form->addRow(QStringLiteral("Multicast &interface:"), interfaceBox_);
+    form->addRow(QStringLiteral("Multicast &interface:"), m_interfaceBox);
     layout->addLayout(form);
 
-    errorLabel_ = new QLabel(this);
-    errorLabel_->setObjectName("errorLabel");
-    errorLabel_->setWordWrap(true);
-    errorLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    layout->addWidget(errorLabel_);
-    messageLabel_ = new QLabel(this);
-    messageLabel_->setObjectName("messageLabel");
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    messageLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(messageLabel_);
+    m_errorLabel = new QLabel(this);
+    m_errorLabel->setObjectName("errorLabel");
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
+    layout->addWidget(m_errorLabel);
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName("messageLabel");
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
+    m_messageLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(m_messageLabel);
 
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons_, &QDialogButtonBox::accepted, this, [this] { accept(); });
-    connect(buttons_, &QDialogButtonBox::rejected, this, [this] { reject(); });
-    layout->addWidget(buttons_);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
+    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+    layout->addWidget(m_buttons);
 
-    connect(protocolBox_, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
-    connect(startSpin_, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
-    connect(maxRateSpin_, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
-    connect(multicastRadio_, &QRadioButton::toggled, this, [this] { updateEnabled(); });
+    connect(m_protocolBox, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
+    connect(m_startSpin, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
+    connect(m_maxRateSpin, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
+    connect(m_multicastRadio, &QRadioButton::toggled, this, [this] { updateEnabled(); });
 }
 
 void ConfigDialog::showSettings(const NetworkSettings &s)
 {
-    protocolBox_->setCurrentIndex(s.protocol == Protocol::Sacn ? 0 : 1);
-    (s.multicast ? multicastRadio_ : unicastRadio_)->setChecked(true);
-    hostEdit_->setText(s.host);
-    universeSpin_->setValue(s.universe);
-    startSpin_->setValue(s.startAddress);
-    valuesBox_->setCurrentIndex(s.values == ValueMode::OnOff ? 0 : 1);
-    maxRateSpin_->setValue(s.maxFrameRate);
-    int i = interfaceBox_->findData(s.multicastInterface);
+    m_protocolBox->setCurrentIndex(s.protocol == Protocol::Sacn ? 0 : 1);
+    (s.multicast ? m_multicastRadio : m_unicastRadio)->setChecked(true);
+    m_hostEdit->setText(s.host);
+    m_universeSpin->setValue(s.universe);
+    m_startSpin->setValue(s.startAddress);
+    m_valuesBox->setCurrentIndex(s.values == ValueMode::OnOff ? 0 : 1);
+    m_maxRateSpin->setValue(s.maxFrameRate);
+    int i = m_interfaceBox->findData(s.multicastInterface);
     if (i < 0) { // saved interface is gone for now: keep it, say so
-        interfaceBox_->addItem(QStringLiteral("%1 (not present now)").arg(s.multicastInterface),
+        m_interfaceBox->addItem(QStringLiteral("%1 (not present now)").arg(s.multicastInterface),
                                s.multicastInterface);
-        i = interfaceBox_->count() - 1;
+        i = m_interfaceBox->count() - 1;
     }
-    interfaceBox_->setCurrentIndex(i);
+    m_interfaceBox->setCurrentIndex(i);
     updateEnabled();
     updateRateNote();
 }
 
 void ConfigDialog::updateEnabled()
 {
-    const bool sacn = protocolBox_->currentIndex() == 0;
-    if (!sacn && multicastRadio_->isChecked())
-        unicastRadio_->setChecked(true); // Art-Net data is never sent to many at once
-    multicastRadio_->setEnabled(sacn);
-    const bool multicast = sacn && multicastRadio_->isChecked();
-    hostEdit_->setEnabled(!multicast);
-    interfaceBox_->setEnabled(multicast);
-    universeLabel_->setText(sacn ? QStringLiteral("U&niverse (1-%1):").arg(sacn::kMaxUniverse)
+    const bool sacn = m_protocolBox->currentIndex() == 0;
+    if (!sacn && m_multicastRadio->isChecked())
+        m_unicastRadio->setChecked(true); // Art-Net data is never sent to many at once
+    m_multicastRadio->setEnabled(sacn);
+    const bool multicast = sacn && m_multicastRadio->isChecked();
+    m_hostEdit->setEnabled(!multicast);
+    m_interfaceBox->setEnabled(multicast);
+    m_universeLabel->setText(sacn ? QStringLiteral("U&niverse (1-%1):").arg(sacn::kMaxUniverse)
                                  : QStringLiteral("Port-&Address (0-%1):").arg(artnet::kMaxPortAddress));
-    universeNote_->setText(
+    m_universeNote->setText(
         QStringLiteral("sACN counts universes from 1, Art-Net counts Port-Addresses from 0: "
                        "a receiver's first universe is sACN universe 1 or Art-Net Port-Address 0 "
                        "(Net 0, Sub-Net 0, Universe 0). Check which one your node shows."));
@@ -200,29 +200,29 @@ void ConfigDialog::updateEnabled()
 
 void ConfigDialog::updateRateNote()
 {
-    const std::size_t slotCount = SlotCount(std::clamp(startSpin_->value(), kMinStartAddress, kMaxStartAddress));
-    const auto standard = std::chrono::seconds(1) / Dmx512FrameTime(slotCount);
-    if (maxRateSpin_->value() == 0)
-        rateNote_->setText(QStringLiteral("Standard: at most %1 frames a second, as fast as DMX512 "
-                                          "sends the %2 slots of each packet.").arg(standard).arg(slotCount));
+    const std::size_t slotTotal = slotCount(std::clamp(m_startSpin->value(), kMinStartAddress, kMaxStartAddress));
+    const auto standard = std::chrono::seconds(1) / dmx512FrameTime(slotTotal);
+    if (m_maxRateSpin->value() == 0)
+        m_rateNote->setText(QStringLiteral("Standard: at most %1 frames a second, as fast as DMX512 "
+                                          "sends the %2 slots of each packet.").arg(standard).arg(slotTotal));
     else
-        rateNote_->setText(QStringLiteral("At most %1 frames a second; DMX512 sends %2 slots at most "
+        m_rateNote->setText(QStringLiteral("At most %1 frames a second; DMX512 sends %2 slots at most "
                                           "%3 times a second.")
-                               .arg(maxRateSpin_->value()).arg(slotCount).arg(standard));
+                               .arg(m_maxRateSpin->value()).arg(slotTotal).arg(standard));
 }
 
 void ConfigDialog::refreshStatus()
 {
-    if (!status_)
+    if (!m_status)
         return;
-    const OutputStatus s = status_();
-    statusLabel_->setText(ShortenLongRuns(statusText(s)));
+    const OutputStatus s = m_status();
+    m_statusLabel->setText(shortenLongRuns(statusText(s)));
     if (s.lastError.empty()) {
-        errorLabel_->setText(QStringLiteral("Last error: none."));
+        m_errorLabel->setText(QStringLiteral("Last error: none."));
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(s.lastErrorAt.time_since_epoch()).count());
-        errorLabel_->setText(ShortenLongRuns(QStringLiteral("Last error (%1): %2")
+        m_errorLabel->setText(shortenLongRuns(QStringLiteral("Last error (%1): %2")
                                                  .arg(at.toString(QStringLiteral("HH:mm:ss")),
                                                       QString::fromStdString(s.lastError))));
     }
@@ -230,33 +230,33 @@ void ConfigDialog::refreshStatus()
 
 NetworkSettings ConfigDialog::enteredSettings() const
 {
-    NetworkSettings s = original_;
+    NetworkSettings s = m_original;
     s.configured = true;
-    s.protocol = protocolBox_->currentIndex() == 0 ? Protocol::Sacn : Protocol::ArtNet;
-    s.multicast = s.protocol == Protocol::Sacn && multicastRadio_->isChecked();
-    s.host = hostEdit_->text().trimmed();
-    s.universe = universeSpin_->value();
-    s.startAddress = startSpin_->value();
-    s.values = valuesBox_->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
-    s.multicastInterface = interfaceBox_->currentData().toString();
-    s.maxFrameRate = maxRateSpin_->value();
+    s.protocol = m_protocolBox->currentIndex() == 0 ? Protocol::Sacn : Protocol::ArtNet;
+    s.multicast = s.protocol == Protocol::Sacn && m_multicastRadio->isChecked();
+    s.host = m_hostEdit->text().trimmed();
+    s.universe = m_universeSpin->value();
+    s.startAddress = m_startSpin->value();
+    s.values = m_valuesBox->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
+    s.multicastInterface = m_interfaceBox->currentData().toString();
+    s.maxFrameRate = m_maxRateSpin->value();
     if (s.cid.isNull())
         s.cid = QUuid::createUuid();
     return s;
 }
 
-QString ConfigDialog::message() const { return messageLabel_->text(); }
+QString ConfigDialog::message() const { return m_messageLabel->text(); }
 
-void ConfigDialog::showMessage(const QString &text) { messageLabel_->setText(ShortenLongRuns(text)); }
+void ConfigDialog::showMessage(const QString &text) { m_messageLabel->setText(shortenLongRuns(text)); }
 
-ConfigDialog::~ConfigDialog() { lookup_.abandon(); }
+ConfigDialog::~ConfigDialog() { m_lookup.abandon(); }
 
 void ConfigDialog::accept()
 {
-    if (busy_)
+    if (m_busy)
         return;
     const NetworkSettings s = enteredSettings();
-    if (const QString problem = ValidateSettings(s); !problem.isEmpty()) {
+    if (const QString problem = validateSettings(s); !problem.isEmpty()) {
         showMessage(problem);
         return;
     }
@@ -266,7 +266,7 @@ void ConfigDialog::accept()
     }
     const uint16_t port = s.protocol == Protocol::Sacn ? sacn::kPort : artnet::kPort;
     const std::string host = s.host.toStdString();
-    if (Resolution literal = ResolveNumericHost(host, port); literal.ok) {
+    if (Resolution literal = resolveNumericHost(host, port); literal.ok) {
         answered(s, literal);
         return;
     }
@@ -274,10 +274,10 @@ void ConfigDialog::accept()
     // own and carry on when the answer arrives; Cancel drops it.
     setBusy(true);
     showMessage(QStringLiteral("Looking up %1...").arg(s.host));
-    const uint64_t serial = ++lookupSerial_;
-    lookup_ = DetachedLookup::start(resolver_, host, port, [this, s, serial](const Resolution &r) {
+    const uint64_t serial = ++m_lookupSerial;
+    m_lookup = DetachedLookup::start(m_resolver, host, port, [this, s, serial](const Resolution &r) {
         QMetaObject::invokeMethod(this, [this, s, serial, r] {
-            if (serial == lookupSerial_)
+            if (serial == m_lookupSerial)
                 answered(s, r);
         }, Qt::QueuedConnection);
     });
@@ -288,15 +288,15 @@ void ConfigDialog::answered(const NetworkSettings &s, const Resolution &r)
     setBusy(false);
     if (!r.ok)
         showMessage(QString::fromStdString(r.error));
-    else if (IsLocalBroadcast(r.endpoint))
-        showMessage(QString::fromStdString(BroadcastRefusal(s.host.toStdString())));
+    else if (isLocalBroadcast(r.endpoint))
+        showMessage(QString::fromStdString(broadcastRefusal(s.host.toStdString())));
     else
         finish(s, r.endpoint);
 }
 
 void ConfigDialog::finish(const NetworkSettings &s, std::optional<Endpoint> endpoint)
 {
-    const QString error = apply_ ? apply_(s, endpoint) : QString();
+    const QString error = m_apply ? m_apply(s, endpoint) : QString();
     showMessage(error);
     if (error.isEmpty())
         QDialog::accept();
@@ -304,16 +304,16 @@ void ConfigDialog::finish(const NetworkSettings &s, std::optional<Endpoint> endp
 
 void ConfigDialog::setBusy(bool busy)
 {
-    busy_ = busy;
-    if (QPushButton *ok = buttons_->button(QDialogButtonBox::Ok))
+    m_busy = busy;
+    if (QPushButton *ok = m_buttons->button(QDialogButtonBox::Ok))
         ok->setEnabled(!busy);
 }
 
 void ConfigDialog::reject()
 {
-    ++lookupSerial_; // an answer already on its way is dropped
-    lookup_.abandon();
-    lookup_ = {};
+    ++m_lookupSerial; // an answer already on its way is dropped
+    m_lookup.abandon();
+    m_lookup = {};
     setBusy(false);
     QDialog::reject();
 }

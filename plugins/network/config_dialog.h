@@ -52,30 +52,30 @@ private:
     void finish(const NetworkSettings &s, std::optional<Endpoint> endpoint);
     void setBusy(bool busy);
 
-    NetworkSettings original_;
-    StatusSource status_;
-    Resolver resolver_;
-    Applier apply_;
-    bool busy_ = false;          // a lookup is under way
-    DetachedLookup lookup_;
-    uint64_t lookupSerial_ = 0;  // answers of older lookups are dropped
+    NetworkSettings m_original;
+    StatusSource m_status;
+    Resolver m_resolver;
+    Applier m_apply;
+    bool m_busy = false;          // a lookup is under way
+    DetachedLookup m_lookup;
+    uint64_t m_lookupSerial = 0;  // answers of older lookups are dropped
 
-    QLabel *statusLabel_ = nullptr;
-    QComboBox *protocolBox_ = nullptr;
-    QRadioButton *unicastRadio_ = nullptr;
-    QRadioButton *multicastRadio_ = nullptr;
-    QLineEdit *hostEdit_ = nullptr;
-    QLabel *universeLabel_ = nullptr;
-    QSpinBox *universeSpin_ = nullptr;
-    QLabel *universeNote_ = nullptr;
-    QSpinBox *startSpin_ = nullptr;
-    QComboBox *valuesBox_ = nullptr;
-    QSpinBox *maxRateSpin_ = nullptr;
-    QLabel *rateNote_ = nullptr;
-    QComboBox *interfaceBox_ = nullptr;
-    QLabel *errorLabel_ = nullptr;
-    QLabel *messageLabel_ = nullptr;
-    QDialogButtonBox *buttons_ = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QComboBox *m_protocolBox = nullptr;
+    QRadioButton *m_unicastRadio = nullptr;
+    QRadioButton *m_multicastRadio = nullptr;
+    QLineEdit *m_hostEdit = nullptr;
+    QLabel *m_universeLabel = nullptr;
+    QSpinBox *m_universeSpin = nullptr;
+    QLabel *m_universeNote = nullptr;
+    QSpinBox *m_startSpin = nullptr;
+    QComboBox *m_valuesBox = nullptr;
+    QSpinBox *m_maxRateSpin = nullptr;
+    QLabel *m_rateNote = nullptr;
+    QComboBox *m_interfaceBox = nullptr;
+    QLabel *m_errorLabel = nullptr;
+    QLabel *m_messageLabel = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
 };
 
 } // namespace brxnet

@@ -48,9 +48,9 @@ DetachedLookup DetachedLookup::start(Resolver resolver, std::string host, uint16
 {
     keepThisLibraryLoaded();
     DetachedLookup lookup;
-    lookup.state_ = std::make_shared<State>();
-    lookup.state_->deliver = std::move(deliver);
-    std::thread([state = lookup.state_, resolver = std::move(resolver), host = std::move(host), port] {
+    lookup.m_state = std::make_shared<State>();
+    lookup.m_state->deliver = std::move(deliver);
+    std::thread([state = lookup.m_state, resolver = std::move(resolver), host = std::move(host), port] {
         const Resolution answer = resolver(host, port);
         std::lock_guard lock(state->mutex);
         if (state->deliver)
@@ -62,15 +62,15 @@ DetachedLookup DetachedLookup::start(Resolver resolver, std::string host, uint16
 
 void DetachedLookup::abandon()
 {
-    if (!state_)
+    if (!m_state)
         return;
     Delivery dropped;
     {
-        std::lock_guard lock(state_->mutex); // waits for a delivery under way
-        dropped = std::move(state_->deliver);
-        state_->deliver = nullptr;
+        std::lock_guard lock(m_state->mutex); // waits for a delivery under way
+        dropped = std::move(m_state->deliver);
+        m_state->deliver = nullptr;
     }
-    state_.reset();
+    m_state.reset();
 }
 
 } // namespace brxnet

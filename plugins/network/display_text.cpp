@@ -3,7 +3,7 @@
 
 namespace brxnet {
 
-QString ShortenLongRuns(const QString &text, int maxRun)
+QString shortenLongRuns(const QString &text, int maxRun)
 {
     const int tail = maxRun / 3;
     const int head = maxRun - tail - 1;

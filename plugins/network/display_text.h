@@ -9,6 +9,6 @@ namespace brxnet {
 
 // Every run of non-blank characters longer than maxRun becomes its start,
 // an ellipsis and its end; the rest of the text is kept as it is.
-QString ShortenLongRuns(const QString &text, int maxRun = 48);
+QString shortenLongRuns(const QString &text, int maxRun = 48);
 
 } // namespace brxnet

@@ -5,7 +5,7 @@
 
 namespace brxnet {
 
-uint8_t MapValue(uint8_t digit, ValueMode mode)
+uint8_t mapValue(uint8_t digit, ValueMode mode)
 {
     if (mode == ValueMode::OnOff)
         return digit ? 255 : 0;
@@ -19,17 +19,17 @@ bool ChannelFrame::set(int32_t channel, uint8_t value)
 {
     if (channel < 1 || channel > kChannelCount)
         return false;
-    digits_[std::size_t(channel - 1)] = value;
+    m_digits[std::size_t(channel - 1)] = value;
     return channel == kChannelCount;
 }
 
 std::size_t ChannelFrame::toSlots(int startAddress, ValueMode mode, SlotBuffer &out) const
 {
     const int start = std::clamp(startAddress, kMinStartAddress, kMaxStartAddress);
-    const std::size_t count = SlotCount(start);
+    const std::size_t count = slotCount(start);
     std::fill(out.begin(), out.begin() + start - 1, uint8_t(0));
     for (int c = 0; c < kChannelCount; ++c)
-        out[std::size_t(start - 1 + c)] = MapValue(digits_[std::size_t(c)], mode);
+        out[std::size_t(start - 1 + c)] = mapValue(m_digits[std::size_t(c)], mode);
     return count;
 }
 

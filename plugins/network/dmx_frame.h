@@ -19,10 +19,10 @@ enum class ValueMode {
     Levels, // digit v -> v * 255 / 9 rounded: 0..9 as dimming levels
 };
 
-uint8_t MapValue(uint8_t digit, ValueMode mode);
+uint8_t mapValue(uint8_t digit, ValueMode mode);
 
 // Slots needed so the last channel lands: start + 31.
-inline std::size_t SlotCount(int startAddress) { return std::size_t(startAddress) + kChannelCount - 1; }
+inline std::size_t slotCount(int startAddress) { return std::size_t(startAddress) + kChannelCount - 1; }
 
 using SlotBuffer = std::array<uint8_t, kMaxSlots>;
 
@@ -33,12 +33,12 @@ public:
     // ends a frame: the host sends channel 32 last in every tick.
     bool set(int32_t channel, uint8_t value);
 
-    // Writes slots 1..SlotCount(start) into out: zero before the start
+    // Writes slots 1..slotCount(start) into out: zero before the start
     // address, the mapped channels from it. Returns the slot count.
     std::size_t toSlots(int startAddress, ValueMode mode, SlotBuffer &out) const;
 
 private:
-    std::array<uint8_t, kChannelCount> digits_{};
+    std::array<uint8_t, kChannelCount> m_digits{};
 };
 
 } // namespace brxnet

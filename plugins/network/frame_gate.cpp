@@ -5,55 +5,55 @@
 
 namespace brxnet {
 
-std::chrono::microseconds Dmx512FrameTime(std::size_t slots)
+std::chrono::microseconds dmx512FrameTime(std::size_t slots)
 {
     using std::chrono::microseconds;
     const microseconds sent = microseconds(92 + 12) + microseconds(44) * long(slots + 1);
     return std::max(sent, microseconds(1204));
 }
 
-std::chrono::nanoseconds FrameInterval(int maxFrameRate, std::size_t slots)
+std::chrono::nanoseconds frameInterval(int maxFrameRate, std::size_t slots)
 {
     if (maxFrameRate <= 0)
-        return Dmx512FrameTime(slots);
+        return dmx512FrameTime(slots);
     return std::chrono::nanoseconds(std::chrono::seconds(1)) / std::min(maxFrameRate, kMaxFrameRate);
 }
 
 void FrameGate::sent(TimePoint now)
 {
-    lastSent_ = now;
-    held_ = false;
-    watching_ = false;
+    m_lastSent = now;
+    m_held = false;
+    m_watching = false;
 }
 
 void FrameGate::sentHeld()
 {
-    if (!held_ || !lastSent_)
+    if (!m_held || !m_lastSent)
         return;
-    *lastSent_ += interval_;
-    held_ = false;
-    watching_ = true;
+    *m_lastSent += m_interval;
+    m_held = false;
+    m_watching = true;
 }
 
 std::optional<FrameGate::TimePoint> FrameGate::watchDue() const
 {
-    if (!watching_ || !lastSent_)
+    if (!m_watching || !m_lastSent)
         return std::nullopt;
-    return *lastSent_ + interval_;
+    return *m_lastSent + m_interval;
 }
 
 std::optional<FrameGate::TimePoint> FrameGate::heldDue() const
 {
-    if (!held_ || !lastSent_)
+    if (!m_held || !m_lastSent)
         return std::nullopt;
-    return *lastSent_ + interval_;
+    return *m_lastSent + m_interval;
 }
 
 void FrameGate::reset()
 {
-    lastSent_.reset();
-    held_ = false;
-    watching_ = false;
+    m_lastSent.reset();
+    m_held = false;
+    m_watching = false;
 }
 
 } // namespace brxnet

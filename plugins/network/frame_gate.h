@@ -16,21 +16,21 @@ inline constexpr int kMaxFrameRate = 1000; // frames a second; 0 means the stand
 // break 92 us, mark after break 12 us, then the START code and every slot at
 // 44 us each, and never less than 1,204 us from break to break. E1.31 asks a
 // source not to send a universe faster than that unless the user chooses.
-std::chrono::microseconds Dmx512FrameTime(std::size_t slots);
+std::chrono::microseconds dmx512FrameTime(std::size_t slots);
 
 // The least time between two data frames: 1 s / maxFrameRate, or for 0 the
 // DMX512 frame time of the slots sent.
-std::chrono::nanoseconds FrameInterval(int maxFrameRate, std::size_t slots);
+std::chrono::nanoseconds frameInterval(int maxFrameRate, std::size_t slots);
 
 class FrameGate {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
-    void setInterval(std::chrono::nanoseconds interval) { interval_ = interval; }
-    std::chrono::nanoseconds interval() const { return interval_; }
+    void setInterval(std::chrono::nanoseconds interval) { m_interval = interval; }
+    std::chrono::nanoseconds interval() const { return m_interval; }
 
     // A changed frame may go out at now.
-    bool open(TimePoint now) const { return !lastSent_ || now >= *lastSent_ + interval_; }
+    bool open(TimePoint now) const { return !m_lastSent || now >= *m_lastSent + m_interval; }
     // A data frame went out at now, as it came; nothing is held any more.
     void sent(TimePoint now);
     // The held frame went out (the worker may wake a little late: the next
@@ -42,21 +42,21 @@ public:
     // wake-up: it is due at that very moment.
     std::optional<TimePoint> watchDue() const;
     // The watched opening passed with nothing held: changes slowed down.
-    void stopWatching() { watching_ = false; }
+    void stopWatching() { m_watching = false; }
     // A changed frame waits for the next allowed moment.
-    void hold() { held_ = true; }
+    void hold() { m_held = true; }
     // The frame now current is the one on the wire: nothing needs to go.
-    void release() { held_ = false; }
+    void release() { m_held = false; }
     // When the held frame goes out; empty when none is held.
     std::optional<TimePoint> heldDue() const;
     // The stream ended: the next one starts afresh.
     void reset();
 
 private:
-    std::chrono::nanoseconds interval_{0};
-    std::optional<TimePoint> lastSent_;
-    bool held_ = false;
-    bool watching_ = false;
+    std::chrono::nanoseconds m_interval{0};
+    std::optional<TimePoint> m_lastSent;
+    bool m_held = false;
+    bool m_watching = false;
 };
 
 } // namespace brxnet

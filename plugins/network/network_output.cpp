@@ -22,10 +22,10 @@ bool sameStream(const auto &a, const auto &b)
 } // namespace
 
 NetworkOutput::NetworkOutput(Resolver resolver, std::shared_ptr<WorkerTimer> timer, BroadcastTest isBroadcast)
-    : resolver_(std::move(resolver)),
-      timer_(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
-      isBroadcast_(std::move(isBroadcast)),
-      worker_([this] { run(); })
+    : m_resolver(std::move(resolver)),
+      m_timer(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
+      m_isBroadcast(std::move(isBroadcast)),
+      m_worker([this] { run(); })
 {
 }
 
@@ -35,10 +35,10 @@ void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoin
 {
     DetachedLookup superseded;
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_)
+        std::lock_guard lock(m_mutex);
+        if (m_stopped)
             return;
-        superseded = std::move(inFlight_);
+        superseded = std::move(m_inFlight);
         applyLocked(settings, resolved);
     }
     superseded.abandon(); // its answer would be for settings that are gone
@@ -46,18 +46,18 @@ void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoin
 
 void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<Endpoint> resolved)
 {
-    ++generation_;
-    lookup_.reset();
-    configured_ = settings.configured;
+    ++m_generation;
+    m_lookup.reset();
+    m_configured = settings.configured;
     const QByteArray cid = settings.cid.toRfc4122();
-    if (cid.size() == int(cid_.size()))
-        std::memcpy(cid_.data(), cid.constData(), cid_.size());
+    if (cid.size() == int(m_cid.size()))
+        std::memcpy(m_cid.data(), cid.constData(), m_cid.size());
     if (!settings.configured) {
         endStreamLocked();
         return;
     }
 
-    gate_.setInterval(FrameInterval(settings.maxFrameRate, SlotCount(settings.startAddress)));
+    m_gate.setInterval(frameInterval(settings.maxFrameRate, slotCount(settings.startAddress)));
     Target t;
     t.protocol = settings.protocol;
     t.universe = uint16_t(settings.universe);
@@ -65,7 +65,7 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
     t.values = settings.values;
     const uint16_t port = portOf(settings.protocol);
     if (settings.protocol == Protocol::Sacn && settings.multicast) {
-        t.to = Ipv4Endpoint(sacn::MulticastGroup(t.universe), sacn::kPort);
+        t.to = ipv4Endpoint(sacn::multicastGroup(t.universe), sacn::kPort);
         t.interfaceAddress = settings.multicastInterface.toStdString();
     } else if (resolved) {
         t.host = settings.host.trimmed().toStdString();
@@ -73,21 +73,21 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
     } else {
         const std::string host = settings.host.trimmed().toStdString();
         t.host = host;
-        Resolution r = ResolveNumericHost(host, port);
+        Resolution r = resolveNumericHost(host, port);
         if (!r.ok) {
             endStreamLocked();
-            lookup_ = Lookup{t, host, port, generation_, timer_->now()};
+            m_lookup = Lookup{t, host, port, m_generation, m_timer->now()};
             wakeWorkerIfSoonerLocked();
             return;
         }
         t.to = r.endpoint;
     }
 
-    if (target_ && sameStream(*target_, t)) {
+    if (m_target && sameStream(*m_target, t)) {
         // Same receiver: keep the stream (no blackout flash), take the new layout.
-        target_->startAddress = t.startAddress;
-        target_->values = t.values;
-        if (haveFrame_)
+        m_target->startAddress = t.startAddress;
+        m_target->values = t.values;
+        if (m_haveFrame)
             offerFrameLocked();
         return;
     }
@@ -97,17 +97,17 @@ void NetworkOutput::applyLocked(const NetworkSettings &settings, std::optional<E
 
 void NetworkOutput::channel(int32_t channel, uint8_t value)
 {
-    if (!incoming_.set(channel, value))
+    if (!m_incoming.set(channel, value))
         return;
-    std::lock_guard lock(mutex_);
-    frame_ = incoming_;
-    haveFrame_ = true;
-    if (!target_)
+    std::lock_guard lock(m_mutex);
+    m_frame = m_incoming;
+    m_haveFrame = true;
+    if (!m_target)
         return;
     SlotBuffer levels;
-    const std::size_t n = frame_.toSlots(target_->startAddress, target_->values, levels);
-    if (target_->started && n == sentCount_ && std::equal(levels.begin(), levels.begin() + n, sentSlots_.begin())) {
-        gate_.release(); // back to what is on the wire: a held change need not go
+    const std::size_t n = m_frame.toSlots(m_target->startAddress, m_target->values, levels);
+    if (m_target->started && n == m_sentCount && std::equal(levels.begin(), levels.begin() + n, m_sentSlots.begin())) {
+        m_gate.release(); // back to what is on the wire: a held change need not go
         return;          // unchanged: the worker keeps it alive
     }
     offerFrameLocked();
@@ -115,12 +115,12 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
 
 void NetworkOutput::offerFrameLocked()
 {
-    const TimePoint now = timer_->now();
-    if (gate_.open(now)) {
+    const TimePoint now = m_timer->now();
+    if (m_gate.open(now)) {
         sendFrameLocked(now);
-        gate_.sent(now);
+        m_gate.sent(now);
     } else
-        gate_.hold(); // the worker sends the latest frame when the gate opens
+        m_gate.hold(); // the worker sends the latest frame when the gate opens
     wakeWorkerIfSoonerLocked();
 }
 
@@ -128,67 +128,67 @@ void NetworkOutput::stop()
 {
     DetachedLookup unanswered;
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_)
+        std::lock_guard lock(m_mutex);
+        if (m_stopped)
             return;
-        quit_ = true;
-        unanswered = std::move(inFlight_);
-        timer_->notify();
+        m_quit = true;
+        unanswered = std::move(m_inFlight);
+        m_timer->notify();
     }
     unanswered.abandon(); // never wait for a name server
-    if (worker_.joinable())
-        worker_.join();
-    std::lock_guard lock(mutex_);
+    if (m_worker.joinable())
+        m_worker.join();
+    std::lock_guard lock(m_mutex);
     endStreamLocked();
-    lookup_.reset();
-    stopped_ = true;
+    m_lookup.reset();
+    m_stopped = true;
 }
 
 OutputStatus NetworkOutput::status() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     OutputStatus s;
-    s.configured = configured_;
-    s.lookingUp = lookup_.has_value();
-    if (target_) {
-        const bool sacn = target_->protocol == Protocol::Sacn;
+    s.configured = m_configured;
+    s.lookingUp = m_lookup.has_value();
+    if (m_target) {
+        const bool sacn = m_target->protocol == Protocol::Sacn;
         s.destination = std::string(sacn ? "sACN universe " : "Art-Net Port-Address ") +
-                        std::to_string(target_->universe) + " to " + target_->to.toString();
-        if (target_->to.isMulticast())
-            s.destination += target_->interfaceAddress.empty()
+                        std::to_string(m_target->universe) + " to " + m_target->to.toString();
+        if (m_target->to.isMulticast())
+            s.destination += m_target->interfaceAddress.empty()
                                  ? " (multicast)"
-                                 : " (multicast through " + target_->interfaceAddress + ")";
+                                 : " (multicast through " + m_target->interfaceAddress + ")";
     }
-    if (lookup_) {
-        s.lookupHost = lookup_->host;
-        s.lookupFailed = lookup_->failed;
+    if (m_lookup) {
+        s.lookupHost = m_lookup->host;
+        s.lookupFailed = m_lookup->failed;
     }
-    s.packetsSent = packetsSent_;
-    s.sendFailing = sendFailing_;
-    s.lastError = lastError_;
-    s.lastErrorAt = lastErrorAt_;
+    s.packetsSent = m_packetsSent;
+    s.sendFailing = m_sendFailing;
+    s.lastError = m_lastError;
+    s.lastErrorAt = m_lastErrorAt;
     return s;
 }
 
 void NetworkOutput::run()
 {
-    std::unique_lock lock(mutex_);
-    while (!quit_) {
-        const auto now = timer_->now();
-        if (lookup_ && !lookup_->inFlight && lookup_->notBefore <= now) {
+    std::unique_lock lock(m_mutex);
+    while (!m_quit) {
+        const auto now = m_timer->now();
+        if (m_lookup && !m_lookup->inFlight && m_lookup->notBefore <= now) {
             startLookupLocked();
             continue;
         }
         const std::optional<TimePoint> due = nextMomentLocked();
         if (!due || *due > now) {
-            asleep_ = true;
-            asleepUntil_ = due;
-            timer_->wait(lock, due);
-            asleep_ = false;
-        } else if (gate_.heldDue()) {
+            m_asleep = true;
+            m_asleepUntil = due;
+            m_timer->wait(lock, due);
+            m_asleep = false;
+        } else if (m_gate.heldDue()) {
             sendHeldFrameLocked(now);
-        } else if (gate_.watchDue() && *gate_.watchDue() <= now) {
-            gate_.stopWatching();
+        } else if (m_gate.watchDue() && *m_gate.watchDue() <= now) {
+            m_gate.stopWatching();
         } else {
             sendRefreshLocked(now);
         }
@@ -199,30 +199,30 @@ void NetworkOutput::startLookupLocked()
 {
     // A lookup may take seconds, or never end: it runs on a thread of its own
     // that stop() does not wait for.
-    lookup_->inFlight = true;
-    const uint64_t generation = lookup_->generation;
-    inFlight_ = DetachedLookup::start(resolver_, lookup_->host, lookup_->port,
+    m_lookup->inFlight = true;
+    const uint64_t generation = m_lookup->generation;
+    m_inFlight = DetachedLookup::start(m_resolver, m_lookup->host, m_lookup->port,
                                       [this, generation](const Resolution &answer) {
-                                          std::lock_guard lock(mutex_);
+                                          std::lock_guard lock(m_mutex);
                                           lookupAnsweredLocked(generation, answer);
                                       });
 }
 
 void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &answer)
 {
-    if (quit_ || !lookup_ || lookup_->generation != generation)
+    if (m_quit || !m_lookup || m_lookup->generation != generation)
         return;
     if (answer.ok) {
-        Target t = lookup_->target;
+        Target t = m_lookup->target;
         t.to = answer.endpoint;
-        lookup_.reset();
+        m_lookup.reset();
         installLocked(std::move(t));
         return;
     }
     recordErrorLocked(answer.error);
-    lookup_->inFlight = false;
-    lookup_->failed = true;
-    lookup_->notBefore = timer_->now() + kLookupRetry;
+    m_lookup->inFlight = false;
+    m_lookup->failed = true;
+    m_lookup->notBefore = m_timer->now() + kLookupRetry;
     wakeWorkerIfSoonerLocked();
 }
 
@@ -230,11 +230,11 @@ std::optional<NetworkOutput::TimePoint> NetworkOutput::nextMomentLocked() const
 {
     // A held change goes out before any repeat of the older data; while
     // changes come faster than the rate, the worker looks at each opening.
-    std::optional<TimePoint> due = gate_.heldDue() ? gate_.heldDue() : schedule_.nextDue();
-    if (const auto watch = gate_.watchDue(); watch && !gate_.heldDue())
+    std::optional<TimePoint> due = m_gate.heldDue() ? m_gate.heldDue() : m_schedule.nextDue();
+    if (const auto watch = m_gate.watchDue(); watch && !m_gate.heldDue())
         due = due ? std::min(*due, *watch) : *watch;
-    if (lookup_ && !lookup_->inFlight)
-        due = due ? std::min(*due, lookup_->notBefore) : lookup_->notBefore;
+    if (m_lookup && !m_lookup->inFlight)
+        due = due ? std::min(*due, m_lookup->notBefore) : m_lookup->notBefore;
     return due;
 }
 
@@ -243,40 +243,40 @@ void NetworkOutput::wakeWorkerIfSoonerLocked()
     // A later moment needs no wake-up: the worker finds it when it wakes for
     // the earlier one. Waking it per frame cost more than the send itself.
     const std::optional<TimePoint> due = nextMomentLocked();
-    if (asleep_ && due && (!asleepUntil_ || *due < *asleepUntil_))
-        timer_->notify();
+    if (m_asleep && due && (!m_asleepUntil || *due < *m_asleepUntil))
+        m_timer->notify();
 }
 
 void NetworkOutput::installLocked(Target target)
 {
-    if (!target.to.isMulticast() && isBroadcast_ && isBroadcast_(target.to)) {
-        recordErrorLocked(BroadcastRefusal(target.host));
+    if (!target.to.isMulticast() && m_isBroadcast && m_isBroadcast(target.to)) {
+        recordErrorLocked(broadcastRefusal(target.host));
         return;
     }
     std::string error;
-    if (!socket_.open(target.to, target.interfaceAddress, &error)) {
+    if (!m_socket.open(target.to, target.interfaceAddress, &error)) {
         recordErrorLocked(error);
         return;
     }
-    target_ = std::move(target);
-    if (haveFrame_) {
-        const TimePoint now = timer_->now();
+    m_target = std::move(target);
+    if (m_haveFrame) {
+        const TimePoint now = m_timer->now();
         sendFrameLocked(now);
-        gate_.sent(now);
+        m_gate.sent(now);
     }
     wakeWorkerIfSoonerLocked();
 }
 
 void NetworkOutput::endStreamLocked()
 {
-    schedule_.stop();
-    gate_.reset();
-    if (target_ && target_->started && socket_.isOpen()) {
+    m_schedule.stop();
+    m_gate.reset();
+    if (m_target && m_target->started && m_socket.isOpen()) {
         SlotBuffer blackout{};
-        const std::size_t n = SlotCount(target_->startAddress);
+        const std::size_t n = slotCount(m_target->startAddress);
         buildLocked({blackout.data(), n}, 0);
         transmitLocked();
-        if (target_->protocol == Protocol::Sacn) {
+        if (m_target->protocol == Protocol::Sacn) {
             // Receivers let go of the source at once instead of after their timeout.
             for (int i = 0; i < 3; ++i) {
                 buildLocked({blackout.data(), n}, sacn::kOptionStreamTerminated);
@@ -284,75 +284,75 @@ void NetworkOutput::endStreamLocked()
             }
         }
     }
-    target_.reset();
-    sendFailing_ = false;
-    sentCount_ = 0;
-    socket_.close();
+    m_target.reset();
+    m_sendFailing = false;
+    m_sentCount = 0;
+    m_socket.close();
 }
 
 void NetworkOutput::sendFrameLocked(TimePoint now)
 {
-    sentCount_ = frame_.toSlots(target_->startAddress, target_->values, sentSlots_);
-    buildLocked({sentSlots_.data(), sentCount_}, 0);
+    m_sentCount = m_frame.toSlots(m_target->startAddress, m_target->values, m_sentSlots);
+    buildLocked({m_sentSlots.data(), m_sentCount}, 0);
     transmitLocked();
-    target_->started = true;
-    schedule_.dataSent(now);
+    m_target->started = true;
+    m_schedule.dataSent(now);
 }
 
 void NetworkOutput::sendHeldFrameLocked(TimePoint now)
 {
     sendFrameLocked(now);
-    gate_.sentHeld();
+    m_gate.sentHeld();
 }
 
 void NetworkOutput::sendRefreshLocked(TimePoint now)
 {
-    if (!target_ || packetLength_ == 0) {
-        schedule_.stop();
+    if (!m_target || m_packetLength == 0) {
+        m_schedule.stop();
         return;
     }
     const std::size_t offset =
-        target_->protocol == Protocol::Sacn ? sacn::kSequenceOffset : artnet::kSequenceOffset;
-    packet_[offset] = nextSequenceLocked();
+        m_target->protocol == Protocol::Sacn ? sacn::kSequenceOffset : artnet::kSequenceOffset;
+    m_packet[offset] = nextSequenceLocked();
     transmitLocked();
-    schedule_.refreshSent(now);
+    m_schedule.refreshSent(now);
 }
 
 void NetworkOutput::buildLocked(std::span<const uint8_t> levels, uint8_t options)
 {
     const uint8_t sequence = nextSequenceLocked();
-    if (target_->protocol == Protocol::Sacn) {
-        const sacn::Source source{cid_, kSourceName, sacn::kDefaultPriority};
-        packetLength_ = sacn::BuildDataPacket(packet_, source, target_->universe, sequence, options, levels);
+    if (m_target->protocol == Protocol::Sacn) {
+        const sacn::Source source{m_cid, kSourceName, sacn::kDefaultPriority};
+        m_packetLength = sacn::buildDataPacket(m_packet, source, m_target->universe, sequence, options, levels);
     } else {
-        packetLength_ = artnet::BuildDmxPacket(packet_, target_->universe, sequence, levels);
+        m_packetLength = artnet::buildDmxPacket(m_packet, m_target->universe, sequence, levels);
     }
 }
 
 void NetworkOutput::transmitLocked()
 {
     std::string error;
-    sendFailing_ = !socket_.send(packet_.data(), packetLength_, target_->to, &error);
-    if (!sendFailing_)
-        ++packetsSent_;
+    m_sendFailing = !m_socket.send(m_packet.data(), m_packetLength, m_target->to, &error);
+    if (!m_sendFailing)
+        ++m_packetsSent;
     else
         recordErrorLocked(std::move(error));
 }
 
 uint8_t NetworkOutput::nextSequenceLocked()
 {
-    const auto key = std::make_pair(target_->protocol, target_->universe);
-    auto [it, fresh] = sequences_.try_emplace(key, target_->protocol == Protocol::Sacn ? 0 : 1);
+    const auto key = std::make_pair(m_target->protocol, m_target->universe);
+    auto [it, fresh] = m_sequences.try_emplace(key, m_target->protocol == Protocol::Sacn ? 0 : 1);
     if (!fresh)
-        it->second = target_->protocol == Protocol::Sacn ? uint8_t(it->second + 1)
-                                                          : artnet::NextSequence(it->second);
+        it->second = m_target->protocol == Protocol::Sacn ? uint8_t(it->second + 1)
+                                                          : artnet::nextSequence(it->second);
     return it->second;
 }
 
 void NetworkOutput::recordErrorLocked(std::string error)
 {
-    lastError_ = std::move(error);
-    lastErrorAt_ = std::chrono::system_clock::now();
+    m_lastError = std::move(error);
+    m_lastErrorAt = std::chrono::system_clock::now();
 }
 
 } // namespace brxnet

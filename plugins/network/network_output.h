@@ -48,8 +48,8 @@ public:
 
     // timer: how the worker waits (none: the steady clock); isBroadcast:
     // which unicast targets are refused as a network's broadcast address.
-    explicit NetworkOutput(Resolver resolver = ResolveHost, std::shared_ptr<WorkerTimer> timer = nullptr,
-                           BroadcastTest isBroadcast = IsLocalBroadcast);
+    explicit NetworkOutput(Resolver resolver = resolveHost, std::shared_ptr<WorkerTimer> timer = nullptr,
+                           BroadcastTest isBroadcast = isLocalBroadcast);
     ~NetworkOutput(); // stop()
     NetworkOutput(const NetworkOutput &) = delete;
     NetworkOutput &operator=(const NetworkOutput &) = delete;
@@ -112,38 +112,38 @@ private:
     uint8_t nextSequenceLocked();
     void recordErrorLocked(std::string error);
 
-    const Resolver resolver_;
-    const std::shared_ptr<WorkerTimer> timer_;
-    const BroadcastTest isBroadcast_;
-    ChannelFrame incoming_; // caller's thread only
+    const Resolver m_resolver;
+    const std::shared_ptr<WorkerTimer> m_timer;
+    const BroadcastTest m_isBroadcast;
+    ChannelFrame m_incoming; // caller's thread only
 
-    mutable std::mutex mutex_;
-    bool quit_ = false;
-    bool asleep_ = false;                   // the worker waits in timer_->wait()
-    std::optional<TimePoint> asleepUntil_;  // ... until then (none: until woken)
-    bool stopped_ = false;
-    uint64_t generation_ = 0;
-    bool configured_ = false;
-    std::array<uint8_t, 16> cid_{};
-    std::optional<Target> target_;
-    std::optional<Lookup> lookup_;
-    DetachedLookup inFlight_; // the last lookup started; abandoned when superseded or stopped
-    ChannelFrame frame_;      // the last complete frame
-    bool haveFrame_ = false;
-    SlotBuffer sentSlots_{};  // what the last data packet carried
-    std::size_t sentCount_ = 0;
-    std::array<uint8_t, 638> packet_{};
-    std::size_t packetLength_ = 0;
-    std::map<std::pair<Protocol, uint16_t>, uint8_t> sequences_;
-    RefreshSchedule schedule_;
-    FrameGate gate_; // the maximum frame rate
-    UdpSender socket_;
-    uint64_t packetsSent_ = 0;
-    bool sendFailing_ = false;
-    std::string lastError_;
-    std::chrono::system_clock::time_point lastErrorAt_;
+    mutable std::mutex m_mutex;
+    bool m_quit = false;
+    bool m_asleep = false;                   // the worker waits in m_timer->wait()
+    std::optional<TimePoint> m_asleepUntil;  // ... until then (none: until woken)
+    bool m_stopped = false;
+    uint64_t m_generation = 0;
+    bool m_configured = false;
+    std::array<uint8_t, 16> m_cid{};
+    std::optional<Target> m_target;
+    std::optional<Lookup> m_lookup;
+    DetachedLookup m_inFlight; // the last lookup started; abandoned when superseded or stopped
+    ChannelFrame m_frame;      // the last complete frame
+    bool m_haveFrame = false;
+    SlotBuffer m_sentSlots{};  // what the last data packet carried
+    std::size_t m_sentCount = 0;
+    std::array<uint8_t, 638> m_packet{};
+    std::size_t m_packetLength = 0;
+    std::map<std::pair<Protocol, uint16_t>, uint8_t> m_sequences;
+    RefreshSchedule m_schedule;
+    FrameGate m_gate; // the maximum frame rate
+    UdpSender m_socket;
+    uint64_t m_packetsSent = 0;
+    bool m_sendFailing = false;
+    std::string m_lastError;
+    std::chrono::system_clock::time_point m_lastErrorAt;
 
-    std::thread worker_; // last: starts once everything above exists
+    std::thread m_worker; // last: starts once everything above exists
 };
 
 } // namespace brxnet

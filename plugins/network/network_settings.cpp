@@ -73,19 +73,19 @@ std::optional<int> toInt(const QString &text)
 
 } // namespace
 
-NetworkSettings DefaultSettings()
+NetworkSettings defaultSettings()
 {
     NetworkSettings s;
     s.cid = QUuid::createUuid();
     return s;
 }
 
-int MinUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMinUniverse : 0; }
-int MaxUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMaxUniverse : artnet::kMaxPortAddress; }
+int minUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMinUniverse : 0; }
+int maxUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMaxUniverse : artnet::kMaxPortAddress; }
 
-QString ValidateSettings(const NetworkSettings &s)
+QString validateSettings(const NetworkSettings &s)
 {
-    if (s.universe < MinUniverse(s.protocol) || s.universe > MaxUniverse(s.protocol)) {
+    if (s.universe < minUniverse(s.protocol) || s.universe > maxUniverse(s.protocol)) {
         if (s.protocol == Protocol::Sacn)
             return QStringLiteral("The sACN universe must be from %1 to %2.")
                 .arg(sacn::kMinUniverse).arg(sacn::kMaxUniverse);
@@ -114,7 +114,7 @@ QString ValidateSettings(const NetworkSettings &s)
     return {};
 }
 
-QByteArray FormatSettings(const NetworkSettings &s)
+QByteArray formatSettings(const NetworkSettings &s)
 {
     QString text;
     text += QStringLiteral("# Network (sACN / Art-Net) output settings\n");
@@ -132,7 +132,7 @@ QByteArray FormatSettings(const NetworkSettings &s)
     return text.toUtf8();
 }
 
-std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes, QString *why)
+std::optional<NetworkSettings> parseSettings(const QByteArray &bytes, QString *why)
 {
     static const QStringList keys = {"version", "protocol", "delivery", "host", "universe",
                                      "start", "values", "interface", "cid"};
@@ -182,7 +182,7 @@ std::optional<NetworkSettings> ParseSettings(const QByteArray &bytes, QString *w
             return refused(why, frameRateRule());
         s.maxFrameRate = *rate;
     }
-    if (const QString problem = ValidateSettings(s); !problem.isEmpty())
+    if (const QString problem = validateSettings(s); !problem.isEmpty())
         return refused(why, problem);
     return s;
 }

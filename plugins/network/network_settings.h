@@ -29,19 +29,19 @@ struct NetworkSettings {
 };
 
 // Defaults as shown to a new user: not configured, with a fresh source id.
-NetworkSettings DefaultSettings();
+NetworkSettings defaultSettings();
 
-int MinUniverse(Protocol p);
-int MaxUniverse(Protocol p);
+int minUniverse(Protocol p);
+int maxUniverse(Protocol p);
 
 // Checks everything but name resolution. Empty when the settings may be
 // saved, else one sentence for the user.
-QString ValidateSettings(const NetworkSettings &s);
+QString validateSettings(const NetworkSettings &s);
 
-QByteArray FormatSettings(const NetworkSettings &s);
+QByteArray formatSettings(const NetworkSettings &s);
 // Empty when the text is damaged in any way: unknown or missing keys, bad
-// values, or settings that would not pass ValidateSettings. Then *why (when
-// given) says what is wrong, in ValidateSettings' words where it has them.
-std::optional<NetworkSettings> ParseSettings(const QByteArray &text, QString *why = nullptr);
+// values, or settings that would not pass validateSettings. Then *why (when
+// given) says what is wrong, in validateSettings' words where it has them.
+std::optional<NetworkSettings> parseSettings(const QByteArray &text, QString *why = nullptr);
 
 } // namespace brxnet

@@ -6,31 +6,29 @@
 #include "config_dialog.h"
 #include "dialog_thread.h"
 #include "network_output.h"
+#include "plugin_instance.h"
 #include "settings_file.h"
 #include "status_report.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<brxnet::NetworkOutput> g_output;
-brxnet::NetworkSettings g_settings;
-QString g_settingsProblem; // why the settings file was not used; empty when it was, or there is none
-QString g_startFailure;    // why the engine did not start; empty when it did
+using brxnet::NetworkOutput;
+using brxnet::NetworkSettings;
 
-QString saveAndApply(const brxnet::NetworkSettings &s, std::optional<brxnet::Endpoint> endpoint)
+brxplugin::PluginInstance<NetworkOutput, NetworkSettings> g_plugin(QStringLiteral("Network"),
+                                                                   brxnet::settingsFile());
+
+QString saveAndApply(const NetworkSettings &s, std::optional<brxnet::Endpoint> endpoint)
 {
-    QString error;
-    if (!brxnet::SaveSettings(brxnet::SettingsFilePath(), s, &error))
-        return error; // nothing changes unless it is kept
-    g_settings = s;
-    g_settingsProblem.clear();
-    if (g_output)
-        g_output->apply(s, endpoint);
-    return {};
+    return g_plugin.save(s, [&](NetworkOutput &output) { output.apply(s, endpoint); });
+}
+
+brxnet::OutputStatus outputStatus()
+{
+    return g_plugin.output() ? g_plugin.output()->status() : brxnet::OutputStatus{};
 }
 
 } // namespace
@@ -41,54 +39,30 @@ BRX_API const char *BRX_CDECL BRX_getname(void) { return "Network (sACN / Art-Ne
 
 BRX_API void BRX_CDECL BRX_init(void)
 {
-    g_startFailure.clear();
-    try {
-        g_output.reset(); // a second init without done starts afresh
-        g_settings = brxnet::LoadSettings(brxnet::SettingsFilePath(), &g_settingsProblem);
-        g_output = std::make_unique<brxnet::NetworkOutput>();
-        g_output->apply(g_settings);
-    } catch (const std::exception &e) {
-        // Stay loaded; BRX_getstatus and BRX_about show the state.
-        g_startFailure = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        g_startFailure = QStringLiteral("an unknown error");
-    }
+    g_plugin.init([](std::unique_ptr<NetworkOutput> &output, const NetworkSettings &settings) {
+        output = std::make_unique<NetworkOutput>();
+        output->apply(settings);
+    });
 }
 
 BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
 {
-    brxnet::StatusReport report;
-    if (!g_output) {
-        report = {brxnet::ReportState::Failing,
-                  QStringLiteral("Network: failing: could not start (%1)").arg(g_startFailure)};
-    } else {
-        report = brxnet::ReportStatus(g_settingsProblem, g_output->status());
-    }
-    if (line && size > 0)
-        std::snprintf(line, size_t(size), "%s", report.line.toUtf8().constData());
-    return int32_t(report.state);
+    return g_plugin.status(line, size, brxnet::reportStatus);
 }
 
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 {
-    if (g_output)
-        g_output->channel(channel, value);
+    if (NetworkOutput *output = g_plugin.output())
+        output->channel(channel, value);
 }
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
     if (!brxplugin::canShowDialogs())
         return;
-    brxnet::ConfigDialog dialog(
-        g_settings,
-        [] { return g_output ? g_output->status() : brxnet::OutputStatus{}; },
-        brxnet::ResolveHost, saveAndApply, QApplication::activeWindow());
+    brxnet::ConfigDialog dialog(g_plugin.settings(), outputStatus, brxnet::resolveHost, saveAndApply,
+                                QApplication::activeWindow());
     dialog.exec();
 }
 
-BRX_API void BRX_CDECL BRX_done(void)
-{
-    if (g_output)
-        g_output->stop();
-    g_output.reset();
-}
+BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }

@@ -5,32 +5,32 @@ namespace brxnet {
 
 void RefreshSchedule::dataSent(TimePoint now)
 {
-    last_ = now;
-    repeatsLeft_ = kRepeats;
+    m_last = now;
+    m_repeatsLeft = kRepeats;
 }
 
 void RefreshSchedule::refreshSent(TimePoint now)
 {
-    if (!last_)
+    if (!m_last)
         return;
-    last_ = now;
-    if (repeatsLeft_ > 0)
-        --repeatsLeft_;
+    m_last = now;
+    if (m_repeatsLeft > 0)
+        --m_repeatsLeft;
 }
 
 void RefreshSchedule::stop()
 {
-    last_.reset();
-    repeatsLeft_ = 0;
+    m_last.reset();
+    m_repeatsLeft = 0;
 }
 
 std::optional<RefreshSchedule::TimePoint> RefreshSchedule::nextDue() const
 {
-    if (!last_)
+    if (!m_last)
         return std::nullopt;
-    if (repeatsLeft_ > 0)
-        return *last_ + kRepeatInterval;
-    return *last_ + kKeepAliveInterval;
+    if (m_repeatsLeft > 0)
+        return *m_last + kRepeatInterval;
+    return *m_last + kKeepAliveInterval;
 }
 
 } // namespace brxnet

@@ -29,8 +29,8 @@ public:
     std::optional<TimePoint> nextDue() const;
 
 private:
-    std::optional<TimePoint> last_;
-    int repeatsLeft_ = 0;
+    std::optional<TimePoint> m_last;
+    int m_repeatsLeft = 0;
 };
 
 } // namespace brxnet

@@ -31,7 +31,7 @@ constexpr uint8_t kDmpAddressAndDataType = 0xA1;
 
 } // namespace
 
-std::size_t BuildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
+std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
                             uint8_t sequence, uint8_t options, std::span<const uint8_t> levels)
 {
     const std::size_t n = std::min(levels.size(), kMaxSlots);
@@ -72,7 +72,7 @@ std::size_t BuildDataPacket(std::span<uint8_t> out, const Source &source, uint16
     return length;
 }
 
-uint32_t MulticastGroup(uint16_t universe)
+uint32_t multicastGroup(uint16_t universe)
 {
     return (239u << 24) | (255u << 16) | (uint32_t(universe >> 8) << 8) | (universe & 0xFFu);
 }

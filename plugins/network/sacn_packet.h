@@ -32,10 +32,10 @@ struct Source {
 // Writes one data packet carrying slots 1..levels.size() into out, which must
 // hold at least kHeaderSize + levels.size() bytes (levels.size() <= 512).
 // Returns the packet's length.
-std::size_t BuildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
+std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
                             uint8_t sequence, uint8_t options, std::span<const uint8_t> levels);
 
 // The IPv4 multicast group of a universe, 239.255.hi.lo, in host byte order.
-uint32_t MulticastGroup(uint16_t universe);
+uint32_t multicastGroup(uint16_t universe);
 
 } // namespace brxnet::sacn

@@ -33,10 +33,10 @@ public:
     ~SocketLibrary();
     SocketLibrary(const SocketLibrary &) = delete;
     SocketLibrary &operator=(const SocketLibrary &) = delete;
-    bool isReady() const { return ready_; }
+    bool isReady() const { return m_ready; }
 
 private:
-    bool ready_ = false;
+    bool m_ready = false;
 };
 
 // A UDP socket that never blocks and is not inherited by child processes;

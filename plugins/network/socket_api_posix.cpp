@@ -8,7 +8,7 @@
 
 namespace brxnet {
 
-SocketLibrary::SocketLibrary() : ready_(true) {}
+SocketLibrary::SocketLibrary() : m_ready(true) {}
 SocketLibrary::~SocketLibrary() = default;
 
 SocketHandle openUdpSocket(int family)

@@ -9,12 +9,12 @@ namespace brxnet {
 SocketLibrary::SocketLibrary()
 {
     WSADATA data{};
-    ready_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    m_ready = WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
 
 SocketLibrary::~SocketLibrary()
 {
-    if (ready_)
+    if (m_ready)
         WSACleanup();
 }
 

@@ -15,7 +15,7 @@ QString text(const std::string &s) { return QString::fromStdString(s); }
 
 } // namespace
 
-StatusReport ReportStatus(const QString &settingsProblem, const OutputStatus &s)
+StatusReport reportStatus(const QString &settingsProblem, const OutputStatus &s)
 {
     if (!settingsProblem.isEmpty())
         return report(ReportState::Failing,

@@ -5,20 +5,17 @@
 // name, as the status bar and the player show it.
 #include "network_output.h"
 
+#include "plugin_status.h"
+
 #include <QString>
 
 namespace brxnet {
 
-// The same values as the SDK's BRX_STATUS_ codes.
-enum class ReportState { Ok = 0, NotConfigured = 1, Waiting = 2, Failing = 3 };
-
-struct StatusReport {
-    ReportState state = ReportState::Ok;
-    QString line;
-};
+using brxplugin::ReportState;
+using brxplugin::StatusReport;
 
 // settingsProblem: why the settings file could not be used (empty when it
 // could, or when there is none); the output's status says the rest.
-StatusReport ReportStatus(const QString &settingsProblem, const OutputStatus &status);
+StatusReport reportStatus(const QString &settingsProblem, const OutputStatus &status);
 
 } // namespace brxnet

@@ -78,7 +78,7 @@ bool Endpoint::operator==(const Endpoint &o) const
     return length == o.length && std::memcmp(&address, &o.address, length) == 0;
 }
 
-Endpoint Ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port)
+Endpoint ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port)
 {
     Endpoint e;
     auto *a = reinterpret_cast<sockaddr_in *>(&e.address);
@@ -89,12 +89,12 @@ Endpoint Ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port)
     return e;
 }
 
-Resolution ResolveHost(const std::string &host, uint16_t port)
+Resolution resolveHost(const std::string &host, uint16_t port)
 {
     return lookUp(host, port, AI_ADDRCONFIG);
 }
 
-Resolution ResolveNumericHost(const std::string &host, uint16_t port)
+Resolution resolveNumericHost(const std::string &host, uint16_t port)
 {
     return lookUp(host, port, AI_NUMERICHOST | AI_NUMERICSERV);
 }

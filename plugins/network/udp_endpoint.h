@@ -19,7 +19,7 @@ struct Endpoint {
     bool operator==(const Endpoint &o) const;
 };
 
-Endpoint Ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port);
+Endpoint ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port);
 
 struct Resolution {
     bool ok = false;
@@ -30,10 +30,10 @@ struct Resolution {
 // Looks a name or address up (IPv4 preferred: the controllers are IPv4).
 // May block for as long as the system's resolver takes: never call it from
 // a playback tick.
-Resolution ResolveHost(const std::string &host, uint16_t port);
+Resolution resolveHost(const std::string &host, uint16_t port);
 
 // Only a literal address: never blocks, never asks a name server.
-Resolution ResolveNumericHost(const std::string &host, uint16_t port);
+Resolution resolveNumericHost(const std::string &host, uint16_t port);
 
 // How the plugin looks names up; tests put in their own.
 using Resolver = std::function<Resolution(const std::string &host, uint16_t port)>;

@@ -19,9 +19,9 @@ UdpSender::~UdpSender() { close(); }
 
 void UdpSender::close()
 {
-    if (socket_ != kNoSocket)
-        closeSocket(socket_);
-    socket_ = kNoSocket;
+    if (m_socket != kNoSocket)
+        closeSocket(m_socket);
+    m_socket = kNoSocket;
 }
 
 bool UdpSender::open(const Endpoint &destination, const std::string &interfaceAddress, std::string *error)
@@ -53,18 +53,18 @@ bool UdpSender::open(const Endpoint &destination, const std::string &interfaceAd
             }
         }
     }
-    socket_ = fd;
+    m_socket = fd;
     return true;
 }
 
 bool UdpSender::send(const uint8_t *data, std::size_t size, const Endpoint &to, std::string *error)
 {
-    if (socket_ == kNoSocket) {
+    if (m_socket == kNoSocket) {
         *error = "No socket is open.";
         return false;
     }
     const long long n =
-        sendDatagram(socket_, data, size, reinterpret_cast<const sockaddr *>(&to.address), to.length);
+        sendDatagram(m_socket, data, size, reinterpret_cast<const sockaddr *>(&to.address), to.length);
     if (n == static_cast<long long>(size))
         return true;
     const int err = lastSocketError();

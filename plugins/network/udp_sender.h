@@ -22,14 +22,14 @@ public:
     // choice) picks the interface; the hop limit is 1 so the data stays on
     // the local network. Broadcast is never enabled.
     bool open(const Endpoint &destination, const std::string &interfaceAddress, std::string *error);
-    bool isOpen() const { return socket_ != kNoSocket; }
+    bool isOpen() const { return m_socket != kNoSocket; }
     void close();
 
     bool send(const uint8_t *data, std::size_t size, const Endpoint &to, std::string *error);
 
 private:
-    SocketLibrary sockets_;
-    SocketHandle socket_ = kNoSocket;
+    SocketLibrary m_sockets;
+    SocketHandle m_socket = kNoSocket;
 };
 
 } // namespace brxnet

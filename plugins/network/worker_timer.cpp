@@ -6,9 +6,9 @@ namespace brxnet {
 void SteadyWorkerTimer::wait(std::unique_lock<std::mutex> &lock, std::optional<TimePoint> deadline)
 {
     if (deadline)
-        wake_.wait_until(lock, *deadline);
+        m_wake.wait_until(lock, *deadline);
     else
-        wake_.wait(lock);
+        m_wake.wait(lock);
 }
 
 } // namespace brxnet

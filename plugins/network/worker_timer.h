@@ -28,10 +28,10 @@ class SteadyWorkerTimer : public WorkerTimer {
 public:
     TimePoint now() const override { return Clock::now(); }
     void wait(std::unique_lock<std::mutex> &lock, std::optional<TimePoint> deadline) override;
-    void notify() override { wake_.notify_one(); }
+    void notify() override { m_wake.notify_one(); }
 
 private:
-    std::condition_variable wake_;
+    std::condition_variable m_wake;
 };
 
 } // namespace brxnet

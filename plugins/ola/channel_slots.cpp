@@ -9,7 +9,7 @@ namespace {
 int clampStart(int startAddress) { return std::clamp(startAddress, kMinStartAddress, kMaxStartAddress); }
 } // namespace
 
-uint8_t LevelOf(uint8_t digit, ValueMode mode)
+uint8_t levelOf(uint8_t digit, ValueMode mode)
 {
     if (mode == ValueMode::OnOff)
         return digit ? 255 : 0;
@@ -23,7 +23,7 @@ bool SlotFrame::operator==(const SlotFrame &other) const
     return size == other.size && std::memcmp(values.data(), other.values.data(), size) == 0;
 }
 
-SlotFrame DarkFrame(int startAddress)
+SlotFrame darkFrame(int startAddress)
 {
     SlotFrame f;
     f.size = std::size_t(clampStart(startAddress) + kChannelCount - 1);
@@ -34,7 +34,7 @@ bool ChannelDigits::set(int32_t channel, uint8_t value)
 {
     if (channel < 1 || channel > kChannelCount)
         return false;
-    digits_[std::size_t(channel - 1)] = value;
+    m_digits[std::size_t(channel - 1)] = value;
     return channel == kChannelCount;
 }
 
@@ -44,7 +44,7 @@ void ChannelDigits::toSlots(int startAddress, ValueMode mode, SlotFrame &out) co
     out.size = std::size_t(start + kChannelCount - 1);
     std::fill(out.values.begin(), out.values.begin() + start - 1, uint8_t(0));
     for (int c = 0; c < kChannelCount; ++c)
-        out.values[std::size_t(start - 1 + c)] = LevelOf(digits_[std::size_t(c)], mode);
+        out.values[std::size_t(start - 1 + c)] = levelOf(m_digits[std::size_t(c)], mode);
 }
 
 } // namespace brxola

@@ -18,7 +18,7 @@ enum class ValueMode {
     Levels, // digit v -> v * 255 / 9 rounded: 0..9 as dimming levels
 };
 
-uint8_t LevelOf(uint8_t digit, ValueMode mode);
+uint8_t levelOf(uint8_t digit, ValueMode mode);
 
 // Slots 1..size of one universe; what olad is handed.
 struct SlotFrame {
@@ -29,7 +29,7 @@ struct SlotFrame {
 };
 
 // Slots 1..start+31 with nothing lit: what switches this layout off.
-SlotFrame DarkFrame(int startAddress);
+SlotFrame darkFrame(int startAddress);
 
 // The digit values of the current tick, as BRX_datain delivers them.
 class ChannelDigits {
@@ -43,7 +43,7 @@ public:
     void toSlots(int startAddress, ValueMode mode, SlotFrame &out) const;
 
 private:
-    std::array<uint8_t, kChannelCount> digits_{};
+    std::array<uint8_t, kChannelCount> m_digits{};
 };
 
 } // namespace brxola

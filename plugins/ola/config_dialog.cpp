@@ -19,15 +19,15 @@ namespace brxola {
 
 ConfigDialog::ConfigDialog(const OlaSettings &current, StatusSource status, Refresher refresh,
                            Applier apply, QWidget *parent)
-    : QDialog(parent), status_(std::move(status)), refresh_(std::move(refresh)), apply_(std::move(apply))
+    : QDialog(parent), m_status(std::move(status)), m_refresh(std::move(refresh)), m_apply(std::move(apply))
 {
     setWindowTitle(QStringLiteral("OLA (olad)"));
     buildForm();
-    universeSpin_->setValue(current.universe);
-    startSpin_->setValue(current.startAddress);
-    valuesBox_->setCurrentIndex(current.values == ValueMode::OnOff ? 0 : 1);
-    if (refresh_)
-        refresh_();
+    m_universeSpin->setValue(current.universe);
+    m_startSpin->setValue(current.startAddress);
+    m_valuesBox->setCurrentIndex(current.values == ValueMode::OnOff ? 0 : 1);
+    if (m_refresh)
+        m_refresh();
     refreshStatus();
     auto *timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, [this] { refreshStatus(); });
@@ -37,31 +37,31 @@ ConfigDialog::ConfigDialog(const OlaSettings &current, StatusSource status, Refr
 void ConfigDialog::buildForm()
 {
     auto *layout = new QVBoxLayout(this);
-    statusLabel_ = new QLabel(this);
-    statusLabel_->setObjectName("statusLabel");
-    statusLabel_->setWordWrap(true);
-    statusLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(statusLabel_);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName("statusLabel");
+    m_statusLabel->setWordWrap(true);
+    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_statusLabel);
 
-    universeList_ = new QTreeWidget(this);
-    universeList_->setObjectName("universeList");
-    universeList_->setHeaderLabels({QStringLiteral("Universe"), QStringLiteral("Name"),
+    m_universeList = new QTreeWidget(this);
+    m_universeList->setObjectName("universeList");
+    m_universeList->setHeaderLabels({QStringLiteral("Universe"), QStringLiteral("Name"),
                                     QStringLiteral("Patched devices")});
-    universeList_->setRootIsDecorated(false);
-    universeList_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    connect(universeList_, &QTreeWidget::itemSelectionChanged, this, [this] { onUniverseChosen(); });
-    layout->addWidget(universeList_);
+    m_universeList->setRootIsDecorated(false);
+    m_universeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(m_universeList, &QTreeWidget::itemSelectionChanged, this, [this] { onUniverseChosen(); });
+    layout->addWidget(m_universeList);
 
     auto *listRow = new QHBoxLayout;
-    listNote_ = new QLabel(this);
-    listNote_->setObjectName("listNote");
-    listNote_->setWordWrap(true);
-    listRow->addWidget(listNote_, 1);
+    m_listNote = new QLabel(this);
+    m_listNote->setObjectName("listNote");
+    m_listNote->setWordWrap(true);
+    listRow->addWidget(m_listNote, 1);
     auto *refreshButton = new QPushButton(QStringLiteral("&Refresh"), this);
     refreshButton->setObjectName("refreshButton");
     connect(refreshButton, &QPushButton::clicked, this, [this] {
-        if (refresh_)
-            refresh_();
+        if (m_refresh)
+            m_refresh();
         refreshStatus();
     });
     listRow->addWidget(refreshButton);
@@ -75,27 +75,27 @@ void ConfigDialog::buildForm()
     layout->addWidget(webLink);
 
     auto *form = new QFormLayout;
-    universeSpin_ = new QSpinBox(this);
-    universeSpin_->setObjectName("universeSpin");
-    universeSpin_->setRange(kMinUniverse, kMaxUniverse);
-    form->addRow(QStringLiteral("&Universe:"), universeSpin_);
-    startSpin_ = new QSpinBox(this);
-    startSpin_->setObjectName("startSpin");
-    startSpin_->setRange(0, 999); // checked on OK, so a wrong value gets a clear message
-    startSpin_->setToolTip(QStringLiteral("Channel 1 goes to this DMX address, channel 32 to 31 later."));
-    form->addRow(QStringLiteral("&Start address:"), startSpin_);
-    valuesBox_ = new QComboBox(this);
-    valuesBox_->setObjectName("valuesBox");
-    valuesBox_->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
-    valuesBox_->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
-    form->addRow(QStringLiteral("&Values:"), valuesBox_);
+    m_universeSpin = new QSpinBox(this);
+    m_universeSpin->setObjectName("universeSpin");
+    m_universeSpin->setRange(kMinUniverse, kMaxUniverse);
+    form->addRow(QStringLiteral("&Universe:"), m_universeSpin);
+    m_startSpin = new QSpinBox(this);
+    m_startSpin->setObjectName("startSpin");
+    m_startSpin->setRange(0, 999); // checked on OK, so a wrong value gets a clear message
+    m_startSpin->setToolTip(QStringLiteral("Channel 1 goes to this DMX address, channel 32 to 31 later."));
+    form->addRow(QStringLiteral("&Start address:"), m_startSpin);
+    m_valuesBox = new QComboBox(this);
+    m_valuesBox->setObjectName("valuesBox");
+    m_valuesBox->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
+    m_valuesBox->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
+    form->addRow(QStringLiteral("&Values:"), m_valuesBox);
     layout->addLayout(form);
 
-    messageLabel_ = new QLabel(this);
-    messageLabel_->setObjectName("messageLabel");
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(messageLabel_);
+    m_messageLabel = new QLabel(this);
+    m_messageLabel->setObjectName("messageLabel");
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(m_messageLabel);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
@@ -105,54 +105,54 @@ void ConfigDialog::buildForm()
 
 void ConfigDialog::refreshStatus()
 {
-    if (!status_)
+    if (!m_status)
         return;
-    const OutputStatus s = status_();
-    statusLabel_->setText(StatusText(s));
-    listNote_->setText(UniverseListNote(s.link.universeList, s.link.state));
-    if (s.link.universeList.generation != shownGeneration_)
+    const OutputStatus s = m_status();
+    m_statusLabel->setText(statusText(s));
+    m_listNote->setText(universeListNote(s.link.universeList, s.link.state));
+    if (s.link.universeList.generation != m_shownGeneration)
         showUniverses(s.link.universeList);
 }
 
 void ConfigDialog::showUniverses(const UniverseList &list)
 {
-    shownGeneration_ = list.generation;
-    const QSignalBlocker quiet(universeList_); // filling the list is not a choice
-    universeList_->clear();
+    m_shownGeneration = list.generation;
+    const QSignalBlocker quiet(m_universeList); // filling the list is not a choice
+    m_universeList->clear();
     for (const UniverseInfo &u : list.universes) {
-        auto *item = new QTreeWidgetItem(universeList_, {QString::number(u.id), QString::fromStdString(u.name),
-                                                         PatchedDevicesText(u)});
+        auto *item = new QTreeWidgetItem(m_universeList, {QString::number(u.id), QString::fromStdString(u.name),
+                                                         patchedDevicesText(u)});
         item->setData(0, Qt::UserRole, u.id);
-        if (int(u.id) == universeSpin_->value())
+        if (int(u.id) == m_universeSpin->value())
             item->setSelected(true);
     }
 }
 
 void ConfigDialog::onUniverseChosen()
 {
-    const QList<QTreeWidgetItem *> chosen = universeList_->selectedItems();
+    const QList<QTreeWidgetItem *> chosen = m_universeList->selectedItems();
     if (!chosen.isEmpty())
-        universeSpin_->setValue(chosen.first()->data(0, Qt::UserRole).toInt());
+        m_universeSpin->setValue(chosen.first()->data(0, Qt::UserRole).toInt());
 }
 
 OlaSettings ConfigDialog::enteredSettings() const
 {
     OlaSettings s;
-    s.universe = universeSpin_->value();
-    s.startAddress = startSpin_->value();
-    s.values = valuesBox_->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
+    s.universe = m_universeSpin->value();
+    s.startAddress = m_startSpin->value();
+    s.values = m_valuesBox->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
     return s;
 }
 
-QString ConfigDialog::message() const { return messageLabel_->text(); }
+QString ConfigDialog::message() const { return m_messageLabel->text(); }
 
 void ConfigDialog::accept()
 {
     const OlaSettings s = enteredSettings();
-    QString problem = ValidateSettings(s);
-    if (problem.isEmpty() && apply_)
-        problem = apply_(s);
-    messageLabel_->setText(problem);
+    QString problem = validateSettings(s);
+    if (problem.isEmpty() && m_apply)
+        problem = m_apply(s);
+    m_messageLabel->setText(problem);
     if (problem.isEmpty())
         QDialog::accept();
 }

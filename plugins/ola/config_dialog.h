@@ -39,18 +39,18 @@ private:
     void showUniverses(const UniverseList &list);
     void onUniverseChosen();
 
-    StatusSource status_;
-    Refresher refresh_;
-    Applier apply_;
-    uint64_t shownGeneration_ = 0;
+    StatusSource m_status;
+    Refresher m_refresh;
+    Applier m_apply;
+    uint64_t m_shownGeneration = 0;
 
-    QLabel *statusLabel_ = nullptr;
-    QTreeWidget *universeList_ = nullptr;
-    QLabel *listNote_ = nullptr;
-    QSpinBox *universeSpin_ = nullptr;
-    QSpinBox *startSpin_ = nullptr;
-    QComboBox *valuesBox_ = nullptr;
-    QLabel *messageLabel_ = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QTreeWidget *m_universeList = nullptr;
+    QLabel *m_listNote = nullptr;
+    QSpinBox *m_universeSpin = nullptr;
+    QSpinBox *m_startSpin = nullptr;
+    QComboBox *m_valuesBox = nullptr;
+    QLabel *m_messageLabel = nullptr;
 };
 
 } // namespace brxola

@@ -53,155 +53,155 @@ std::map<unsigned, std::vector<std::string>> devicesByUniverse(const std::vector
 class OlaLink::Worker {
 public:
     Worker(OlaLink &link)
-        : link_(link), connector_(&ss_), wake_(link.wakeFd_)
+        : m_link(link), m_connector(&m_ss), m_wake(link.m_wakeFd)
     {
-        wake_.SetOnData(ola::NewCallback(this, &Worker::onWake));
-        ss_.AddReadDescriptor(&wake_);
-        ss_.RegisterRepeatingTimeout(kRetryMilliseconds, ola::NewCallback(this, &Worker::onRetryTimer));
+        m_wake.SetOnData(ola::NewCallback(this, &Worker::onWake));
+        m_ss.AddReadDescriptor(&m_wake);
+        m_ss.RegisterRepeatingTimeout(kRetryMilliseconds, ola::NewCallback(this, &Worker::onRetryTimer));
     }
 
     ~Worker()
     {
-        connector_.CancelAll();
-        ss_.RemoveReadDescriptor(&wake_);
+        m_connector.CancelAll();
+        m_ss.RemoveReadDescriptor(&m_wake);
     }
 
     void run()
     {
         startConnect();
-        ss_.Run();
+        m_ss.Run();
         disconnect();
-        ss_.DrainCallbacks(); // while the members they use still exist
+        m_ss.DrainCallbacks(); // while the members they use still exist
     }
 
 private:
     bool onRetryTimer()
     {
         {
-            std::lock_guard lock(link_.mutex_);
-            if (link_.quit_) { // a wake that never came cannot keep stop() waiting
-                ss_.Terminate();
+            std::lock_guard lock(m_link.m_mutex);
+            if (m_link.m_quit) { // a wake that never came cannot keep stop() waiting
+                m_ss.Terminate();
                 return false;
             }
         }
-        if (!client_ && !connecting_)
+        if (!m_client && !m_connecting)
             startConnect();
         else if (currentNeedsResending())
-            sendFrame(*current_);
+            sendFrame(*m_current);
         return true; // keep the timer
     }
 
     void startConnect()
     {
-        connecting_ = true;
-        const ola::network::IPV4SocketAddress olad(ola::network::IPV4Address::Loopback(), link_.port_);
-        connector_.Connect(olad, ola::TimeInterval(0, kConnectTimeoutMilliseconds * 1000),
+        m_connecting = true;
+        const ola::network::IPV4SocketAddress olad(ola::network::IPV4Address::Loopback(), m_link.m_port);
+        m_connector.Connect(olad, ola::TimeInterval(0, kConnectTimeoutMilliseconds * 1000),
                            ola::NewSingleCallback(this, &Worker::onConnectDone));
     }
 
     void onConnectDone(int fd, int error)
     {
-        connecting_ = false;
+        m_connecting = false;
         if (fd < 0) {
-            std::lock_guard lock(link_.mutex_);
-            if (link_.status_.state != LinkState::Lost)
-                link_.status_.state = LinkState::NotRunning;
-            link_.status_.lastError = error ? std::strerror(error) : "olad did not answer";
+            std::lock_guard lock(m_link.m_mutex);
+            if (m_link.m_status.state != LinkState::Lost)
+                m_link.m_status.state = LinkState::NotRunning;
+            m_link.m_status.lastError = error ? std::strerror(error) : "olad did not answer";
             return;
         }
         // Writes must never wait for olad: a full socket ends the connection instead.
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        socket_ = std::make_unique<ola::network::TCPSocket>(fd);
-        socket_->SetNoDelay();
-        client_ = std::make_unique<ola::client::OlaClient>(socket_.get());
-        ss_.AddReadDescriptor(socket_.get());
-        client_->Setup();
-        client_->SetCloseHandler(ola::NewSingleCallback(this, &Worker::onClosed, ++session_));
+        m_socket = std::make_unique<ola::network::TCPSocket>(fd);
+        m_socket->SetNoDelay();
+        m_client = std::make_unique<ola::client::OlaClient>(m_socket.get());
+        m_ss.AddReadDescriptor(m_socket.get());
+        m_client->Setup();
+        m_client->SetCloseHandler(ola::NewSingleCallback(this, &Worker::onClosed, ++m_session));
         {
-            std::lock_guard lock(link_.mutex_);
-            link_.connected_ = true;
-            link_.status_.state = LinkState::Connected;
-            link_.status_.lastError.clear();
+            std::lock_guard lock(m_link.m_mutex);
+            m_link.m_connected = true;
+            m_link.m_status.state = LinkState::Connected;
+            m_link.m_status.lastError.clear();
         }
         onWake();
         if (currentNeedsResending()) // olad may have restarted: it holds nothing of ours
-            sendFrame(*current_);
+            sendFrame(*m_current);
     }
 
     // From inside OLA's own call stack: the client must not be destroyed here.
     void onClosed(uint64_t session)
     {
-        if (session != session_)
+        if (session != m_session)
             return;
-        broken_ = true; // no more sends on it
-        if (quitting_) {
-            ss_.Terminate();
+        m_broken = true; // no more sends on it
+        if (m_quitting) {
+            m_ss.Terminate();
             return;
         }
-        ss_.Execute(ola::NewSingleCallback(this, &Worker::onClosedLater, session));
+        m_ss.Execute(ola::NewSingleCallback(this, &Worker::onClosedLater, session));
     }
 
     void onClosedLater(uint64_t session)
     {
-        if (session != session_ || !client_)
+        if (session != m_session || !m_client)
             return;
         disconnect();
-        std::lock_guard lock(link_.mutex_);
-        link_.status_.state = LinkState::Lost;
-        link_.status_.lastError = "olad closed the connection";
+        std::lock_guard lock(m_link.m_mutex);
+        m_link.m_status.state = LinkState::Lost;
+        m_link.m_status.lastError = "olad closed the connection";
     }
 
     void disconnect()
     {
-        if (!client_)
+        if (!m_client)
             return;
-        ++session_; // late answers of this connection are ignored
-        broken_ = false;
-        awaitingAnswer_ = false;
-        confirmedUniverse_.reset();
-        ss_.RemoveReadDescriptor(socket_.get());
-        client_.reset();
-        socket_.reset();
-        std::lock_guard lock(link_.mutex_);
-        link_.connected_ = false;
-        link_.status_.missingUniverse.reset();
-        if (link_.status_.universeList.pending) {
-            link_.status_.universeList.pending = false;
-            link_.status_.universeList.error = "The connection to olad was lost.";
+        ++m_session; // late answers of this connection are ignored
+        m_broken = false;
+        m_awaitingAnswer = false;
+        m_confirmedUniverse.reset();
+        m_ss.RemoveReadDescriptor(m_socket.get());
+        m_client.reset();
+        m_socket.reset();
+        std::lock_guard lock(m_link.m_mutex);
+        m_link.m_connected = false;
+        m_link.m_status.missingUniverse.reset();
+        if (m_link.m_status.universeList.pending) {
+            m_link.m_status.universeList.pending = false;
+            m_link.m_status.universeList.error = "The connection to olad was lost.";
         }
     }
 
     void onWake()
     {
         uint64_t count = 0;
-        [[maybe_unused]] ssize_t n = read(link_.wakeFd_, &count, sizeof count);
+        [[maybe_unused]] ssize_t n = read(m_link.m_wakeFd, &count, sizeof count);
         std::optional<Outgoing> dark;
         bool fresh = false, list = false, quit = false;
         {
-            std::lock_guard lock(link_.mutex_);
-            link_.wakePending_ = false;
-            if (link_.latest_) {
-                current_ = std::move(link_.latest_);
-                link_.latest_.reset();
+            std::lock_guard lock(m_link.m_mutex);
+            m_link.m_wakePending = false;
+            if (m_link.m_latest) {
+                m_current = std::move(m_link.m_latest);
+                m_link.m_latest.reset();
                 fresh = true;
             }
-            if (client_) {
-                dark = std::move(link_.dark_);
-                link_.dark_.reset();
-                list = link_.listRequested_;
-                link_.listRequested_ = false;
+            if (m_client) {
+                dark = std::move(m_link.m_dark);
+                m_link.m_dark.reset();
+                list = m_link.m_listRequested;
+                m_link.m_listRequested = false;
                 if (list)
-                    link_.status_.universeList.pending = true;
+                    m_link.m_status.universeList.pending = true;
             }
-            quit = link_.quit_;
+            quit = m_link.m_quit;
         }
-        if (client_) {
+        if (m_client) {
             if (dark)
                 sendFrame(*dark);
-            if (current_ && fresh)
-                sendFrame(*current_);
-            if (list && client_ && !broken_)
-                client_->FetchUniverseList(ola::NewSingleCallback(this, &Worker::onUniverses, session_));
+            if (m_current && fresh)
+                sendFrame(*m_current);
+            if (list && m_client && !m_broken)
+                m_client->FetchUniverseList(ola::NewSingleCallback(this, &Worker::onUniverses, m_session));
         }
         if (quit)
             sayGoodbye();
@@ -213,27 +213,27 @@ private:
     // closed it, or after a short while whatever olad does.
     void sayGoodbye()
     {
-        if (quitting_)
+        if (m_quitting)
             return;
-        quitting_ = true;
-        ss_.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&ss_, &ola::io::SelectServer::Terminate));
-        if (!client_ || broken_) {
-            ss_.Terminate();
+        m_quitting = true;
+        m_ss.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&m_ss, &ola::io::SelectServer::Terminate));
+        if (!m_client || m_broken) {
+            m_ss.Terminate();
             return;
         }
-        if (!current_) {
-            shutdown(socket_->ReadDescriptor(), SHUT_WR);
+        if (!m_current) {
+            shutdown(m_socket->ReadDescriptor(), SHUT_WR);
             return;
         }
         ola::client::SendDMXArgs args(ola::NewSingleCallback(this, &Worker::onGoodbyeAnswered));
-        client_->SendDMX(current_->universe,
-                         ola::DmxBuffer(current_->frame.values.data(), unsigned(current_->frame.size)), args);
+        m_client->SendDMX(m_current->universe,
+                         ola::DmxBuffer(m_current->frame.values.data(), unsigned(m_current->frame.size)), args);
     }
 
     void onGoodbyeAnswered(const ola::client::Result &)
     {
-        if (client_ && !broken_)
-            shutdown(socket_->ReadDescriptor(), SHUT_WR);
+        if (m_client && !m_broken)
+            shutdown(m_socket->ReadDescriptor(), SHUT_WR);
     }
 
     // A frame for a universe that olad has not yet confirmed in this
@@ -243,72 +243,72 @@ private:
     // second until olad takes it. Frames for a confirmed universe stream.
     void sendFrame(const Outgoing &out)
     {
-        if (!client_ || broken_)
+        if (!m_client || m_broken)
             return;
         const ola::DmxBuffer buffer(out.frame.values.data(), unsigned(out.frame.size));
-        if (confirmedUniverse_ == out.universe || awaitingAnswer_) {
-            client_->SendDMX(out.universe, buffer, ola::client::SendDMXArgs());
+        if (m_confirmedUniverse == out.universe || m_awaitingAnswer) {
+            m_client->SendDMX(out.universe, buffer, ola::client::SendDMXArgs());
         } else {
-            awaitingAnswer_ = true;
-            client_->SendDMX(out.universe, buffer, ola::client::SendDMXArgs(ola::NewSingleCallback(
-                                                       this, &Worker::onFrameAnswered, session_, out.universe)));
+            m_awaitingAnswer = true;
+            m_client->SendDMX(out.universe, buffer, ola::client::SendDMXArgs(ola::NewSingleCallback(
+                                                       this, &Worker::onFrameAnswered, m_session, out.universe)));
         }
-        if (broken_)
+        if (m_broken)
             return;
-        std::lock_guard lock(link_.mutex_);
-        ++link_.status_.framesSent;
+        std::lock_guard lock(m_link.m_mutex);
+        ++m_link.m_status.framesSent;
     }
 
     void onFrameAnswered(uint64_t session, unsigned universe, const ola::client::Result &result)
     {
-        if (session != session_)
+        if (session != m_session)
             return;
-        awaitingAnswer_ = false;
+        m_awaitingAnswer = false;
         if (result.Success())
-            confirmedUniverse_ = universe;
-        std::lock_guard lock(link_.mutex_);
-        link_.status_.missingUniverse = result.Success() ? std::nullopt : std::optional<unsigned>(universe);
+            m_confirmedUniverse = universe;
+        std::lock_guard lock(m_link.m_mutex);
+        m_link.m_status.missingUniverse = result.Success() ? std::nullopt : std::optional<unsigned>(universe);
     }
 
     bool currentNeedsResending() const
     {
-        return client_ && !broken_ && !awaitingAnswer_ && current_ && confirmedUniverse_ != current_->universe;
+        return m_client && !m_broken && !m_awaitingAnswer && m_current && m_confirmedUniverse != m_current->universe;
     }
 
     void onUniverses(uint64_t session, const ola::client::Result &result,
                      const std::vector<ola::client::OlaUniverse> &universes)
     {
-        if (session != session_ || !client_)
+        if (session != m_session || !m_client)
             return;
         if (!result.Success()) {
             finishList({}, result.Error());
             return;
         }
-        fetched_.clear();
+        m_fetched.clear();
         for (const auto &u : universes)
-            fetched_.push_back(UniverseInfo{u.Id(), u.Name(), {}});
-        client_->FetchDeviceInfo(ola::OLA_PLUGIN_ALL, ola::NewSingleCallback(this, &Worker::onDevices, session));
+            m_fetched.push_back(UniverseInfo{u.Id(), u.Name(), {}});
+        m_client->FetchDeviceInfo(ola::OLA_PLUGIN_ALL, ola::NewSingleCallback(this, &Worker::onDevices, session));
     }
 
     void onDevices(uint64_t session, const ola::client::Result &result,
                    const std::vector<ola::client::OlaDevice> &devices)
     {
-        if (session != session_ || !client_)
+        if (session != m_session || !m_client)
             return;
         if (!result.Success()) {
             finishList({}, result.Error());
             return;
         }
         auto patched = devicesByUniverse(devices);
-        for (UniverseInfo &u : fetched_)
+        for (UniverseInfo &u : m_fetched)
             u.devices = std::move(patched[u.id]);
-        finishList(std::move(fetched_), {});
+        finishList(std::move(m_fetched), {});
     }
 
     void finishList(std::vector<UniverseInfo> universes, std::string error)
     {
-        std::lock_guard lock(link_.mutex_);
-        UniverseList &list = link_.status_.universeList;
+        std::lock_guard lock(m_link.m_mutex);
+        UniverseList &list = m_link.m_status.universeList;
         list.pending = false;
         ++list.generation;
         list.error = std::move(error);
@@ -316,25 +316,25 @@ private:
             list.universes = std::move(universes);
     }
 
-    OlaLink &link_;
-    ola::io::SelectServer ss_;
-    ola::network::TCPConnector connector_;
-    ola::io::UnmanagedFileDescriptor wake_;
-    std::unique_ptr<ola::network::TCPSocket> socket_;
-    std::unique_ptr<ola::client::OlaClient> client_;
-    bool connecting_ = false;
-    bool broken_ = false; // closed under us; torn down on the next loop
-    bool quitting_ = false;
-    bool awaitingAnswer_ = false;              // a frame with an answer is on its way
-    std::optional<unsigned> confirmedUniverse_; // olad took a frame for it in this connection
-    uint64_t session_ = 0; // grows with every connection and every disconnection
-    std::optional<Outgoing> current_; // what the universe should show
-    std::vector<UniverseInfo> fetched_;
+    OlaLink &m_link;
+    ola::io::SelectServer m_ss;
+    ola::network::TCPConnector m_connector;
+    ola::io::UnmanagedFileDescriptor m_wake;
+    std::unique_ptr<ola::network::TCPSocket> m_socket;
+    std::unique_ptr<ola::client::OlaClient> m_client;
+    bool m_connecting = false;
+    bool m_broken = false; // closed under us; torn down on the next loop
+    bool m_quitting = false;
+    bool m_awaitingAnswer = false;              // a frame with an answer is on its way
+    std::optional<unsigned> m_confirmedUniverse; // olad took a frame for it in this connection
+    uint64_t m_session = 0; // grows with every connection and every disconnection
+    std::optional<Outgoing> m_current; // what the universe should show
+    std::vector<UniverseInfo> m_fetched;
 };
 
 OlaLink::OlaLink(uint16_t port)
-    : port_(port), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      thread_([this] {
+    : m_port(port), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      m_thread([this] {
           Worker worker(*this);
           worker.run();
       })
@@ -345,63 +345,63 @@ OlaLink::~OlaLink() { stop(); }
 
 void OlaLink::wakeLocked()
 {
-    if (wakePending_)
+    if (m_wakePending)
         return;
-    wakePending_ = true;
+    m_wakePending = true;
     const uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] ssize_t n = write(m_wakeFd, &one, sizeof one);
 }
 
 void OlaLink::send(unsigned universe, const SlotFrame &frame)
 {
-    std::lock_guard lock(mutex_);
-    if (quit_)
+    std::lock_guard lock(m_mutex);
+    if (m_quit)
         return;
-    latest_ = Outgoing{universe, frame};
-    if (connected_)
+    m_latest = Outgoing{universe, frame};
+    if (m_connected)
         wakeLocked(); // else the worker takes it when it connects
 }
 
 void OlaLink::darken(unsigned universe, const SlotFrame &dark)
 {
-    std::lock_guard lock(mutex_);
-    if (quit_ || !connected_)
+    std::lock_guard lock(m_mutex);
+    if (m_quit || !m_connected)
         return; // a restarted olad holds nothing to switch off
-    dark_ = Outgoing{universe, dark};
+    m_dark = Outgoing{universe, dark};
     wakeLocked();
 }
 
 void OlaLink::requestUniverses()
 {
-    std::lock_guard lock(mutex_);
-    if (quit_)
+    std::lock_guard lock(m_mutex);
+    if (m_quit)
         return;
-    listRequested_ = true;
-    if (connected_)
-        status_.universeList.pending = true;
+    m_listRequested = true;
+    if (m_connected)
+        m_status.universeList.pending = true;
     wakeLocked();
 }
 
 void OlaLink::stop()
 {
     {
-        std::lock_guard lock(mutex_);
-        if (stopped_)
+        std::lock_guard lock(m_mutex);
+        if (m_stopped)
             return;
-        stopped_ = true;
-        quit_ = true;
-        wakePending_ = false; // this wake must reach the worker
+        m_stopped = true;
+        m_quit = true;
+        m_wakePending = false; // this wake must reach the worker
         wakeLocked();
     }
-    if (thread_.joinable())
-        thread_.join();
-    close(wakeFd_);
+    if (m_thread.joinable())
+        m_thread.join();
+    close(m_wakeFd);
 }
 
 LinkStatus OlaLink::status() const
 {
-    std::lock_guard lock(mutex_);
-    return status_;
+    std::lock_guard lock(m_mutex);
+    return m_status;
 }
 
 } // namespace brxola

@@ -53,18 +53,18 @@ private:
 
     void wakeLocked();
 
-    mutable std::mutex mutex_;
-    std::optional<Outgoing> latest_; // not yet taken by the worker
-    std::optional<Outgoing> dark_;
-    bool listRequested_ = false;
-    bool quit_ = false;
-    bool stopped_ = false;
-    bool connected_ = false;   // the worker wants waking for frames
-    bool wakePending_ = false; // one wake at a time is enough
-    LinkStatus status_;
-    const uint16_t port_;
-    int wakeFd_ = -1;
-    std::thread thread_; // last: starts once everything above exists
+    mutable std::mutex m_mutex;
+    std::optional<Outgoing> m_latest; // not yet taken by the worker
+    std::optional<Outgoing> m_dark;
+    bool m_listRequested = false;
+    bool m_quit = false;
+    bool m_stopped = false;
+    bool m_connected = false;   // the worker wants waking for frames
+    bool m_wakePending = false; // one wake at a time is enough
+    LinkStatus m_status;
+    const uint16_t m_port;
+    int m_wakeFd = -1;
+    std::thread m_thread; // last: starts once everything above exists
 };
 
 } // namespace brxola

@@ -4,7 +4,7 @@
 namespace brxola {
 
 OlaOutput::OlaOutput(const OlaSettings &settings, uint16_t port)
-    : settings_(settings), link_(std::make_unique<OlaLink>(port))
+    : m_settings(settings), m_link(std::make_unique<OlaLink>(port))
 {
 }
 
@@ -12,48 +12,48 @@ OlaOutput::~OlaOutput() { stop(); }
 
 void OlaOutput::channel(int32_t channel, uint8_t value)
 {
-    if (!digits_.set(channel, value) || stopped_)
+    if (!m_digits.set(channel, value) || m_stopped)
         return;
-    digits_.toSlots(settings_.startAddress, settings_.values, scratch_);
-    if (haveFrame_ && scratch_ == handed_)
+    m_digits.toSlots(m_settings.startAddress, m_settings.values, m_scratch);
+    if (m_haveFrame && m_scratch == m_handed)
         return; // unchanged: olad keeps what it has
-    handed_ = scratch_;
-    haveFrame_ = true;
+    m_handed = m_scratch;
+    m_haveFrame = true;
     handOver();
 }
 
 void OlaOutput::apply(const OlaSettings &settings)
 {
-    if (stopped_)
+    if (m_stopped)
         return;
-    const OlaSettings old = settings_;
-    settings_ = settings;
-    if (!haveFrame_)
+    const OlaSettings old = m_settings;
+    m_settings = settings;
+    if (!m_haveFrame)
         return;
     if (old.universe != settings.universe)
-        link_->darken(unsigned(old.universe), DarkFrame(old.startAddress));
-    digits_.toSlots(settings_.startAddress, settings_.values, handed_);
+        m_link->darken(unsigned(old.universe), darkFrame(old.startAddress));
+    m_digits.toSlots(m_settings.startAddress, m_settings.values, m_handed);
     handOver();
 }
 
 void OlaOutput::requestUniverses()
 {
-    if (!stopped_)
-        link_->requestUniverses();
+    if (!m_stopped)
+        m_link->requestUniverses();
 }
 
 void OlaOutput::stop()
 {
-    if (stopped_)
+    if (m_stopped)
         return;
-    stopped_ = true;
-    if (haveFrame_)
-        link_->send(unsigned(settings_.universe), DarkFrame(settings_.startAddress));
-    link_->stop();
+    m_stopped = true;
+    if (m_haveFrame)
+        m_link->send(unsigned(m_settings.universe), darkFrame(m_settings.startAddress));
+    m_link->stop();
 }
 
-OutputStatus OlaOutput::status() const { return {link_->status(), settings_}; }
+OutputStatus OlaOutput::status() const { return {m_link->status(), m_settings}; }
 
-void OlaOutput::handOver() { link_->send(unsigned(settings_.universe), handed_); }
+void OlaOutput::handOver() { m_link->send(unsigned(m_settings.universe), m_handed); }
 
 } // namespace brxola

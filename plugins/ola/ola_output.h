@@ -42,13 +42,13 @@ public:
 private:
     void handOver();
 
-    OlaSettings settings_;
-    ChannelDigits digits_;
-    SlotFrame scratch_;
-    SlotFrame handed_; // the last frame given to the link
-    bool haveFrame_ = false;
-    bool stopped_ = false;
-    std::unique_ptr<OlaLink> link_;
+    OlaSettings m_settings;
+    ChannelDigits m_digits;
+    SlotFrame m_scratch;
+    SlotFrame m_handed; // the last frame given to the link
+    bool m_haveFrame = false;
+    bool m_stopped = false;
+    std::unique_ptr<OlaLink> m_link;
 };
 
 } // namespace brxola

@@ -20,7 +20,7 @@ std::optional<int> toInt(const QString &text)
 
 } // namespace
 
-QString ValidateSettings(const OlaSettings &s)
+QString validateSettings(const OlaSettings &s)
 {
     if (s.universe < kMinUniverse)
         return QStringLiteral("The universe must be from %1 to %2.").arg(kMinUniverse).arg(kMaxUniverse);
@@ -31,7 +31,7 @@ QString ValidateSettings(const OlaSettings &s)
     return {};
 }
 
-QByteArray FormatSettings(const OlaSettings &s)
+QByteArray formatSettings(const OlaSettings &s)
 {
     QString text;
     text += QStringLiteral("# OLA output settings\n");
@@ -42,7 +42,7 @@ QByteArray FormatSettings(const OlaSettings &s)
     return text.toUtf8();
 }
 
-std::optional<OlaSettings> ParseSettings(const QByteArray &bytes, QString *why)
+std::optional<OlaSettings> parseSettings(const QByteArray &bytes, QString *why)
 {
     const auto refused = [why](const QString &reason) -> std::optional<OlaSettings> {
         if (why)
@@ -63,7 +63,7 @@ std::optional<OlaSettings> ParseSettings(const QByteArray &bytes, QString *why)
     s.universe = *universe;
     s.startAddress = *start;
     s.values = values == "onoff" ? ValueMode::OnOff : ValueMode::Levels;
-    if (const QString problem = ValidateSettings(s); !problem.isEmpty())
+    if (const QString problem = validateSettings(s); !problem.isEmpty())
         return refused(problem);
     return s;
 }

@@ -21,13 +21,13 @@ struct OlaSettings {
 };
 
 // Empty when the settings may be used, else one sentence for the user.
-QString ValidateSettings(const OlaSettings &s);
+QString validateSettings(const OlaSettings &s);
 
-QByteArray FormatSettings(const OlaSettings &s);
+QByteArray formatSettings(const OlaSettings &s);
 // Empty when the text is damaged in any way: unknown, repeated or missing
-// keys, bad values, or settings that would not pass ValidateSettings. Then
-// *why (when given) says what is wrong, in ValidateSettings' words where it
+// keys, bad values, or settings that would not pass validateSettings. Then
+// *why (when given) says what is wrong, in validateSettings' words where it
 // has them.
-std::optional<OlaSettings> ParseSettings(const QByteArray &text, QString *why = nullptr);
+std::optional<OlaSettings> parseSettings(const QByteArray &text, QString *why = nullptr);
 
 } // namespace brxola

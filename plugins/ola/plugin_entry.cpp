@@ -6,31 +6,34 @@
 #include "config_dialog.h"
 #include "dialog_thread.h"
 #include "ola_output.h"
+#include "plugin_instance.h"
 #include "settings_file.h"
 #include "status_report.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<brxola::OlaOutput> g_output;
-brxola::OlaSettings g_settings;
-QString g_settingsProblem; // why the settings file was not used; empty when it was, or there is none
-QString g_startFailure;    // why the engine did not start; empty when it did
+using brxola::OlaOutput;
+using brxola::OlaSettings;
 
-QString saveAndApply(const brxola::OlaSettings &s)
+brxplugin::PluginInstance<OlaOutput, OlaSettings> g_plugin(QStringLiteral("OLA"), brxola::settingsFile());
+
+QString saveAndApply(const OlaSettings &s)
 {
-    QString error;
-    if (!brxola::SaveSettings(brxola::SettingsFilePath(), s, &error))
-        return error; // nothing changes unless it is kept
-    g_settings = s;
-    g_settingsProblem.clear();
-    if (g_output)
-        g_output->apply(s);
-    return {};
+    return g_plugin.save(s, [&](OlaOutput &output) { output.apply(s); });
+}
+
+brxola::OutputStatus outputStatus()
+{
+    return g_plugin.output() ? g_plugin.output()->status() : brxola::OutputStatus{{}, g_plugin.settings()};
+}
+
+void requestUniverses()
+{
+    if (OlaOutput *output = g_plugin.output())
+        output->requestUniverses();
 }
 
 } // namespace
@@ -41,56 +44,30 @@ BRX_API const char *BRX_CDECL BRX_getname(void) { return "OLA (olad)"; }
 
 BRX_API void BRX_CDECL BRX_init(void)
 {
-    g_startFailure.clear();
-    try {
-        g_output.reset(); // a second init without done starts afresh
-        g_settings = brxola::LoadSettings(brxola::SettingsFilePath(), &g_settingsProblem);
-        // olad need not run: the engine connects in the background.
-        g_output = std::make_unique<brxola::OlaOutput>(g_settings);
-    } catch (const std::exception &e) {
-        // Stay loaded; BRX_getstatus and BRX_about show the state.
-        g_startFailure = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        g_startFailure = QStringLiteral("an unknown error");
-    }
+    // olad need not run: the engine connects in the background.
+    g_plugin.init([](std::unique_ptr<OlaOutput> &output, const OlaSettings &settings) {
+        output = std::make_unique<OlaOutput>(settings);
+    });
 }
 
 BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
 {
-    brxola::StatusReport report;
-    if (!g_output)
-        report = {brxola::ReportState::Failing, QStringLiteral("OLA: failing: could not start (%1)").arg(g_startFailure)};
-    else
-        report = brxola::ReportStatus(g_settingsProblem, g_output->status());
-    if (line && size > 0)
-        std::snprintf(line, size_t(size), "%s", report.line.toUtf8().constData());
-    return int32_t(report.state);
+    return g_plugin.status(line, size, brxola::reportStatus);
 }
 
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 {
-    if (g_output)
-        g_output->channel(channel, value);
+    if (OlaOutput *output = g_plugin.output())
+        output->channel(channel, value);
 }
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
     if (!brxplugin::canShowDialogs())
         return;
-    brxola::ConfigDialog dialog(
-        g_settings,
-        [] { return g_output ? g_output->status() : brxola::OutputStatus{{}, g_settings}; },
-        [] {
-            if (g_output)
-                g_output->requestUniverses();
-        },
-        saveAndApply, QApplication::activeWindow());
+    brxola::ConfigDialog dialog(g_plugin.settings(), outputStatus, requestUniverses, saveAndApply,
+                                QApplication::activeWindow());
     dialog.exec();
 }
 
-BRX_API void BRX_CDECL BRX_done(void)
-{
-    if (g_output)
-        g_output->stop();
-    g_output.reset();
-}
+BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }

@@ -11,7 +11,7 @@ StatusReport report(ReportState state, const QString &what)
 
 } // namespace
 
-StatusReport ReportStatus(const QString &settingsProblem, const OutputStatus &s)
+StatusReport reportStatus(const QString &settingsProblem, const OutputStatus &s)
 {
     if (!settingsProblem.isEmpty())
         return report(ReportState::Failing,

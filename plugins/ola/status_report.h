@@ -5,20 +5,17 @@
 // plugin's short name, as the status bar and the player show it.
 #include "ola_output.h"
 
+#include "plugin_status.h"
+
 #include <QString>
 
 namespace brxola {
 
-// The same values as the SDK's BRX_STATUS_ codes.
-enum class ReportState { Ok = 0, NotConfigured = 1, Waiting = 2, Failing = 3 };
-
-struct StatusReport {
-    ReportState state = ReportState::Ok;
-    QString line;
-};
+using brxplugin::ReportState;
+using brxplugin::StatusReport;
 
 // settingsProblem: why the settings file could not be used (empty when it
 // could, or when there is none): the defaults are used then.
-StatusReport ReportStatus(const QString &settingsProblem, const OutputStatus &status);
+StatusReport reportStatus(const QString &settingsProblem, const OutputStatus &status);
 
 } // namespace brxola

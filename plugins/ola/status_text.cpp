@@ -5,7 +5,7 @@
 
 namespace brxola {
 
-QString StatusText(const OutputStatus &s)
+QString statusText(const OutputStatus &s)
 {
     const QString sent = QStringLiteral("Frames sent: %1.").arg(s.link.framesSent);
     switch (s.link.state) {
@@ -31,7 +31,7 @@ QString StatusText(const OutputStatus &s)
     return sent;
 }
 
-QString UniverseListNote(const UniverseList &list, LinkState state)
+QString universeListNote(const UniverseList &list, LinkState state)
 {
     if (list.pending)
         return QStringLiteral("Asking olad for its universes...");
@@ -48,7 +48,7 @@ QString UniverseListNote(const UniverseList &list, LinkState state)
     return QStringLiteral("Choose a universe, or type its number below.");
 }
 
-QString PatchedDevicesText(const UniverseInfo &u)
+QString patchedDevicesText(const UniverseInfo &u)
 {
     if (u.devices.empty())
         return QStringLiteral("nothing patched");

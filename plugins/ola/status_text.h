@@ -7,12 +7,12 @@
 
 namespace brxola {
 
-QString StatusText(const OutputStatus &s);
+QString statusText(const OutputStatus &s);
 
 // One line under the universe list: asking, failed, or what to do when empty.
-QString UniverseListNote(const UniverseList &list, LinkState state);
+QString universeListNote(const UniverseList &list, LinkState state);
 
 // "Dummy Device (output port 0), ..." or "nothing patched".
-QString PatchedDevicesText(const UniverseInfo &u);
+QString patchedDevicesText(const UniverseInfo &u);
 
 } // namespace brxola

@@ -46,7 +46,7 @@ void datagramArrives()
 {
     Receiver receiver;
     CHECK(receiver.port != 0);
-    const Resolution to = ResolveNumericHost("127.0.0.1", receiver.port);
+    const Resolution to = resolveNumericHost("127.0.0.1", receiver.port);
     CHECK_MSG(to.ok, to.error);
     UdpSender sender;
     std::string error;
@@ -64,7 +64,7 @@ void datagramArrives()
 
 void multicastThroughAnUnknownInterfaceIsRefused()
 {
-    const Resolution to = ResolveNumericHost("239.255.0.1", 5568);
+    const Resolution to = resolveNumericHost("239.255.0.1", 5568);
     CHECK(to.ok && to.endpoint.isMulticast());
     UdpSender sender;
     std::string error;
@@ -83,7 +83,7 @@ struct Address
 
 void checkAddress(const Address &c)
 {
-    const Resolution r = ResolveNumericHost(c.host, 6454);
+    const Resolution r = resolveNumericHost(c.host, 6454);
     CHECK_MSG(r.ok == c.ok, r.error);
     if (!r.ok) {
         CHECK_MSG(r.error.find("Could not find the host \"" + c.host + "\": ") == 0, r.error);

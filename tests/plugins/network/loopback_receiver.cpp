@@ -15,32 +15,32 @@ QString lastSystemError(const char *what) { return QString("%1: %2").arg(what, s
 
 LoopbackReceiver::LoopbackReceiver(uint16_t port)
 {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+    setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        error_ = lastSystemError("bind 127.0.0.1");
-        ::close(fd_);
-        fd_ = -1;
+    if (::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        m_error = lastSystemError("bind 127.0.0.1");
+        ::close(m_fd);
+        m_fd = -1;
         return;
     }
     socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &len);
+    m_port = ntohs(a.sin_port);
 }
 
 LoopbackReceiver LoopbackReceiver::multicast(uint32_t group, uint16_t port)
 {
     LoopbackReceiver r{Unbound{}};
-    r.fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    r.m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int one = 1;
-    setsockopt(r.fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    setsockopt(r.fd_, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
+    setsockopt(r.m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(r.m_fd, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -48,41 +48,41 @@ LoopbackReceiver LoopbackReceiver::multicast(uint32_t group, uint16_t port)
     ip_mreq join{};
     join.imr_multiaddr.s_addr = htonl(group);
     join.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(r.fd_, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        r.error_ = lastSystemError("bind group");
-    } else if (setsockopt(r.fd_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) != 0) {
-        r.error_ = lastSystemError("join group on 127.0.0.1");
+    if (::bind(r.m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        r.m_error = lastSystemError("bind group");
+    } else if (setsockopt(r.m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join) != 0) {
+        r.m_error = lastSystemError("join group on 127.0.0.1");
     } else {
-        r.port_ = port;
+        r.m_port = port;
         return r;
     }
-    ::close(r.fd_);
-    r.fd_ = -1;
+    ::close(r.m_fd);
+    r.m_fd = -1;
     return r;
 }
 
 LoopbackReceiver::LoopbackReceiver(LoopbackReceiver &&o) noexcept
-    : fd_(o.fd_), port_(o.port_), error_(std::move(o.error_))
+    : m_fd(o.m_fd), m_port(o.m_port), m_error(std::move(o.m_error))
 {
-    o.fd_ = -1;
+    o.m_fd = -1;
 }
 
 LoopbackReceiver::~LoopbackReceiver()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 brxnet::Endpoint LoopbackReceiver::endpoint() const
 {
-    return brxnet::Ipv4Endpoint(INADDR_LOOPBACK, port_);
+    return brxnet::ipv4Endpoint(INADDR_LOOPBACK, m_port);
 }
 
 std::optional<ReceivedPacket> LoopbackReceiver::receive(int timeoutMs)
 {
-    if (fd_ < 0)
+    if (m_fd < 0)
         return std::nullopt;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) <= 0)
         return std::nullopt;
     QByteArray buf(2048, 0);
@@ -93,7 +93,7 @@ std::optional<ReceivedPacket> LoopbackReceiver::receive(int timeoutMs)
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(fd_, &msg, 0);
+    const ssize_t n = ::recvmsg(m_fd, &msg, 0);
     if (n < 0)
         return std::nullopt;
     buf.resize(n);

@@ -27,9 +27,9 @@ public:
     LoopbackReceiver(const LoopbackReceiver &) = delete;
     LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
 
-    bool isBound() const { return fd_ >= 0; }
-    QString error() const { return error_; }
-    uint16_t port() const { return port_; }
+    bool isBound() const { return m_fd >= 0; }
+    QString error() const { return m_error; }
+    uint16_t port() const { return m_port; }
     brxnet::Endpoint endpoint() const; // 127.0.0.1:port()
 
     // The next datagram, or none within timeoutMs.
@@ -42,7 +42,7 @@ public:
 private:
     struct Unbound {};
     explicit LoopbackReceiver(Unbound) {}
-    int fd_ = -1;
-    uint16_t port_ = 0;
-    QString error_;
+    int m_fd = -1;
+    uint16_t m_port = 0;
+    QString m_error;
 };

@@ -31,7 +31,7 @@ Resolution fakeResolve(const std::string &host, uint16_t port)
     Resolution r;
     if (host == "wled.test") {
         r.ok = true;
-        r.endpoint = Ipv4Endpoint(INADDR_LOOPBACK, port);
+        r.endpoint = ipv4Endpoint(INADDR_LOOPBACK, port);
     } else {
         r.error = "Could not find the host \"" + host + "\": unknown name";
     }
@@ -39,7 +39,7 @@ Resolution fakeResolve(const std::string &host, uint16_t port)
 }
 
 struct Fixture {
-    explicit Fixture(NetworkSettings s = DefaultSettings(), OutputStatus st = {}, QString applyError = {},
+    explicit Fixture(NetworkSettings s = defaultSettings(), OutputStatus st = {}, QString applyError = {},
                      Resolver resolver = fakeResolve)
         : dialog(s, [st] { return st; }, std::move(resolver),
                  [this, applyError](const NetworkSettings &n, std::optional<Endpoint> e) {
@@ -82,7 +82,7 @@ private slots:
         st.destination = "sACN universe 1 to 127.0.0.1:5568";
         st.packetsSent = 12;
         st.lastError = "Sending to 127.0.0.1:5568 failed: Network is unreachable";
-        Fixture f(DefaultSettings(), st);
+        Fixture f(defaultSettings(), st);
         QVERIFY(f.w<QLabel>("statusLabel")->text().contains("127.0.0.1:5568"));
         QVERIFY(f.w<QLabel>("errorLabel")->text().contains("Network is unreachable"));
     }
@@ -120,7 +120,7 @@ private slots:
         st.sendFailing = sendFailing;
         st.lastError = lastError.toStdString();
         st.packetsSent = 12;
-        Fixture f(DefaultSettings(), st);
+        Fixture f(defaultSettings(), st);
         const QString status = f.w<QLabel>("statusLabel")->text();
         QVERIFY2(status.startsWith(expected), qPrintable(status));
     }
@@ -148,7 +148,7 @@ private slots:
             st.lookupHost = host.toStdString();
             st.lastError = "Could not find the host \"" + host.toStdString() + "\": unknown name";
         }
-        Fixture f(DefaultSettings(), st);
+        Fixture f(defaultSettings(), st);
         if (!inStatus) {
             f.enter(0, false, host, 1, 1);
             f.dialog.accept();
@@ -173,12 +173,12 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QCOMPARE(ShortenLongRuns(text), expected);
+        QCOMPARE(shortenLongRuns(text), expected);
     }
 
     void artnetIsUnicastOnlyAndCountsFromZero()
     {
-        NetworkSettings s = DefaultSettings();
+        NetworkSettings s = defaultSettings();
         s.multicast = true;
         Fixture f(s);
         QVERIFY(f.w<QRadioButton>("multicastRadio")->isChecked());
@@ -235,7 +235,7 @@ private slots:
         QFETCH(int, protocol);
         QFETCH(QString, host);
         QFETCH(int, port);
-        const NetworkSettings before = DefaultSettings();
+        const NetworkSettings before = defaultSettings();
         Fixture f(before);
         f.enter(protocol, false, host, 0 + (protocol == 0), 10);
         f.w<QComboBox>("valuesBox")->setCurrentIndex(1);
@@ -254,7 +254,7 @@ private slots:
 
     void theFrameRateIsShownAndHandedOn()
     {
-        NetworkSettings saved = DefaultSettings();
+        NetworkSettings saved = defaultSettings();
         saved.maxFrameRate = 0;
         Fixture f(saved);
         auto *rate = f.w<QSpinBox>("maxRateSpin");
@@ -287,7 +287,7 @@ private slots:
 
     void aFailedSaveKeepsTheDialogOpen()
     {
-        Fixture f(DefaultSettings(), {}, "Could not save the settings to /x: denied");
+        Fixture f(defaultSettings(), {}, "Could not save the settings to /x: denied");
         f.enter(0, false, "127.0.0.1", 1, 1);
         f.dialog.accept();
         QVERIFY(f.dialog.isVisible());
@@ -296,8 +296,8 @@ private slots:
 
     void okNeverWaitsForANameLookupAndCancelDropsIt()
     {
-        SilentResolver dns(Ipv4Endpoint(INADDR_LOOPBACK, sacn::kPort));
-        Fixture f(DefaultSettings(), {}, {}, dns.resolver());
+        SilentResolver dns(ipv4Endpoint(INADDR_LOOPBACK, sacn::kPort));
+        Fixture f(defaultSettings(), {}, {}, dns.resolver());
         f.enter(0, false, "slow.test", 1, 1);
         QElapsedTimer clock;
         clock.start();
@@ -323,7 +323,7 @@ private slots:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(10);
-        ConfigDialog dialog(DefaultSettings(), {},
+        ConfigDialog dialog(defaultSettings(), {},
                             [](const std::string &h, uint16_t p) {
                                 QThread::msleep(300);
                                 return fakeResolve(h, p);

@@ -32,7 +32,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, digit);
         QFETCH(int, level);
-        QCOMPARE(int(MapValue(uint8_t(digit), ValueMode(mode))), level);
+        QCOMPARE(int(brxnet::mapValue(uint8_t(digit), ValueMode(mode))), level);
     }
 
     void channel32EndsTheFrame()
@@ -78,7 +78,7 @@ private slots:
         for (int s = 1; s < start; ++s)
             QCOMPARE(int(out[std::size_t(s - 1)]), 0);
         for (int c = 1; c <= 32; ++c)
-            QCOMPARE(int(out[std::size_t(start + c - 2)]), int(MapValue(uint8_t(c % 10), ValueMode::Levels)));
+            QCOMPARE(int(out[std::size_t(start + c - 2)]), int(brxnet::mapValue(uint8_t(c % 10), ValueMode::Levels)));
     }
 
     void aFrameKeepsValuesUntilChanged()

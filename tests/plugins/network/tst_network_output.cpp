@@ -18,7 +18,7 @@ namespace {
 
 NetworkSettings configured(Protocol p, int universe = 1)
 {
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.protocol = p;
     s.host = "127.0.0.1";
@@ -39,7 +39,7 @@ QByteArray levels(const QByteArray &digits, ValueMode mode, int start = 1)
 {
     QByteArray s(start - 1, '\0');
     for (int c = 0; c < 32; ++c)
-        s += char(MapValue(c < digits.size() ? uint8_t(digits.at(c) - '0') : 0, mode));
+        s += char(mapValue(c < digits.size() ? uint8_t(digits.at(c) - '0') : 0, mode));
     return s;
 }
 
@@ -130,7 +130,7 @@ private slots:
         // when it wakes for the earlier moment, so nobody needs to wake it.
         auto timer = std::make_shared<ManualTimer>();
         LoopbackReceiver rx;
-        NetworkOutput out(ResolveHost, timer);
+        NetworkOutput out(resolveHost, timer);
         NetworkSettings s = configured(Protocol::Sacn);
         s.maxFrameRate = 1000; // every tick may go out at once
         out.apply(s, rx.endpoint());
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QByteArray, expected);
         auto timer = std::make_shared<ManualTimer>();
         LoopbackReceiver rx;
-        NetworkOutput out(ResolveHost, timer);
+        NetworkOutput out(resolveHost, timer);
         NetworkSettings s = configured(Protocol::Sacn);
         s.values = ValueMode::Levels;
         s.maxFrameRate = 40; // one frame per 25 ms
@@ -202,7 +202,7 @@ private slots:
         // first repeat 30 ms later, so this time it must be woken.
         auto timer = std::make_shared<ManualTimer>();
         LoopbackReceiver rx;
-        NetworkOutput out(ResolveHost, timer);
+        NetworkOutput out(resolveHost, timer);
         out.apply(configured(Protocol::Sacn), rx.endpoint());
         tick(out, "1");
         for (int i = 0; i < RefreshSchedule::kRepeats; ++i) {
@@ -468,7 +468,7 @@ private slots:
     {
         // Port 0 is refused by the kernel: a send that fails, on loopback only.
         NetworkOutput out;
-        out.apply(configured(Protocol::Sacn), Ipv4Endpoint(0x7F000001, 0));
+        out.apply(configured(Protocol::Sacn), ipv4Endpoint(0x7F000001, 0));
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 20; ++i)
@@ -483,7 +483,7 @@ private slots:
 
     void multicastReachesTheGroupOnLoopback()
     {
-        const uint32_t group = sacn::MulticastGroup(7);
+        const uint32_t group = sacn::multicastGroup(7);
         LoopbackReceiver rx = LoopbackReceiver::multicast(group, sacn::kPort);
         if (!rx.isBound())
             QSKIP(qPrintable("no multicast on loopback here: " + rx.error()));

@@ -57,7 +57,7 @@ private slots:
         const QByteArray data = slotBytes(count);
         std::array<uint8_t, sacn::kMaxPacketSize> out{};
         const sacn::Source source{testCid(), "Rivelta", 100};
-        const std::size_t len = sacn::BuildDataPacket(
+        const std::size_t len = sacn::buildDataPacket(
             out, source, uint16_t(universe), uint8_t(sequence), uint8_t(options),
             {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
         const QByteArray got(reinterpret_cast<const char *>(out.data()), qsizetype(len));
@@ -89,7 +89,7 @@ private slots:
     {
         const std::string longName(100, 'x');
         std::array<uint8_t, sacn::kMaxPacketSize> out{};
-        sacn::BuildDataPacket(out, sacn::Source{testCid(), longName, 100}, 1, 0, 0, {});
+        sacn::buildDataPacket(out, sacn::Source{testCid(), longName, 100}, 1, 0, 0, {});
         QCOMPARE(out[44 + 62], uint8_t('x'));
         QCOMPARE(out[44 + 63], uint8_t(0));
         QCOMPARE(out[108], uint8_t(100)); // the priority after it is intact
@@ -108,7 +108,7 @@ private slots:
     {
         QFETCH(int, universe);
         QFETCH(QString, group);
-        const uint32_t g = sacn::MulticastGroup(uint16_t(universe));
+        const uint32_t g = sacn::multicastGroup(uint16_t(universe));
         QCOMPARE(QString("%1.%2.%3.%4").arg(g >> 24).arg((g >> 16) & 255).arg((g >> 8) & 255).arg(g & 255), group);
     }
 
@@ -134,7 +134,7 @@ private slots:
         const QByteArray data = slotBytes(count);
         std::array<uint8_t, artnet::kMaxPacketSize> out;
         out.fill(0xEE); // padding must be written, not left over
-        const std::size_t len = artnet::BuildDmxPacket(
+        const std::size_t len = artnet::buildDmxPacket(
             out, uint16_t(portAddress), 42,
             {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
         const QByteArray got(reinterpret_cast<const char *>(out.data()), qsizetype(len));
@@ -154,9 +154,9 @@ private slots:
 
     void artnetSequenceSkipsZero()
     {
-        QCOMPARE(artnet::NextSequence(1), uint8_t(2));
-        QCOMPARE(artnet::NextSequence(254), uint8_t(255));
-        QCOMPARE(artnet::NextSequence(255), uint8_t(1));
+        QCOMPARE(artnet::nextSequence(1), uint8_t(2));
+        QCOMPARE(artnet::nextSequence(254), uint8_t(255));
+        QCOMPARE(artnet::nextSequence(255), uint8_t(1));
     }
 };
 

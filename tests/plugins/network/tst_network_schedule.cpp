@@ -81,7 +81,7 @@ private slots:
         QFETCH(int, maxRate);
         QFETCH(int, slotCount);
         QFETCH(qint64, microseconds);
-        QCOMPARE(qint64(std::chrono::duration_cast<std::chrono::microseconds>(FrameInterval(maxRate, std::size_t(slotCount))).count()),
+        QCOMPARE(qint64(std::chrono::duration_cast<std::chrono::microseconds>(frameInterval(maxRate, std::size_t(slotCount))).count()),
                  microseconds);
     }
 
@@ -102,7 +102,7 @@ private slots:
         QFETCH(int, slotCount);
         QFETCH(int, frames);
         FrameGate gate;
-        gate.setInterval(FrameInterval(maxRate, std::size_t(slotCount)));
+        gate.setInterval(frameInterval(maxRate, std::size_t(slotCount)));
         const TP start = TP{} + 10s;
         int sent = 0;
         TP last = start;

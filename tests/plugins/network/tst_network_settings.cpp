@@ -12,7 +12,7 @@ namespace {
 
 NetworkSettings valid()
 {
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.host = "127.0.0.1";
     return s;
@@ -25,7 +25,7 @@ class TestNetworkSettings : public QObject {
 private slots:
     void defaultsAreUnconfigured()
     {
-        const NetworkSettings a = DefaultSettings(), b = DefaultSettings();
+        const NetworkSettings a = defaultSettings(), b = defaultSettings();
         QVERIFY(!a.configured);
         QVERIFY(!a.cid.isNull());
         QVERIFY(a.cid != b.cid); // random per new user
@@ -81,7 +81,7 @@ private slots:
         s.universe = universe;
         s.startAddress = start;
         s.multicastInterface = iface;
-        const QString message = ValidateSettings(s);
+        const QString message = validateSettings(s);
         if (problem.isEmpty())
             QVERIFY2(message.isEmpty(), qPrintable(message));
         else
@@ -111,7 +111,7 @@ private slots:
         s.startAddress = 17;
         s.multicastInterface = multicast ? "127.0.0.1" : "";
         s.maxFrameRate = multicast ? 0 : 40;
-        const auto back = ParseSettings(FormatSettings(s));
+        const auto back = parseSettings(formatSettings(s));
         QVERIFY(back);
         QCOMPARE(*back, s);
     }
@@ -119,7 +119,7 @@ private slots:
     void damagedText_data()
     {
         QTest::addColumn<QByteArray>("text");
-        const QByteArray good = FormatSettings(valid());
+        const QByteArray good = formatSettings(valid());
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut short") << good.left(good.size() / 2);
         QTest::newRow("unknown key") << good + "colour=red\n";
@@ -140,25 +140,25 @@ private slots:
     void damagedText()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(!ParseSettings(text));
+        QVERIFY(!parseSettings(text));
     }
 
     void aFileFromBeforeTheFrameRateUsesTheStandardRate()
     {
-        QByteArray text = FormatSettings(valid());
+        QByteArray text = formatSettings(valid());
         QVERIFY(text.contains("maxrate=standard\n"));
         text.replace("maxrate=standard\n", "");
-        const auto s = ParseSettings(text);
+        const auto s = parseSettings(text);
         QVERIFY(s);
         QCOMPARE(s->maxFrameRate, 0);
     }
 
     void crlfAndCommentsAreAccepted()
     {
-        QByteArray text = FormatSettings(valid());
+        QByteArray text = formatSettings(valid());
         text.replace("\n", "\r\n");
         text.prepend("# written on Windows\r\n\r\n");
-        QVERIFY(ParseSettings(text));
+        QVERIFY(parseSettings(text));
     }
 
     void hostIsReadWithoutSurroundingSpace_data()
@@ -173,13 +173,13 @@ private slots:
         QFETCH(QByteArray, written);
         NetworkSettings s = valid();
         s.host = "127.0.0.1";
-        const QByteArray text = QByteArray(FormatSettings(s)).replace("host=127.0.0.1\n", written);
+        const QByteArray text = QByteArray(formatSettings(s)).replace("host=127.0.0.1\n", written);
         QVERIFY(text.contains(written));
-        const auto read = ParseSettings(text);
+        const auto read = parseSettings(text);
         QVERIFY(read);
         QCOMPARE(read->host, QString("127.0.0.1"));
         // What was read is written back the same way and reads back equal.
-        const auto again = ParseSettings(FormatSettings(*read));
+        const auto again = parseSettings(formatSettings(*read));
         QVERIFY(again);
         QCOMPARE(*again, *read);
     }
@@ -188,11 +188,11 @@ private slots:
     {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", "/some/where");
-        QCOMPARE(SettingsFilePath(), QString("/some/where/Rivelta/BRX_Network.conf"));
+        QCOMPARE(settingsFile().path(), QString("/some/where/Rivelta/BRX_Network.conf"));
         qunsetenv("XDG_CONFIG_HOME");
-        QCOMPARE(SettingsFilePath(), QDir::homePath() + "/.config/Rivelta/BRX_Network.conf");
+        QCOMPARE(settingsFile().path(), QDir::homePath() + "/.config/Rivelta/BRX_Network.conf");
         qputenv("XDG_CONFIG_HOME", "relative/dir"); // not absolute: ignored, as the rules say
-        QCOMPARE(SettingsFilePath(), QDir::homePath() + "/.config/Rivelta/BRX_Network.conf");
+        QCOMPARE(settingsFile().path(), QDir::homePath() + "/.config/Rivelta/BRX_Network.conf");
         if (saved.isNull())
             qunsetenv("XDG_CONFIG_HOME");
         else
@@ -206,20 +206,20 @@ private slots:
         NetworkSettings s = valid();
         s.universe = 12;
         QString error;
-        QVERIFY2(SaveSettings(path, s, &error), qPrintable(error));
-        QCOMPARE(LoadSettings(path), s);
+        QVERIFY2(settingsFile().save(path, s, &error), qPrintable(error));
+        QCOMPARE(settingsFile().load(path), s);
         QCOMPARE(QDir(dir.filePath("Rivelta")).entryList(QDir::Files), QStringList{"BRX_Network.conf"});
     }
 
     void missingOrDamagedFileGivesUnconfiguredDefaults()
     {
         QTemporaryDir dir;
-        QVERIFY(!LoadSettings(dir.filePath("none.conf")).configured);
+        QVERIFY(!settingsFile().load(dir.filePath("none.conf")).configured);
         QFile f(dir.filePath("bad.conf"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("protocol=sacn\nhost=10.0.0.1\n");
         f.close();
-        const NetworkSettings s = LoadSettings(f.fileName());
+        const NetworkSettings s = settingsFile().load(f.fileName());
         QVERIFY(!s.configured);
         QVERIFY(!s.cid.isNull());
     }
@@ -229,7 +229,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Rivelta/BRX_Network.conf"));
         QString error;
-        QVERIFY(!SaveSettings(dir.filePath("Rivelta/BRX_Network.conf"), valid(), &error));
+        QVERIFY(!settingsFile().save(dir.filePath("Rivelta/BRX_Network.conf"), valid(), &error));
         QVERIFY(error.contains("BRX_Network.conf"));
     }
 
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
         blocker.close();
         QString error;
-        QVERIFY(!SaveSettings(dir.filePath("Rivelta/BRX_Network.conf"), valid(), &error));
+        QVERIFY(!settingsFile().save(dir.filePath("Rivelta/BRX_Network.conf"), valid(), &error));
         QVERIFY(error.contains("folder"));
     }
 };

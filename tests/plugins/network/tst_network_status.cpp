@@ -18,7 +18,7 @@ enum class Case { Loopback, LookingUp, NotFound, Broadcast, PortZero, NotConfigu
 
 NetworkSettings unicastTo(const QString &host)
 {
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.protocol = Protocol::Sacn;
     s.host = host;
@@ -73,25 +73,25 @@ private slots:
         QFETCH(Case, setting);
         QFETCH(ReportState, state);
         QFETCH(QString, line);
-        SilentResolver silent(Ipv4Endpoint(INADDR_LOOPBACK, 5568));
+        SilentResolver silent(ipv4Endpoint(INADDR_LOOPBACK, 5568));
         const Resolver resolver = setting == Case::LookingUp ? silent.resolver() : Resolver(notFound);
         const BroadcastTest broadcast = [](const Endpoint &e) { return e.toString() == "127.0.0.255:5568"; };
         NetworkOutput out(resolver, nullptr, broadcast);
         switch (setting) {
-        case Case::NotConfigured: out.apply(DefaultSettings()); break;
+        case Case::NotConfigured: out.apply(defaultSettings()); break;
         case Case::Loopback: out.apply(unicastTo("127.0.0.1")); break;
         case Case::LookingUp: out.apply(unicastTo("wled.test")); break;
         case Case::NotFound: out.apply(unicastTo("nowhere.test")); break;
         case Case::Broadcast: out.apply(unicastTo("127.0.0.255")); break;
         case Case::PortZero:
-            out.apply(unicastTo("127.0.0.1"), Ipv4Endpoint(INADDR_LOOPBACK, 0));
+            out.apply(unicastTo("127.0.0.1"), ipv4Endpoint(INADDR_LOOPBACK, 0));
             tick(out, 1);
             break;
         }
         // A lookup answers on a thread of its own.
-        QTRY_VERIFY2(ReportStatus({}, out.status()).line.startsWith(line),
-                     qPrintable(ReportStatus({}, out.status()).line));
-        QCOMPARE(ReportStatus({}, out.status()).state, state);
+        QTRY_VERIFY2(reportStatus({}, out.status()).line.startsWith(line),
+                     qPrintable(reportStatus({}, out.status()).line));
+        QCOMPARE(reportStatus({}, out.status()).state, state);
         out.stop();
     }
 
@@ -101,7 +101,7 @@ private slots:
         OutputStatus running;
         running.configured = true;
         running.destination = "sACN universe 1 to 127.0.0.1:5568";
-        const StatusReport r = ReportStatus("The settings file is damaged.", running);
+        const StatusReport r = reportStatus("The settings file is damaged.", running);
         QCOMPARE(r.state, ReportState::Failing);
         QCOMPARE(r.line, "Network: failing: BRX_Network.conf: The settings file is damaged. Nothing is sent.");
     }
@@ -109,13 +109,13 @@ private slots:
     // A name that resolves after all leaves the failure behind.
     void aLookupThatAnswersIsSending()
     {
-        SilentResolver silent(Ipv4Endpoint(INADDR_LOOPBACK, 5568));
+        SilentResolver silent(ipv4Endpoint(INADDR_LOOPBACK, 5568));
         NetworkOutput out(silent.resolver());
         out.apply(unicastTo("wled.test"));
         QTRY_COMPARE(silent.calls(), 1);
-        QCOMPARE(ReportStatus({}, out.status()).state, ReportState::Waiting);
+        QCOMPARE(reportStatus({}, out.status()).state, ReportState::Waiting);
         silent.release();
-        QTRY_COMPARE(ReportStatus({}, out.status()).line,
+        QTRY_COMPARE(reportStatus({}, out.status()).line,
                      QStringLiteral("Network: sending sACN universe 1 to 127.0.0.1:5568"));
         out.stop();
     }

@@ -16,7 +16,7 @@ namespace {
 
 NetworkSettings settingsFor(Protocol p, int universe)
 {
-    NetworkSettings s = DefaultSettings();
+    NetworkSettings s = defaultSettings();
     s.configured = true;
     s.protocol = p;
     s.host = "127.0.0.1"; // the protocol's own port: what a dissector expects
@@ -36,7 +36,7 @@ QByteArray levelsOf(const QByteArray &digits)
 {
     QByteArray out;
     for (char d : digits.leftJustified(32, '0'))
-        out += char(MapValue(uint8_t(d - '0'), ValueMode::Levels));
+        out += char(mapValue(uint8_t(d - '0'), ValueMode::Levels));
     return out;
 }
 

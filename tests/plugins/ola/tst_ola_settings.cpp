@@ -23,7 +23,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(OlaSettings, settings);
-        const auto back = ParseSettings(FormatSettings(settings));
+        const auto back = parseSettings(formatSettings(settings));
         QVERIFY(back);
         QCOMPARE(*back == settings, true);
     }
@@ -32,7 +32,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         const QByteArray good = "version=1\nuniverse=2\nstart=3\nvalues=levels\n";
-        QVERIFY(ParseSettings(good)); // the rows below differ from it in one point
+        QVERIFY(parseSettings(good)); // the rows below differ from it in one point
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("missing key") << QByteArray("version=1\nuniverse=2\nstart=3\n");
         QTest::newRow("unknown key") << good + "colour=red\n";
@@ -49,12 +49,12 @@ private slots:
     void damagedText()
     {
         QFETCH(QByteArray, text);
-        QVERIFY(!ParseSettings(text));
+        QVERIFY(!parseSettings(text));
     }
 
     void commentsAndWindowsLineEndsAreRead()
     {
-        const auto s = ParseSettings("# mine\r\nversion=1\r\n\r\nuniverse=5\r\nstart=10\r\nvalues=onoff\r\n");
+        const auto s = parseSettings("# mine\r\nversion=1\r\n\r\nuniverse=5\r\nstart=10\r\nvalues=onoff\r\n");
         QVERIFY(s);
         QCOMPARE(s->universe, 5);
         QCOMPARE(s->startAddress, 10);
@@ -64,12 +64,12 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("BRX_OLA.conf");
-        QVERIFY(LoadSettings(path) == OlaSettings{});
+        QVERIFY(settingsFile().load(path) == OlaSettings{});
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("universe=9\n");
         f.close();
-        QVERIFY(LoadSettings(path) == OlaSettings{});
+        QVERIFY(settingsFile().load(path) == OlaSettings{});
     }
 
     void savedSettingsLoadBack()
@@ -78,8 +78,8 @@ private slots:
         const QString path = dir.filePath("new folder/BRX_OLA.conf"); // the folder is made
         const OlaSettings s{12, 200, ValueMode::Levels};
         QString error;
-        QVERIFY2(SaveSettings(path, s, &error), qPrintable(error));
-        QVERIFY(LoadSettings(path) == s);
+        QVERIFY2(settingsFile().save(path, s, &error), qPrintable(error));
+        QVERIFY(settingsFile().load(path) == s);
     }
 
     void failedSaveSaysWhy()
@@ -88,7 +88,7 @@ private slots:
         const QString path = dir.filePath("BRX_OLA.conf");
         QVERIFY(QDir().mkpath(path)); // a folder where the file should go: no one may replace it
         QString error;
-        QVERIFY(!SaveSettings(path, OlaSettings{4, 1, ValueMode::OnOff}, &error));
+        QVERIFY(!settingsFile().save(path, OlaSettings{4, 1, ValueMode::OnOff}, &error));
         QVERIFY2(error.startsWith("Could not save the settings to"), qPrintable(error));
         QVERIFY(QFileInfo(path).isDir());
     }
@@ -96,9 +96,9 @@ private slots:
     void pathFollowsXdgConfigHome()
     {
         qputenv("XDG_CONFIG_HOME", "/somewhere/config");
-        QCOMPARE(SettingsFilePath(), QString("/somewhere/config/Rivelta/BRX_OLA.conf"));
+        QCOMPARE(settingsFile().path(), QString("/somewhere/config/Rivelta/BRX_OLA.conf"));
         qputenv("XDG_CONFIG_HOME", "relative/is/ignored");
-        QCOMPARE(SettingsFilePath(), QDir::homePath() + "/.config/Rivelta/BRX_OLA.conf");
+        QCOMPARE(settingsFile().path(), QDir::homePath() + "/.config/Rivelta/BRX_OLA.conf");
     }
 };
 

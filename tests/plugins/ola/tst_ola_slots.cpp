@@ -26,8 +26,8 @@ private slots:
         QFETCH(int, digit);
         QFETCH(int, onOff);
         QFETCH(int, levels);
-        QCOMPARE(int(LevelOf(uint8_t(digit), ValueMode::OnOff)), onOff);
-        QCOMPARE(int(LevelOf(uint8_t(digit), ValueMode::Levels)), levels);
+        QCOMPARE(int(levelOf(uint8_t(digit), ValueMode::OnOff)), onOff);
+        QCOMPARE(int(levelOf(uint8_t(digit), ValueMode::Levels)), levels);
     }
 
     void channel32EndsTheFrameAndOthersAreIgnored()
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(int(f.values[firstSlot - 1]), 255);
         QCOMPARE(int(f.values[firstSlot]), 0);
         QCOMPARE(int(f.values[firstSlot + 30]), 255);
-        QCOMPARE(DarkFrame(start).size, f.size);
+        QCOMPARE(darkFrame(start).size, f.size);
     }
 
     void framesCompareOnlyTheirSlots()

@@ -50,7 +50,7 @@ private slots:
         if (missing >= 0)
             s.link.missingUniverse = unsigned(missing);
         s.settings = OlaSettings{3, 100, ValueMode::OnOff};
-        QCOMPARE(StatusText(s), expected);
+        QCOMPARE(statusText(s), expected);
     }
 
     // What the status bar and the player show: a state and one line.
@@ -91,7 +91,7 @@ private slots:
         if (missing >= 0)
             s.link.missingUniverse = unsigned(missing);
         s.settings = OlaSettings{3, 100, ValueMode::OnOff};
-        const StatusReport r = ReportStatus(settingsProblem, s);
+        const StatusReport r = reportStatus(settingsProblem, s);
         QCOMPARE(r.line, line);
         QCOMPARE(int(r.state), reported);
     }
@@ -123,14 +123,14 @@ private slots:
         list.pending = pending;
         list.error = error.toStdString();
         list.universes.resize(std::size_t(universes));
-        const QString note = UniverseListNote(list, LinkState(state));
+        const QString note = universeListNote(list, LinkState(state));
         QVERIFY2(note.startsWith(startsWith), qPrintable(note));
     }
 
     void patchedDevices()
     {
-        QCOMPARE(PatchedDevicesText(UniverseInfo{1, "u", {}}), QString("nothing patched"));
-        QCOMPARE(PatchedDevicesText(UniverseInfo{1, "u", {"A (output port 0)", "B (input port 2)"}}),
+        QCOMPARE(patchedDevicesText(UniverseInfo{1, "u", {}}), QString("nothing patched"));
+        QCOMPARE(patchedDevicesText(UniverseInfo{1, "u", {"A (output port 0)", "B (input port 2)"}}),
                  QString("A (output port 0), B (input port 2)"));
     }
 };

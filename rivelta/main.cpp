@@ -2,7 +2,6 @@
 #include "application_setup.h"
 #include "command_line.h"
 #include "main_window.h"
-#include "plugin_guide.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -24,13 +23,7 @@ int answer(const rivelta::CommandLine &line)
 // with it, and what it opened, as seen once the window is up.
 void reportStart(const rivelta::MainWindow &window)
 {
-    const QString text = QStringLiteral("plugins folder: %1\nguide: %2\npattern: %3 (%4 rows)\nplugins loaded: %5\n")
-                             .arg(window.m_openPluginDialog.initialDir,
-                                  rivelta::pluginGuidePath(QCoreApplication::applicationDirPath()),
-                                  window.m_currentFileName)
-                             .arg(window.pattern().rowCount())
-                             .arg(window.pluginHost().count());
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputs(window.startReport().toLocal8Bit().constData(), stdout);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include "draw_grid.h"
 #include "error.h"
 #include "glyphs.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
+#include "pattern_cell_painter.h"
 #include "qt_prompter.h"
 #include "row_ruler.h"
 #include "save_journal.h"
@@ -18,13 +19,13 @@
 #include "track_bar.h"
 #include "window_bounds.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLabel>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,6 +68,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     layout->addLayout(gridRow, 1);
     layout->addWidget(m_statusBar);
     createMenus();
+    bindToolbarButtons();
     createContextMenus();
     createEditMenu();
     createDialogs();
@@ -120,23 +122,19 @@ void MainWindow::createToolbar()
     };
     m_topLine = line("topLine", 0);
 
-    auto button = [this](const char *name, int left, const QIcon &icon, const QString &hint) {
+    // Each button triggers its menu command and shows that command's icon and
+    // hint (bindToolbarButtons).
+    auto button = [this](const char *name, int left) {
         auto *b = new QToolButton(m_toolbar);
         b->setObjectName(QLatin1String(name));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry(left, 4, 25, 25);
-        b->setIcon(icon);
-        b->setToolTip(hint);
         return b;
     };
-    m_playButton = button("playButton", 5, rivelta::glyphs::playIcon(),
-                          QStringLiteral("Output the pattern to your sparkets"));
-    // Down while playing: the one steady sign that playback runs.
-    m_playButton->setCheckable(true);
-    m_stopButton = button("stopButton", 35, rivelta::glyphs::stopIcon(), QStringLiteral("Stop"));
-    m_openButton = button("openButton", 65, rivelta::glyphs::openIcon(),
-                          QStringLiteral("Open Lite Pattern..."));
+    m_playButton = button("playButton", 5);
+    m_stopButton = button("stopButton", 35);
+    m_openButton = button("openButton", 65);
 
     m_speedTrack = new rivelta::TrackBar(m_toolbar);
     m_speedTrack->setObjectName(QStringLiteral("speedTrack"));
@@ -170,22 +168,44 @@ void MainWindow::createToolbar()
     m_stopSpin = spin("stopSpin", 421, QStringLiteral("Set the ending row for the animation"));
 
     m_stripLine = line("stripLine", 30);
-    m_outputStrip = new rivelta::PaintBox(m_toolbar);
+    m_outputStrip = new rivelta::OutputStripWidget(m_toolbar);
     m_outputStrip->setObjectName(QStringLiteral("outputStrip"));
     m_outputStrip->setGeometry(0, 32, m_toolbar->width(), 9);
-    m_outputStrip->setPaint([this](QPainter &p) { paintOutputStrip(p); });
+}
+
+// The buttons are the menu's Play, Stop and Open: one command each, whichever
+// the user takes. The menu items show no icon, the menus no hints.
+void MainWindow::bindToolbarButtons()
+{
+    const auto bind = [](QToolButton *button, QAction *command, const QIcon &icon, const QString &hint) {
+        command->setIcon(icon);
+        command->setIconVisibleInMenu(false);
+        command->setToolTip(hint);
+        button->setDefaultAction(command);
+    };
+    bind(m_playButton, m_playAction, rivelta::glyphs::playIcon(),
+         QStringLiteral("Output the pattern to your sparkets"));
+    bind(m_stopButton, m_stopAction, rivelta::glyphs::stopIcon(), QStringLiteral("Stop"));
+    bind(m_openButton, m_openAction, rivelta::glyphs::openIcon(), QStringLiteral("Open Lite Pattern..."));
+    // Down while playing: the one steady sign that playback runs. Play is no
+    // toggle (its menu item shows no check), so the button holds that state
+    // itself; a change of the action makes the button copy it again, and the
+    // state is put back after it.
+    const auto keepDown = [this] {
+        m_playButton->setCheckable(true);
+        m_playButton->setChecked(m_engine && playing());
+    };
+    keepDown();
+    connect(m_playAction, &QAction::changed, m_playButton, keepDown);
 }
 
 void MainWindow::createGrid()
 {
     m_grid = new rivelta::DrawGrid(this);
     m_grid->setObjectName(QStringLiteral("grid"));
-    m_grid->setDrawCell([this](QPainter &p, int col, int row, const QRect &rect) {
-        drawGridCell(p, col, row, rect);
-    });
+    m_grid->setDrawCell(rivelta::PatternCellPainter(*m_grid, m_pattern.get()));
     m_rowRuler = new rivelta::RowRuler(m_grid, this);
-    // The strip maps its pixels through the grid's place: it must follow it.
-    m_grid->installEventFilter(this);
+    m_outputStrip->setGrid(m_grid);
 }
 
 void MainWindow::createStatusBar()
@@ -208,8 +228,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_menuBar && event->type() == QEvent::ShortcutOverride)
         stopOnMenuBarEscape(static_cast<QKeyEvent *>(event));
-    if (watched == m_grid && event->type() == QEvent::Move)
-        m_outputStrip->update();
     if (event->type() == QEvent::Resize) {
         if (watched == m_toolbar)
             layoutToolbar();
@@ -253,10 +271,6 @@ void MainWindow::bindPattern()
             m_stopSpin->setValue(v);
     });
     connect(p, &Pattern::speedChanged, m_speedTrack, &QSlider::setValue);
-    // The strip shows what was sent under the grid's columns: scrolling
-    // changes which column lies under it at once, not at the next tick.
-    connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, m_outputStrip,
-            qOverload<>(&QWidget::update));
     // The track bar holds the speed: a move by the user changes the pattern's
     // speed at once; the change handling is onSpeedChanged's.
     connect(m_speedTrack, &QSlider::valueChanged, p, &Pattern::setSpeed);
@@ -267,9 +281,6 @@ void MainWindow::bindHandlers()
     bindHandler(m_startSpin, &rivelta::SpinEdit::valueChanged, &MainWindow::onStartSpinChanged);
     bindHandler(m_stopSpin, &rivelta::SpinEdit::valueChanged, &MainWindow::onStopSpinChanged);
     bindHandler(m_speedTrack, &rivelta::TrackBar::changed, &MainWindow::onSpeedChanged);
-    bindHandler(m_playButton, &QToolButton::clicked, &MainWindow::onPlayClicked);
-    bindHandler(m_stopButton, &QToolButton::clicked, &MainWindow::onStopClicked);
-    bindHandler(m_openButton, &QToolButton::clicked, &MainWindow::onOpenClicked);
 
     bindHandler(m_grid, &rivelta::DrawGrid::clicked, &MainWindow::onGridClicked);
     bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
@@ -378,6 +389,7 @@ void MainWindow::shutDown()
     m_pluginHost.setMessageHandler({});
 
     m_engine->setPattern(nullptr);
+    m_outputStrip->setFrame(nullptr);
     m_editor.reset();
     m_pattern.reset();
 

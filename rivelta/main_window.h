@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window of rivelta. Its parts are public so that tests and
-// benchmarks can drive them as a user would. The handlers are split by area:
+// The main window of rivelta. Its widgets, actions and handlers are its own:
+// tests and benchmarks find widgets and actions by object name and reach the
+// rest through MainWindowTestSeam (main_window_test_seam.h). Each command is
+// one QAction, in its menu and on its toolbar button alike. The handlers are
+// split by area:
 //   main_window.cpp           construction, start-up, shut-down, resize, exit
 //   main_window_menus.cpp     the main menu, the two pop-up menus, the dialogs
 //   main_window_grid.cpp      the grid, its pop-up menus and the cell readout
 //   main_window_edit.cpp      the Edit menu: undo, redo and the row commands
-//   main_window_playback.cpp  play, stop, speed, the timer tick, the output strip
+//   main_window_playback.cpp  play, stop, speed, the timer tick
 //   main_window_files.cpp     the File menu and the save question on close
 //   main_window_plugins.cpp   the Hardware Output menu
 //   main_window_settings.cpp  the saved settings
 //   main_window_help.cpp      the Help menu and the guide pages
 //   main_window_recovery.cpp  the recovery copy of the unsaved pattern
-// The work itself sits in the core (core/); handlers call into it.
+// The work itself sits in the core (core/); handlers call into it. The grid
+// paints its cells (pattern_cell_painter.h) and the strip its lamps
+// (output_strip_widget.h) themselves.
 #include "file_stamp.h"
 #include "monotonic_clock.h"
 #include "pattern.h"
@@ -33,14 +38,13 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QPainter;
 class QTimer;
 class QToolButton;
 
 namespace rivelta {
 class DrawGrid;
 class GuideWindow;
-class PaintBox;
+class OutputStripWidget;
 class RowRuler;
 class SettingsStore;
 class SpinEdit;
@@ -76,6 +80,27 @@ public:
     static constexpr int kMinOuterWidth = 480;
     static constexpr int kMinOuterHeight = 151;
 
+    // Opens the pattern named when the program was started, as File > Open
+    // does once a file is chosen; a failure shows the error box and leaves
+    // the pattern as it was.
+    void openStartFile(const QString &path);
+    // What the program found and opened at start, for the tests of an
+    // installed copy: the plugins folder, the pattern file and its rows, the
+    // plugins loaded.
+    QString startReport() const;
+
+    // Outer bounds of the window, frame included (what the settings store).
+    QRect outerBounds() const;
+    void setOuterBounds(const QRect &bounds);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Reaches what the window keeps to itself, for tests and benchmarks.
+    friend class MainWindowTestSeam;
+
     // --- toolbar, grid, status bar and the playback timer
     QFrame *m_toolbar = nullptr;
     QFrame *m_topLine = nullptr;
@@ -88,7 +113,7 @@ public:
     QLabel *m_stopLabel = nullptr;
     rivelta::SpinEdit *m_stopSpin = nullptr;
     QFrame *m_stripLine = nullptr;
-    rivelta::PaintBox *m_outputStrip = nullptr;
+    rivelta::OutputStripWidget *m_outputStrip = nullptr;
     rivelta::DrawGrid *m_grid = nullptr;
     rivelta::RowRuler *m_rowRuler = nullptr; // row numbers, left of the grid
     rivelta::StatusBar *m_statusBar = nullptr;
@@ -172,28 +197,7 @@ public:
     // Every edit of the pattern, with its undo stack; lives as the pattern does.
     rivelta::PatternEditor &editor() { return *m_editor; }
     QString m_currentFileName;
-
-    // Opens the pattern named when the program was started, as File > Open
-    // does once a file is chosen; a failure shows the error box and leaves
-    // the pattern as it was.
-    void openStartFile(const QString &path);
-
     rivelta::Prompter *prompter() const { return m_prompter; }
-    // Playback: where it stands, whether it plays, its interval and mode.
-    rivelta::ShowEngine &engine() { return *m_engine; }
-    const rivelta::ShowEngine &engine() const { return *m_engine; }
-    // The output plugins of this window.
-    rivelta::PluginHost &pluginHost() { return m_pluginHost; }
-    const rivelta::PluginHost &pluginHost() const { return m_pluginHost; }
-
-    // The grid's right-click memory (0 before the first right click).
-    int rememberedRow() const { return m_rememberedRow; }
-    int rememberedChannel() const { return m_rememberedChannel; }
-
-    // Outer bounds of the window, frame included (what the settings store).
-    QRect outerBounds() const;
-    void setOuterBounds(const QRect &bounds);
-    rivelta::WindowBounds *windowBounds() const { return m_windowBounds; }
 
     // --- handlers: window
     // Once constructed: empty plugin host, open settings, restore them (and
@@ -208,7 +212,6 @@ public:
 
     // --- handlers: grid (main_window_grid.cpp)
     void onGridClicked();
-    void drawGridCell(QPainter &painter, int col, int row, const QRect &rect);
     void onGridMousePressed(Qt::MouseButton button, const QPoint &pos);
     void onGridMouseMoved(const QPoint &pos);
     void onGridMouseLeft();
@@ -233,23 +236,21 @@ public:
     QByteArray clipboardText() const;
     void onSelectAllSteps();
 
-    // --- handlers: playback and output strip (main_window_playback.cpp)
-    void onPlayClicked();
-    void onStopClicked();
+    // --- handlers: playback (main_window_playback.cpp)
+    void onPlayTriggered();
+    void onStopTriggered();
     void onSpeedChanged();
     void onKeepTimeToggled();
     void onBlackoutTriggered();
     bool playing() const;
     // Steps: more than one only for a late tick that keeps time.
     void onTick(int64_t steps = 1);
-    void paintOutputStrip(QPainter &painter);
 
     // --- handlers: files (main_window_files.cpp)
     void onFileMenuAboutToShow();
     void followModifiedFlag();
     void onNewTriggered();
     void onOpenTriggered();
-    void onOpenClicked();
     void onSaveTriggered();
     void onSaveAsTriggered();
     // Lite Pattern files; failures are raised to the caller.
@@ -274,7 +275,6 @@ public:
     // settings that cannot be saved): shown in the status bar until the next
     // file command.
     void addNotice(const QString &text);
-    const QStringList &notices() const { return m_notices; }
 
     // The default error box: caption "Rivelta", error icon, OK.
     void showError(const QString &message);
@@ -300,11 +300,7 @@ public:
         });
     }
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
     void reportException(std::exception_ptr error);
 
     // construction (main_window.cpp, main_window_menus.cpp)
@@ -312,6 +308,7 @@ private:
     void createGrid();
     void createStatusBar();
     void createMenus();
+    void bindToolbarButtons();
     void stopOnMenuBarEscape(const QKeyEvent *event);
     void createContextMenus();
     void createEditMenu();

@@ -5,11 +5,13 @@
 #include "file_stamp.h"
 #include "ltp_file.h"
 #include "outside_text.h"
+#include "plugin_guide.h"
 #include "save_journal.h"
 #include "show_engine.h"
 #include "spin_edit.h"
 #include "track_bar.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using rivelta::Prompter;
@@ -170,9 +172,13 @@ void MainWindow::openStartFile(const QString &path)
     showState();
 }
 
-void MainWindow::onOpenClicked()
+QString MainWindow::startReport() const
 {
-    onOpenTriggered();
+    return QStringLiteral("plugins folder: %1\nguide: %2\npattern: %3 (%4 rows)\nplugins loaded: %5\n")
+        .arg(m_openPluginDialog.initialDir, pluginGuidePath(QCoreApplication::applicationDirPath()),
+             m_currentFileName)
+        .arg(pattern().rowCount())
+        .arg(m_pluginHost.count());
 }
 
 void MainWindow::onSaveTriggered()

@@ -108,8 +108,8 @@ void MainWindow::createMenus()
     bindHandler(m_saveAction, &QAction::triggered, &MainWindow::onSaveTriggered);
     bindHandler(m_saveAsAction, &QAction::triggered, &MainWindow::onSaveAsTriggered);
     bindHandler(m_exitAction, &QAction::triggered, &MainWindow::onExitTriggered);
-    bindHandler(m_playAction, &QAction::triggered, &MainWindow::onPlayClicked);
-    bindHandler(m_stopAction, &QAction::triggered, &MainWindow::onStopClicked);
+    bindHandler(m_playAction, &QAction::triggered, &MainWindow::onPlayTriggered);
+    bindHandler(m_stopAction, &QAction::triggered, &MainWindow::onStopTriggered);
     bindHandler(m_blackoutAction, &QAction::triggered, &MainWindow::onBlackoutTriggered);
     bindHandler(m_keepTimeAction, &QAction::toggled, &MainWindow::onKeepTimeToggled);
     bindHandler(m_pluginLoadAction, &QAction::triggered, &MainWindow::onPluginLoadTriggered);

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Playback: play, stop, the speed, the timer tick and the output strip.
+// Playback: play, stop, the speed and the timer tick.
 #include "main_window.h"
 
 #include "draw_grid.h"
 #include "frame_pacer.h"
 #include "outside_text.h"
-#include "output_strip.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "plugin_status.h"
 #include "show_engine.h"
 #include "speed_interval.h"
@@ -17,7 +16,6 @@
 #include "track_bar.h"
 
 #include <QAction>
-#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 
@@ -50,6 +48,8 @@ void MainWindow::createPlaybackTimer()
     m_engine = std::make_unique<ShowEngine>(m_clock, m_pluginHost);
     m_engine->setPattern(m_pattern.get());
     m_engine->setInterval(std::chrono::milliseconds(kDefaultTimerInterval));
+    // The strip shows the frame sent last.
+    m_outputStrip->setFrame(&m_engine->lastFrame());
     m_playbackTimer = new ThreadedTimer(*m_engine, this);
     m_playbackTimer->setObjectName(QStringLiteral("playbackTimer"));
     m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
@@ -87,14 +87,14 @@ bool MainWindow::playing() const
     return m_engine->playing();
 }
 
-void MainWindow::onPlayClicked()
+void MainWindow::onPlayTriggered()
 {
     if (const QScreen *display = m_outputStrip->screen())
         m_stripPacer->setFrameRate(display->refreshRate());
     setPlaying(true);
 }
 
-void MainWindow::onStopClicked()
+void MainWindow::onStopTriggered()
 {
     setPlaying(false);
     if (m_stopLampsOffAction->isChecked())
@@ -187,22 +187,6 @@ void MainWindow::showState()
     m_statusBar->setPanelText(kStatePanel, notices.isEmpty() ? line : notices + QStringLiteral(" \u2014 ") + line);
     m_statusBar->setToolTip(notices);
     followModifiedFlag();
-}
-
-void MainWindow::paintOutputStrip(QPainter &painter)
-{
-    const int w = m_outputStrip->width();
-    const int h = m_outputStrip->height();
-    if (!hasPattern()) {
-        painter.fillRect(0, 0, w, h, QColor(rivelta::kStripSilver));
-        return;
-    }
-    // Strip pixels map to the grid's columns through where each lies in the
-    // window, so the strip stays under the columns whatever stands left of them.
-    const int toGrid = m_outputStrip->mapTo(this, QPoint()).x() - m_grid->viewport()->mapTo(this, QPoint()).x();
-    const rivelta::OutputStrip strip(m_engine->lastFrame(),
-                                     [this, toGrid](int x) { return m_grid->columnAtX(x + toGrid); });
-    strip.paintFull(painter, w, h);
 }
 
 } // namespace rivelta

@@ -6,7 +6,7 @@
 #include "draw_grid.h"
 #include "pattern.h"
 #include "prompter.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 
 #include <QApplication>
 #include <QImage>
@@ -100,15 +100,16 @@ void PaintView(benchmark::State &state)
     MainWindow form(&prompter);
     form.show();
     QCoreApplication::processEvents();
-    form.pattern().replaceRows(rowsOf(n));
-    form.m_grid->setTopRow(state.range(1) ? n / 2 : 0);
-    QWidget *view = form.m_grid->viewport();
+    DrawGrid *grid = seam(form).grid();
+    seam(form).pattern().replaceRows(rowsOf(n));
+    grid->setTopRow(state.range(1) ? n / 2 : 0);
+    QWidget *view = grid->viewport();
     QImage image(view->size(), QImage::Format_RGB32);
     for (auto _ : state) {
         view->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["rows_in_view"] = std::min(n - form.m_grid->topRow(), form.m_grid->visibleRowCount() + 1);
+    state.counters["rows_in_view"] = std::min(n - grid->topRow(), grid->visibleRowCount() + 1);
 }
 // Second argument: 0 views the top (the header and the first rows), 1 the middle.
 // {18, 0} fills the view as {1000000, 0} does: the pair that differs in n only.
@@ -127,9 +128,10 @@ void PaintTwoRows(benchmark::State &state)
     MainWindow form(&prompter);
     form.show();
     QCoreApplication::processEvents();
-    form.pattern().replaceRows(rowsOf(n));
-    form.m_grid->setTopRow(n - 2);
-    QWidget *view = form.m_grid->viewport();
+    DrawGrid *grid = seam(form).grid();
+    seam(form).pattern().replaceRows(rowsOf(n));
+    grid->setTopRow(n - 2);
+    QWidget *view = grid->viewport();
     QImage image(view->width(), 2 * DrawGrid::kPitch, QImage::Format_RGB32);
     for (auto _ : state) {
         view->render(&image, QPoint(), QRegion(0, 0, view->width(), 2 * DrawGrid::kPitch));

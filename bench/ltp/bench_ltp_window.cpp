@@ -8,7 +8,7 @@
 #include "random_rows.h"
 #include "draw_grid.h"
 #include "prompter.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,7 +55,7 @@ double loadMs(MainWindow &form, const QString &path)
 {
     QElapsedTimer t;
     t.start();
-    form.loadPatternFile(path);
+    seam(form).loadPatternFile(path);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -89,10 +89,10 @@ int main(int argc, char *argv[])
             load = std::min(load, loadMs(form, path));
         }
         std::printf("%8d rows: raw read %7.1f ms, loadPatternFile %7.1f ms (%.2fx), grid rows %d\n", n, raw,
-                    load, load / raw, form.m_grid->rowCount());
+                    load, load / raw, seam(form).grid()->rowCount());
     }
 
-    DrawGrid *grid = form.m_grid;
+    DrawGrid *grid = seam(form).grid();
     std::printf("first paint of the grid: %.2f ms\n", paintMs(grid));
     const int steps = 200;
     double total = 0, worst = 0;

@@ -4,10 +4,11 @@
 // parts side by side: the two output passes, the strip repaint, the strip's
 // drawing alone into an image, and the whole tick as the timer runs it.
 #include "bench_window.h"
+#include "main_window_test_seam.h"
 
 #include "draw_grid.h"
 #include "output_strip.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "show_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -31,8 +32,9 @@ void BM_OutputPasses(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    rivelta::ShowEngine &engine = seam(*g_window->form).engine();
     for (auto _ : state)
-        g_window->form->engine().playSteps(1);
+        engine.playSteps(1);
 }
 BENCHMARK(BM_OutputPasses)->Unit(benchmark::kMicrosecond);
 
@@ -40,8 +42,9 @@ void BM_StripRepaint(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    QWidget *strip = seam(*g_window->form).outputStrip();
     for (auto _ : state)
-        g_window->form->m_outputStrip->repaint();
+        strip->repaint();
 }
 BENCHMARK(BM_StripRepaint)->Unit(benchmark::kMicrosecond);
 
@@ -49,9 +52,10 @@ void BM_StripIntoImage(benchmark::State &state)
 {
     if (!ready(state))
         return;
-    rivelta::MainWindow &form = *g_window->form;
-    QImage image(form.m_outputStrip->size(), QImage::Format_RGB32);
-    const rivelta::OutputStrip strip(form.engine().lastFrame(), [&](int x) { return form.m_grid->columnAtX(x); });
+    const rivelta::MainWindowTestSeam form = seam(*g_window->form);
+    const rivelta::DrawGrid *grid = form.grid();
+    QImage image(form.outputStrip()->size(), QImage::Format_RGB32);
+    const rivelta::OutputStrip strip(form.engine().lastFrame(), [grid](int x) { return grid->columnAtX(x); });
     for (auto _ : state) {
         QPainter painter(&image);
         strip.paintFull(painter, image.width(), image.height());
@@ -64,8 +68,9 @@ void BM_WholeTick(benchmark::State &state)
 {
     if (!ready(state))
         return;
+    const rivelta::MainWindowTestSeam form = seam(*g_window->form);
     for (auto _ : state)
-        g_window->form->onTick();
+        form.tick();
 }
 BENCHMARK(BM_WholeTick)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_window.h"
+#include "main_window_test_seam.h"
 
 #include "plugin_host.h"
 #include "pattern.h"
@@ -48,12 +49,12 @@ bool waitExposed(QWidget &w)
 BenchWindow::BenchWindow() : form(std::make_unique<rivelta::MainWindow>())
 {
     form->show();
-    if (!waitExposed(*form) || !form->pluginHost().load(QStringLiteral(BENCH_RECORDER)))
+    if (!waitExposed(*form) || !seam(*form).pluginHost().load(QStringLiteral(BENCH_RECORDER)))
         return;
-    form->pattern().replaceRows(benchRows());
-    form->pattern().setStartRow(1);
-    form->pattern().setStopRow(8);
-    ready = form->pluginHost().channelCount(1) == 255;
+    seam(*form).pattern().replaceRows(benchRows());
+    seam(*form).pattern().setStartRow(1);
+    seam(*form).pattern().setStopRow(8);
+    ready = seam(*form).pluginHost().channelCount(1) == 255;
 }
 
 BenchWindow::~BenchWindow()

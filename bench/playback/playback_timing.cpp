@@ -9,8 +9,9 @@
 // main thread and the strip's paints a second.
 // Usage: playback_timing [seconds, default 5] [rounds, default 1] [interval ms...]
 #include "bench_window.h"
+#include "main_window_test_seam.h"
 
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "period_stats.h"
 #include "threaded_timer.h"
 #include "track_bar.h"
@@ -60,27 +61,27 @@ Run playWindow(MainWindow &window, milliseconds interval, bool keepTime, seconds
     Run run;
     run.ticks.reserve(size_t(length / interval) + 16);
     run.steps.reserve(run.ticks.capacity());
-    window.m_keepTimeAction->setChecked(keepTime);
+    seam(window).action("keepTimeAction")->setChecked(keepTime);
     // The window's own wiring of the tick, with a stopwatch around it.
-    window.m_playbackTimer->setOnSteps([&](int64_t steps) {
+    seam(window).part<rivelta::ThreadedTimer>("playbackTimer")->setOnSteps([&](int64_t steps) {
         const auto t0 = Clock::now();
-        window.guarded([&] { window.onTick(steps); });
+        seam(window).guarded([&] { seam(window).tick(steps); });
         run.cost += Clock::now() - t0;
         run.ticks.push_back(t0);
         run.steps.push_back(steps);
     });
     PaintCounter counter(run.paints);
-    window.m_outputStrip->installEventFilter(&counter);
-    window.m_speedTrack->setValue(int(801 - interval.count()));
-    window.onSpeedChanged();
+    seam(window).outputStrip()->installEventFilter(&counter);
+    seam(window).speedTrack()->setValue(int(801 - interval.count()));
+    emit seam(window).speedTrack()->changed(); // as a move by the user ends
     QEventLoop loop;
     QTimer::singleShot(length, &loop, &QEventLoop::quit);
     run.begin = Clock::now();
-    window.m_playButton->click();
+    seam(window).playButton()->click();
     loop.exec();
-    window.m_stopButton->click();
+    seam(window).part<QToolButton>("stopButton")->click();
     run.end = Clock::now();
-    window.m_outputStrip->removeEventFilter(&counter);
+    seam(window).outputStrip()->removeEventFilter(&counter);
     return run;
 }
 

@@ -5,8 +5,8 @@
 #include "draw_grid.h"
 #include "fake_prompter.h"
 #include "status_bar.h"
-#include "main_window.h"
-#include "paint_box.h"
+#include "main_window_test_seam.h"
+#include "output_strip_widget.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,9 +26,9 @@ struct MainWindowFixture
             qWarning("main window not active");
     }
 
-    DrawGrid *grid() const { return form->m_grid; }
-    QWidget *viewport() const { return form->m_grid->viewport(); }
-    Pattern &pattern() const { return form->pattern(); }
+    DrawGrid *grid() const { return seam(*form).grid(); }
+    QWidget *viewport() const { return seam(*form).grid()->viewport(); }
+    Pattern &pattern() const { return seam(*form).pattern(); }
 
     // The middle of cell (col, row) in viewport coordinates.
     QPoint cell(int col, int row) const
@@ -50,10 +50,10 @@ struct MainWindowFixture
     int stripX(int col) const
     {
         const QWidget *w = form.get();
-        const int gridLeft = viewport()->mapTo(w, QPoint()).x() - form->m_outputStrip->mapTo(w, QPoint()).x();
+        const int gridLeft = viewport()->mapTo(w, QPoint()).x() - seam(*form).outputStrip()->mapTo(w, QPoint()).x();
         return gridLeft + (col - grid()->leftCol()) * DrawGrid::kPitch + 8;
     }
-    QString readout() const { return form->m_statusBar->panelText(1); }
+    QString readout() const { return seam(*form).statusBar()->panelText(1); }
 
     QTemporaryDir config;
     FakePrompter prompter;

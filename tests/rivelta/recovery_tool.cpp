@@ -4,7 +4,7 @@
 // kill a window with unsaved edits, as a crash would.
 #include "fake_prompter.h"
 #include "ltp_writer.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -18,9 +18,9 @@ int main(int argc, char **argv)
     rivelta::MainWindow window(&prompter);
     window.show();
     window.openStartFile(QString::fromLocal8Bit(argv[1]));
-    window.pattern().selectCell(1, 4);
-    window.pattern().selectCell(2, 9);
-    const rivelta::Pattern &p = window.pattern();
+    seam(window).pattern().selectCell(1, 4);
+    seam(window).pattern().selectCell(2, 9);
+    const rivelta::Pattern &p = seam(window).pattern();
     const QByteArray text = rivelta::ltpText(p.rows(), {p.startRow(), p.stopRow(), p.speed()});
     std::printf("%s\n", text.toHex().constData());
     std::fflush(stdout);

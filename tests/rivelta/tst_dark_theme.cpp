@@ -99,7 +99,7 @@ void TestDarkTheme::numbersRead()
     MainWindow &form = *f.form;
     form.setPalette(dark ? darkPalette() : lightPalette());
     f.growTo(6);                  // steps 1 to 4, row 5 trailing
-    form.editor().setStopRow(2);  // rows 1 and 2 in the loop
+    seam(form).editor().setStopRow(2);  // rows 1 and 2 in the loop
     f.grid()->setMarkedRow(3);    // row 3 playing
     f.grid()->setCurrentCell(0, 5); // the focus frame away from what is read
     QCoreApplication::processEvents();
@@ -111,7 +111,7 @@ void TestDarkTheme::numbersRead()
         area = f.grid()->cellRect(9, 0); // "10"
     } else {
         const int row = place == QLatin1String("loop row") ? 1 : place == QLatin1String("playing row") ? 3 : 4;
-        RowRuler *ruler = form.m_rowRuler;
+        RowRuler *ruler = seam(form).part<RowRuler>("rowRuler");
         image = ruler->grab().toImage();
         const int top = f.viewport()->mapTo(&form, QPoint()).y() - ruler->mapTo(&form, QPoint()).y()
                         + (row - f.grid()->topRow()) * DrawGrid::kPitch;

@@ -81,14 +81,14 @@ void TestEditingWindow::undoAndRedoByKeys()
     f.click(5, 1);
     QCOMPARE(f.pattern().charAt(1, 6), '1');
     QCOMPARE(f.pattern().rowCount(), 3);
-    QCOMPARE(f.form->m_undoAction->text().remove(u'&'), QStringLiteral("Undo Toggle Cell"));
+    QCOMPARE(seam(*f.form).action("undoAction")->text().remove(u'&'), QStringLiteral("Undo Toggle Cell"));
 
     QTest::keySequence(f.grid(), QKeySequence::Undo);
     QCOMPARE(f.pattern().charAt(1, 6), '0');
     QCOMPARE(f.pattern().rowCount(), 2);
     QCOMPARE(f.grid()->rowCount(), 2);
     QVERIFY(!f.pattern().modified());
-    QCOMPARE(f.form->m_redoAction->text().remove(u'&'), QStringLiteral("Redo Toggle Cell"));
+    QCOMPARE(seam(*f.form).action("redoAction")->text().remove(u'&'), QStringLiteral("Redo Toggle Cell"));
 
     QTest::keySequence(f.grid(), redo);
     QCOMPARE(f.pattern().charAt(1, 6), '1');
@@ -102,13 +102,13 @@ void TestEditingWindow::undoBackToTheSaveAsksNoQuestion()
     QTemporaryDir dir;
     f.click(2, 1);
     f.prompter.files << dir.filePath("a.LTP");
-    f.form->m_saveAsAction->trigger();
+    seam(*f.form).action("saveAsAction")->trigger();
     QVERIFY(!f.pattern().modified());
     f.click(3, 1);
     QVERIFY(f.pattern().modified());
     QTest::keySequence(f.grid(), QKeySequence::Undo);
     QVERIFY(!f.pattern().modified());
-    f.form->m_newAction->trigger();
+    seam(*f.form).action("newAction")->trigger();
     QCOMPARE(f.prompter.questions, QStringList());
     QCOMPARE(f.pattern().rowCount(), 2);
 }
@@ -120,17 +120,17 @@ void TestEditingWindow::openAndNewClearTheHistory()
     const QString path = dir.filePath("b.LTP");
     f.click(2, 1);
     f.prompter.files << path;
-    f.form->m_saveAsAction->trigger();
+    seam(*f.form).action("saveAsAction")->trigger();
     f.click(4, 1);
     f.prompter.answers << Answer::No;
     f.prompter.files << path;
-    f.form->m_openAction->trigger();
-    QVERIFY(!f.form->m_undoAction->isEnabled());
+    seam(*f.form).action("openAction")->trigger();
+    QVERIFY(!seam(*f.form).action("undoAction")->isEnabled());
     QVERIFY(!f.pattern().modified());
     f.click(4, 1);
     f.prompter.answers << Answer::No;
-    f.form->m_newAction->trigger();
-    QVERIFY(!f.form->m_undoAction->isEnabled());
+    seam(*f.form).action("newAction")->trigger();
+    QVERIFY(!seam(*f.form).action("undoAction")->isEnabled());
 }
 
 void TestEditingWindow::aHeldDownKeyIsOneUndoStep()
@@ -143,7 +143,7 @@ void TestEditingWindow::aHeldDownKeyIsOneUndoStep()
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(f.pattern().charAt(r, 1), '1');
     QCOMPARE(f.pattern().stopRow(), 4);
-    QCOMPARE(f.form->editor().stack().count(), 1);
+    QCOMPARE(seam(*f.form).editor().stack().count(), 1);
     QTest::keySequence(f.grid(), QKeySequence::Undo);
     QCOMPARE(f.pattern().rowCount(), 2);
     QCOMPARE(f.pattern().row(1), step(""));
@@ -178,7 +178,7 @@ void TestEditingWindow::rangeByShiftKeys()
     MainWindowFixture f;
     f.growTo(8);
     f.grid()->setCurrentCell(2, 6);
-    const int undoSteps = f.form->editor().stack().count();
+    const int undoSteps = seam(*f.form).editor().stack().count();
     QTest::keyClick(f.grid(), Qt::Key_Up, Qt::ShiftModifier);
     QTest::keyClick(f.grid(), Qt::Key_Up, Qt::ShiftModifier);
     QCOMPARE(f.grid()->rowRange(), (RowRange{4, 6}));
@@ -186,7 +186,7 @@ void TestEditingWindow::rangeByShiftKeys()
     QTest::keyClick(f.grid(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(f.grid(), Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(f.grid()->rowRange(), (RowRange{6, 7}));
-    QCOMPARE(f.form->editor().stack().count(), undoSteps);   // nothing toggled
+    QCOMPARE(seam(*f.form).editor().stack().count(), undoSteps);   // nothing toggled
     QTest::keyClick(f.grid(), Qt::Key_Up);
     QVERIFY(!f.grid()->hasRowRange());
     QCOMPARE(f.pattern().charAt(6, 3), '1');
@@ -228,7 +228,7 @@ void TestEditingWindow::rowCommandsByKeys()
     QTest::keySequence(f.grid(), keys);
     QCOMPARE(p.rowCount(), rowsAfter);
     QCOMPARE(p.row(2), row2After);
-    QCOMPARE(f.form->m_undoAction->text().remove(u'&'), QStringLiteral("Undo ") + undoText);
+    QCOMPARE(seam(*f.form).action("undoAction")->text().remove(u'&'), QStringLiteral("Undo ") + undoText);
     QTest::keySequence(f.grid(), QKeySequence::Undo);
     QList<QByteArray> after;
     for (int r = 0; r < p.rowCount(); ++r)
@@ -242,18 +242,18 @@ void TestEditingWindow::popupActsOnTheRangeItWasOpenedIn()
     f.growTo(9);
     f.grid()->setRowRange(3, 5);
     f.click(4, 4, Qt::RightButton);
-    QTRY_VERIFY(f.form->m_rowMenu->isVisible());
-    QVERIFY(f.form->m_popupRowActions.deleteRows->isEnabled());
-    f.form->m_popupRowActions.deleteRows->trigger();
-    f.form->m_rowMenu->hide();
+    QTRY_VERIFY(seam(*f.form).part<QMenu>("rowMenu")->isVisible());
+    QVERIFY(seam(*f.form).action("popupDeleteRowsAction")->isEnabled());
+    seam(*f.form).action("popupDeleteRowsAction")->trigger();
+    seam(*f.form).part<QMenu>("rowMenu")->hide();
     QCOMPARE(f.pattern().rowCount(), 6);
 
     // Outside the range it acts on the clicked row alone.
     f.grid()->setRowRange(1, 2);
     f.click(4, 4, Qt::RightButton);
-    QTRY_VERIFY(f.form->m_rowMenu->isVisible());
-    f.form->m_popupRowActions.deleteRows->trigger();
-    f.form->m_rowMenu->hide();
+    QTRY_VERIFY(seam(*f.form).part<QMenu>("rowMenu")->isVisible());
+    seam(*f.form).action("popupDeleteRowsAction")->trigger();
+    seam(*f.form).part<QMenu>("rowMenu")->hide();
     QCOMPARE(f.pattern().rowCount(), 5);
 }
 
@@ -262,11 +262,11 @@ void TestEditingWindow::popupOnTheTrailingRowCannotDelete()
     MainWindowFixture f;
     f.growTo(4);
     f.click(4, 3, Qt::RightButton);
-    QTRY_VERIFY(f.form->m_rowMenu->isVisible());
-    QVERIFY(!f.form->m_popupRowActions.deleteRows->isEnabled());
-    QVERIFY(!f.form->m_popupRowActions.cut->isEnabled());
-    QVERIFY(f.form->m_popupRowActions.copy->isEnabled());
-    f.form->m_rowMenu->hide();
+    QTRY_VERIFY(seam(*f.form).part<QMenu>("rowMenu")->isVisible());
+    QVERIFY(!seam(*f.form).action("popupDeleteRowsAction")->isEnabled());
+    QVERIFY(!seam(*f.form).action("popupCutAction")->isEnabled());
+    QVERIFY(seam(*f.form).action("popupCopyAction")->isEnabled());
+    seam(*f.form).part<QMenu>("rowMenu")->hide();
 }
 
 void TestEditingWindow::clipboardRoundTrip()
@@ -352,7 +352,7 @@ void TestEditingWindow::digitsSetLevels()
     QTest::keyClick(f.grid(), Qt::Key_Right);  // channel 2 of row 1 on
     QTest::keyClick(f.grid(), Qt::Key_7);
     QCOMPARE(f.pattern().charAt(1, 2), '7');
-    QCOMPARE(f.form->m_undoAction->text().remove(u'&'), QStringLiteral("Undo Set Level"));
+    QCOMPARE(seam(*f.form).action("undoAction")->text().remove(u'&'), QStringLiteral("Undo Set Level"));
     QTest::mouseMove(f.viewport(), f.cell(1, 1));
     QCOMPARE(f.readout(), QStringLiteral("2, 1, level 7"));
     QTest::keyClick(f.grid(), Qt::Key_0);
@@ -391,10 +391,10 @@ void TestEditingWindow::levelsSurviveSaveAndOpen()
     QTest::keyClick(f.grid(), Qt::Key_6);
     const QByteArray row = f.pattern().row(1);
     f.prompter.files << path;
-    f.form->m_saveAsAction->trigger();
-    f.form->m_newAction->trigger();
+    seam(*f.form).action("saveAsAction")->trigger();
+    seam(*f.form).action("newAction")->trigger();
     f.prompter.files << path;
-    f.form->m_openAction->trigger();
+    seam(*f.form).action("openAction")->trigger();
     QCOMPARE(f.pattern().row(1), row);
     QCOMPARE(f.pattern().charAt(1, 5), '6');
 }
@@ -417,12 +417,12 @@ void TestEditingWindow::selectAllTakesTheStepsNotTheTrailingRow()
     MainWindowFixture f;
     f.growTo(rows);
     const int steps = rows == 2 ? 1 : rows - 2;
-    f.form->m_editRowActions.selectAll->trigger();
+    seam(*f.form).action("editSelectAllAction")->trigger();
     QCOMPARE(f.grid()->rowRange(), (RowRange{1, lastSelected}));
-    f.form->m_editRowActions.copy->trigger();
+    seam(*f.form).action("editCopyAction")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1String("\r\n")), steps);
     f.grid()->setCurrentCell(0, rows - 1);
-    f.form->m_editRowActions.paste->trigger();
+    seam(*f.form).action("editPasteAction")->trigger();
     QCOMPARE(f.pattern().rowCount(), rows + steps);
     for (int r = 1; r <= steps; ++r)
         QCOMPARE(f.pattern().row(rows - 1 + r - 1), f.pattern().row(r));
@@ -448,22 +448,22 @@ void TestEditingWindow::channelMenuAndItsUndo()
     QTemporaryDir dir;
     f.click(2, 1);
     f.prompter.files << dir.filePath("saved.LTP");
-    f.form->m_saveAsAction->trigger();
+    seam(*f.form).action("saveAsAction")->trigger();
     QVERIFY(!f.pattern().modified());
 
     f.click(2, 0, Qt::RightButton);
-    QTRY_VERIFY(f.form->m_channelMenu->isVisible());
-    QVERIFY(f.form->m_channelEnabledAction->isChecked());
+    QTRY_VERIFY(seam(*f.form).part<QMenu>("channelMenu")->isVisible());
+    QVERIFY(seam(*f.form).action("channelEnabledAction")->isChecked());
     if (chooseEnabled)
-        f.form->m_channelEnabledAction->trigger();
-    f.form->m_channelMenu->close();
+        seam(*f.form).action("channelEnabledAction")->trigger();
+    seam(*f.form).part<QMenu>("channelMenu")->close();
     QCOMPARE(f.pattern().channelEnabled(3), !chooseEnabled);
     QVERIFY(f.pattern().modified());
     if (undo)
         QTest::keySequence(f.grid(), QKeySequence::Undo);
     QVERIFY(f.pattern().channelEnabled(3) == (!chooseEnabled || undo));
     QCOMPARE(f.pattern().modified(), modified);
-    QCOMPARE(f.form->m_statusBar->panelText(0).endsWith(QLatin1String("saved.LTP*")), modified);
+    QCOMPARE(seam(*f.form).statusBar()->panelText(0).endsWith(QLatin1String("saved.LTP*")), modified);
 }
 
 QTEST_MAIN(TestEditingWindow)

@@ -57,9 +57,10 @@ QString overwriteQuestion(const QString &path)
     return QStringLiteral("The file %1 was changed on disk since it was opened. Overwrite it?").arg(path);
 }
 
-QByteArray textOf(const MainWindow &m)
+QByteArray textOf(MainWindow &m)
 {
-    return ltpText(m.pattern().rows(), {m.pattern().startRow(), m.pattern().stopRow(), m.pattern().speed()});
+    const Pattern &p = seam(m).pattern();
+    return ltpText(p.rows(), {p.startRow(), p.stopRow(), p.speed()});
 }
 
 // Everything a failed load must leave as it was.
@@ -72,21 +73,21 @@ struct Snapshot
     QString currentFile;
     int spinStart, spinStop, track;
 
-    static Snapshot of(const MainWindow &m)
+    static Snapshot of(MainWindow &m)
     {
-        const Pattern &p = m.pattern();
+        const Pattern &p = seam(m).pattern();
         Snapshot s{{},
                    p.startRow(),
                    p.stopRow(),
                    p.speed(),
-                   m.engine().transport().playPosition(),
+                   seam(m).engine().transport().playPosition(),
                    p.modified(),
                    p.stopPinned(),
-                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(m.engine().interval()).count()),
-                   m.m_currentFileName,
-                   m.m_startSpin->value(),
-                   m.m_stopSpin->value(),
-                   m.m_speedTrack->value()};
+                   uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(seam(m).engine().interval()).count()),
+                   seam(m).currentFileName(),
+                   seam(m).startSpin()->value(),
+                   seam(m).stopSpin()->value(),
+                   seam(m).speedTrack()->value()};
         for (int r = 0; r < p.rowCount(); ++r)
             s.rows << p.row(r);
         return s;
@@ -163,7 +164,7 @@ void TestFileCommands::saveQuestion()
     const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP"), c = dir.filePath("C.LTP");
     writeBytes(a, kOldA);
     writeBytes(c, kFileC);
-    m.m_currentFileName = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
+    seam(m).currentFileName() = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
     f.pattern().selectCell(1, 4);   // three rows now
     f.pattern().setModified(modified);
     const QByteArray edited = textOf(m);
@@ -178,9 +179,9 @@ void TestFileCommands::saveQuestion()
 
     bool closed = false;
     if (command == "new")
-        m.m_newAction->trigger();
+        seam(m).action("newAction")->trigger();
     else if (command == "open")
-        m.m_openAction->trigger();
+        seam(m).action("openAction")->trigger();
     else
         closed = m.close();
 
@@ -199,7 +200,7 @@ void TestFileCommands::saveQuestion()
     } else {
         QCOMPARE(f.pattern().row(1) == "0110" + QByteArray(28, '0'), goesOn);
         QCOMPARE(f.pattern().speed(), goesOn ? 123 : 700);
-        QCOMPARE(m.m_currentFileName == c, goesOn);
+        QCOMPARE(seam(m).currentFileName() == c, goesOn);
     }
     if (!goesOn)   // the pattern is as it was, with its flag
         QCOMPARE(textOf(m), edited);
@@ -213,13 +214,13 @@ void TestFileCommands::saveAsMakesTheSavedFileCurrent()
     const QString a = dir.filePath("A.LTP"), b = dir.filePath("B.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a << b;
-    m.m_openAction->trigger();
-    QCOMPARE(m.m_currentFileName, a);
-    m.m_saveAsAction->trigger();
-    QCOMPARE(m.m_currentFileName, b);
+    seam(m).action("openAction")->trigger();
+    QCOMPARE(seam(m).currentFileName(), a);
+    seam(m).action("saveAsAction")->trigger();
+    QCOMPARE(seam(m).currentFileName(), b);
 
     f.pattern().selectCell(2, 7);
-    m.m_saveAction->trigger();
+    seam(m).action("saveAction")->trigger();
     QCOMPARE(readBytes(b), textOf(m));
     QCOMPARE(readBytes(a), kFileC);
     QVERIFY(!f.pattern().modified());
@@ -234,13 +235,13 @@ void TestFileCommands::newForgetsTheFileName()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.m_openAction->trigger();
-    m.m_newAction->trigger();
-    QVERIFY(m.m_currentFileName.isEmpty());
+    seam(m).action("openAction")->trigger();
+    seam(m).action("newAction")->trigger();
+    QVERIFY(seam(m).currentFileName().isEmpty());
     QCOMPARE(f.pattern().speed(), 123);   // New keeps the speed
 
     f.pattern().selectCell(1, 0);
-    m.m_saveAction->trigger();                      // Save asks where, and is cancelled
+    seam(m).action("saveAction")->trigger();                      // Save asks where, and is cancelled
     QCOMPARE(f.prompter.dialogs.size(), 2);
     QCOMPARE(f.prompter.dialogs[1].state.title, QString("Save Lite Pattern file"));
     QCOMPARE(readBytes(a), kFileC);
@@ -253,7 +254,7 @@ void TestFileCommands::saveOfNewWindowWrites99Bytes()
     QTemporaryDir dir;
     const QString b = dir.filePath("new.LTP");
     f.prompter.files << b;
-    f.form->m_saveAction->trigger();
+    seam(*f.form).action("saveAction")->trigger();
     const QByteArray bytes = readBytes(b);
     QCOMPARE(bytes.size(), 99);
     QVERIFY(bytes.endsWith("\r\n*Start=1\r\n*Stop=1\r\n*Speed=700\r\n"));
@@ -266,10 +267,10 @@ void TestFileCommands::saveAfterABoxWritesTheTypedStop()
     MainWindowFixture f;
     QTemporaryDir dir;
     const QString b = dir.filePath("typed.LTP");
-    f.form->m_stopSpin->setFocus();
-    QVERIFY(f.form->m_stopSpin->hasFocus());
-    f.form->m_stopSpin->selectAll();
-    QTest::keyClicks(f.form->m_stopSpin, "0");
+    seam(*f.form).stopSpin()->setFocus();
+    QVERIFY(seam(*f.form).stopSpin()->hasFocus());
+    seam(*f.form).stopSpin()->selectAll();
+    QTest::keyClicks(seam(*f.form).stopSpin(), "0");
     QMessageBox box(QMessageBox::Information, QStringLiteral("Note"), QStringLiteral("borrowing the focus"),
                     QMessageBox::Ok, f.form.get());
     QTimer::singleShot(0, &box, [&box] {
@@ -277,9 +278,9 @@ void TestFileCommands::saveAfterABoxWritesTheTypedStop()
         box.accept();
     });
     box.exec();
-    QCOMPARE(f.form->m_stopSpin->value(), 0);
+    QCOMPARE(seam(*f.form).stopSpin()->value(), 0);
     f.prompter.files << b;
-    f.form->m_saveAction->trigger();
+    seam(*f.form).action("saveAction")->trigger();
     QVERIFY(readBytes(b).endsWith("\r\n*Start=1\r\n*Stop=0\r\n*Speed=700\r\n"));
 }
 
@@ -291,9 +292,9 @@ void TestFileCommands::failedSaveKeepsTheFlag()
     const QString bad = dir.filePath("missing/x.LTP");
     f.pattern().selectCell(1, 0);
     f.prompter.files << bad;
-    m.m_saveAsAction->trigger();
+    seam(m).action("saveAsAction")->trigger();
     QVERIFY(f.pattern().modified());
-    QVERIFY(m.m_currentFileName.isEmpty());
+    QVERIFY(seam(m).currentFileName().isEmpty());
     QCOMPARE(f.prompter.messages.size(), 1);
     QCOMPARE(f.prompter.messages[0].caption, QString("Rivelta"));
     QCOMPARE(f.prompter.messages[0].text, QString("Cannot create file %1.").arg(bad));
@@ -309,14 +310,14 @@ void TestFileCommands::openAppliesSettingsWithTheirHandling()
     // The speed is 700 already: its handling runs all the same.
     writeBytes(a, "1\r\n*Speed=700\r\n0\r\n*Start=4\r\n*Stop=50\r\n");
     f.prompter.files << a;
-    m.m_openAction->trigger();
-    QCOMPARE(m.engine().interval(), std::chrono::milliseconds(intervalForSpeed(700)));
-    QCOMPARE(m.m_startSpin->value(), 4);
-    QCOMPARE(m.m_stopSpin->value(), 50);
+    seam(m).action("openAction")->trigger();
+    QCOMPARE(seam(m).engine().interval(), std::chrono::milliseconds(intervalForSpeed(700)));
+    QCOMPARE(seam(m).startSpin()->value(), 4);
+    QCOMPARE(seam(m).stopSpin()->value(), 50);
     QCOMPARE(f.pattern().rowCount(), 2);
     QCOMPARE(f.grid()->rowCount(), 2);
     QVERIFY(!f.pattern().modified());
-    QCOMPARE(m.engine().transport().playPosition(), 1);
+    QCOMPARE(seam(m).engine().transport().playPosition(), 1);
     QCOMPARE(f.prompter.dialogs[0].state.title, QString("Open Lite Pattern file"));
 }
 
@@ -327,8 +328,8 @@ void TestFileCommands::openFromTheToolbar()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    QTest::mouseClick(f.form->m_openButton, Qt::LeftButton);
-    QCOMPARE(f.form->m_currentFileName, a);
+    QTest::mouseClick(seam(*f.form).part<QToolButton>("openButton"), Qt::LeftButton);
+    QCOMPARE(seam(*f.form).currentFileName(), a);
     QCOMPARE(f.pattern().rowCount(), 3);
 }
 
@@ -353,13 +354,13 @@ void TestFileCommands::badFileChangesNothing()
     const QString a = dir.filePath("A.LTP"), bad = dir.filePath("bad.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.m_openAction->trigger();
+    seam(m).action("openAction")->trigger();
     // A state unlike the file's and a new window's: pinned, modified, other speed.
-    m.m_stopSpin->setFocus();
+    seam(m).stopSpin()->setFocus();
     f.pattern().setStopRow(3);
-    m.m_grid->setFocus();
-    m.m_speedTrack->setValue(400);
-    m.onSpeedChanged();
+    seam(m).grid()->setFocus();
+    seam(m).speedTrack()->setValue(400);
+    emit seam(m).speedTrack()->changed(); // as a move by the user ends
     f.pattern().selectCell(1, 9);
     const Snapshot before = Snapshot::of(m);
     QVERIFY(before.stopPinned && before.modified);
@@ -368,7 +369,7 @@ void TestFileCommands::badFileChangesNothing()
         writeBytes(bad, bytes);
     f.prompter.answers << Answer::No;
     f.prompter.files << bad;
-    m.m_openAction->trigger();
+    seam(m).action("openAction")->trigger();
     QCOMPARE(f.prompter.messageTexts(), message.isEmpty()                ? QStringList{}
                                           : message.contains("%1") ? QStringList{message.arg(bad)}
                                                                    : QStringList{message});
@@ -380,7 +381,7 @@ void TestFileCommands::exitAsksToo()
     MainWindowFixture f;
     f.pattern().selectCell(1, 0);
     f.prompter.answers << Answer::Cancel;
-    f.form->m_exitAction->trigger();
+    seam(*f.form).action("exitAction")->trigger();
     QCOMPARE(f.prompter.questions, QStringList{kQuestion});
     QVERIFY(f.form->isVisible());
     QVERIFY(f.pattern().modified());
@@ -394,9 +395,9 @@ void TestFileCommands::saveItemFollowsTheFlag()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     auto saveEnabledWhenShown = [&] {
-        m.m_fileMenu->popup(m.mapToGlobal(QPoint(0, 0)));
-        const bool enabled = m.m_saveAction->isEnabled();
-        m.m_fileMenu->hide();
+        seam(m).part<QMenu>("fileMenu")->popup(m.mapToGlobal(QPoint(0, 0)));
+        const bool enabled = seam(m).action("saveAction")->isEnabled();
+        seam(m).part<QMenu>("fileMenu")->hide();
         return enabled;
     };
     QVERIFY(!saveEnabledWhenShown());
@@ -404,13 +405,13 @@ void TestFileCommands::saveItemFollowsTheFlag()
     QVERIFY(saveEnabledWhenShown());
     f.prompter.answers << Answer::No;
     f.prompter.files << a;
-    m.m_openAction->trigger();
+    seam(m).action("openAction")->trigger();
     QVERIFY(!saveEnabledWhenShown());
     f.pattern().markModified(); // sets the flag without changing a row
     QVERIFY(saveEnabledWhenShown());
-    m.m_saveAction->trigger();
+    seam(m).action("saveAction")->trigger();
     QVERIFY(!saveEnabledWhenShown());
-    QVERIFY(m.m_saveAsAction->isEnabled());
+    QVERIFY(seam(m).action("saveAsAction")->isEnabled());
 }
 
 // Another program (or window) writes the opened file; Save asks before it
@@ -440,8 +441,8 @@ void TestFileCommands::outsideChangeAsksBeforeSave()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.m_openAction->trigger();
-    QCOMPARE(m.m_currentFileName, a);
+    seam(m).action("openAction")->trigger();
+    QCOMPARE(seam(m).currentFileName(), a);
     f.pattern().selectCell(1, 5);
 
     struct stat before {};
@@ -470,7 +471,7 @@ void TestFileCommands::outsideChangeAsksBeforeSave()
     const QByteArray edited = textOf(m);
     f.prompter.choices << choice;
 
-    m.m_saveAction->trigger();
+    seam(m).action("saveAction")->trigger();
     QCOMPARE(f.prompter.asked.size(), asked ? 1 : 0);
     if (asked) {
         QCOMPARE(f.prompter.asked[0].text, overwriteQuestion(a));
@@ -484,7 +485,7 @@ void TestFileCommands::outsideChangeAsksBeforeSave()
     // What was saved is what the next Save compares with.
     if (saved) {
         f.pattern().selectCell(2, 5);
-        m.m_saveAction->trigger();
+        seam(m).action("saveAction")->trigger();
         QCOMPARE(f.prompter.asked.size(), asked ? 1 : 0);
         QCOMPARE(readBytes(a), textOf(m));
     }
@@ -500,18 +501,18 @@ void TestFileCommands::refusedOverwriteStopsNew()
     const QString a = dir.filePath("A.LTP");
     writeBytes(a, kFileC);
     f.prompter.files << a;
-    m.m_openAction->trigger();
+    seam(m).action("openAction")->trigger();
     f.pattern().selectCell(1, 5);
     const QByteArray edited = textOf(m);
     writeBytes(a, "1111\r\n0001\r\n");
     f.prompter.answers << Answer::Yes;
     f.prompter.choices << 1;
 
-    m.m_newAction->trigger();
+    seam(m).action("newAction")->trigger();
     QCOMPARE(f.prompter.asked.size(), 1);
     QCOMPARE(readBytes(a), QByteArray("1111\r\n0001\r\n"));
     QCOMPARE(textOf(m), edited);
-    QCOMPARE(m.m_currentFileName, a);
+    QCOMPARE(seam(m).currentFileName(), a);
     QVERIFY(f.pattern().modified());
 }
 

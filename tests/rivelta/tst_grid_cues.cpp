@@ -66,7 +66,7 @@ void TestGridCues::focusFrameFollowsCurrentCell()
     QVERIFY(!framed(grid, 2, 1));
     QCOMPARE(f.pattern().charAt(2, 3), '1');
 
-    f.form->m_speedTrack->setFocus();
+    seam(*f.form).speedTrack()->setFocus();
     QTRY_VERIFY(!grid->hasFocus());
     QVERIFY(!framed(grid, 2, 2)); // no frame without the focus
 }
@@ -76,15 +76,15 @@ void TestGridCues::playRowFollowsTicksAtFrameRate()
     MainWindowFixture f;
     MainWindow &form = *f.form;
     DrawGrid *grid = f.grid();
-    form.pattern().replaceRows(steps(6));
-    form.pattern().setStopRow(3);
-    form.engine().setInterval(std::chrono::hours(1)); // the ticks come by hand
-    form.onPlayClicked();
+    seam(form).pattern().replaceRows(steps(6));
+    seam(form).pattern().setStopRow(3);
+    seam(form).engine().setInterval(std::chrono::hours(1)); // the ticks come by hand
+    seam(form).action("playAction")->trigger();
 
     for (int expected : {2, 3, 1, 2}) {
         const int before = grid->markedRow();
-        form.onTick();
-        QCOMPARE(form.engine().transport().playPosition(), expected);
+        seam(form).tick();
+        QCOMPARE(seam(form).engine().transport().playPosition(), expected);
         QCOMPARE(grid->markedRow(), before); // not inside the tick
         QTRY_COMPARE(grid->markedRow(), expected);
         const QPoint margin = grid->cellRect(4, expected).topLeft() + QPoint(1, 1);
@@ -93,7 +93,7 @@ void TestGridCues::playRowFollowsTicksAtFrameRate()
         QVERIFY(gridPixel(grid, grid->cellRect(4, other).topLeft() + QPoint(1, 1)) != DrawGrid::markedRowColour().rgb());
     }
 
-    form.m_stopAction->trigger();
+    seam(form).action("stopAction")->trigger();
     QCOMPARE(grid->markedRow(), -1);
     QVERIFY(gridPixel(grid, grid->cellRect(4, 2).topLeft() + QPoint(1, 1)) != DrawGrid::markedRowColour().rgb());
 }
@@ -113,10 +113,10 @@ void TestGridCues::rulerNumbersRowsAndMarksTheLoop()
     QFETCH(int, stop);
     MainWindowFixture f;
     MainWindow &form = *f.form;
-    form.pattern().replaceRows(steps(7));
-    form.pattern().setStartRow(start);
-    form.pattern().setStopRow(stop);
-    RowRuler *ruler = form.m_rowRuler;
+    seam(form).pattern().replaceRows(steps(7));
+    seam(form).pattern().setStartRow(start);
+    seam(form).pattern().setStopRow(stop);
+    RowRuler *ruler = seam(form).part<RowRuler>("rowRuler");
     QVERIFY(ruler->geometry().right() < f.grid()->geometry().left());
 
     const QImage image = ruler->grab().toImage();

@@ -42,9 +42,9 @@ QString plain(QString caption)
 }
 
 // The item at "Menu > Item" in the window's menu bar, or null.
-QAction *itemAt(const MainWindow &form, const QString &menuName, const QString &itemName)
+QAction *itemAt(MainWindow &form, const QString &menuName, const QString &itemName)
 {
-    for (QAction *top : form.m_menuBar->actions()) {
+    for (QAction *top : seam(form).part<QMenuBar>("menuBar")->actions()) {
         if (plain(top->text()) != menuName || !top->menu())
             continue;
         for (QAction *item : top->menu()->actions())
@@ -75,7 +75,7 @@ void TestHelpMenu::itemsOpenShippedPages()
     QAction *action = itemAt(*f.form, menu, item);
     QVERIFY(action);
     action->trigger();
-    GuideWindow *guide = f.form->m_guideWindow;
+    GuideWindow *guide = seam(*f.form).guideWindow();
     QVERIFY(guide);
     QVERIFY(guide->isVisible());
     const QUrl url = guide->browser()->source();
@@ -90,7 +90,7 @@ void TestHelpMenu::itemsOpenShippedPages()
     QVERIFY(f.prompter.messages.isEmpty());
 
     // A second use shows its page in the same window.
-    f.form->m_userGuidesAction->trigger();
+    seam(*f.form).action("userGuidesAction")->trigger();
     QCOMPARE(f.form->findChildren<GuideWindow *>().size(), 1);
     QCOMPARE(QFileInfo(guide->browser()->source().toLocalFile()).fileName(), QStringLiteral("index.html"));
 }
@@ -108,8 +108,8 @@ void TestHelpMenu::pagesShowTheirPicturesAndFollowTheirLinks()
 {
     QFETCH(QString, page);
     MainWindowFixture f;
-    (page == QLatin1String("index.html") ? f.form->m_userGuidesAction : f.form->m_gettingStartedAction)->trigger();
-    QTextBrowser *browser = f.form->m_guideWindow->browser();
+    seam(*f.form).action(page == QLatin1String("index.html") ? "userGuidesAction" : "gettingStartedAction")->trigger();
+    QTextBrowser *browser = seam(*f.form).guideWindow()->browser();
     const QUrl start = browser->source();
 
     QStringList pictures;
@@ -148,7 +148,7 @@ void TestHelpMenu::aboutTellsVersionAndPluginFolder()
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     MainWindowFixture f;
-    f.form->m_aboutAction->trigger();
+    seam(*f.form).action("aboutAction")->trigger();
     QCOMPARE(f.prompter.messages.size(), 1);
     const QString text = f.prompter.messages[0].text;
     QCOMPARE(f.prompter.messages[0].caption, QStringLiteral("About Rivelta"));

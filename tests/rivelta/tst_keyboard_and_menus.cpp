@@ -115,11 +115,12 @@ void TestKeyboardAndMenus::eachLetterOncePerMenu()
 {
     MainWindow &form = *m_f->form;
     QStringList clashes;
-    QString bar = duplicateMnemonics(QStringLiteral("menu bar"), form.m_menuBar->actions());
+    QString bar = duplicateMnemonics(QStringLiteral("menu bar"), seam(form).part<QMenuBar>("menuBar")->actions());
     if (!bar.isEmpty())
         clashes << bar;
     const QList<QMenu *> menus = form.findChildren<QMenu *>();
-    QVERIFY(menus.contains(form.m_editMenu) && menus.contains(form.m_rowMenu) && menus.contains(form.m_channelMenu));
+    QVERIFY(menus.contains(seam(form).part<QMenu>("editMenu")) && menus.contains(seam(form).part<QMenu>("rowMenu"))
+            && menus.contains(seam(form).part<QMenu>("channelMenu")));
     for (const QMenu *menu : menus) {
         const QString name = menu->objectName().isEmpty() ? QStringLiteral("menu bar's overflow") : menu->objectName();
         const QString found = duplicateMnemonics(name, menu->actions());
@@ -135,18 +136,18 @@ void TestKeyboardAndMenus::altHLoadsAndUnloadsEveryTime()
     for (int round = 1; round <= 3; ++round) {
         m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
         press(*m_f, Qt::Key_H, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), form.m_outputMenu);
+        QTRY_COMPARE(QApplication::activePopupWidget(), seam(form).part<QMenu>("outputMenu"));
         pressInPopup(Qt::Key_L);
-        QTRY_COMPARE(form.pluginHost().count(), 1);
+        QTRY_COMPARE(seam(form).pluginHost().count(), 1);
         QCOMPARE(m_f->prompter.dialogs.size(), round);
 
         press(*m_f, Qt::Key_H, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), form.m_outputMenu);
+        QTRY_COMPARE(QApplication::activePopupWidget(), seam(form).part<QMenu>("outputMenu"));
         pressInPopup(Qt::Key_U);
-        QTRY_COMPARE(form.pluginHost().count(), 0);
+        QTRY_COMPARE(seam(form).pluginHost().count(), 0);
     }
     QVERIFY(m_f->prompter.messages.isEmpty());
-    QVERIFY(!form.m_guideWindow);
+    QVERIFY(!seam(form).guideWindow());
 }
 
 void TestKeyboardAndMenus::standardKeys_data()
@@ -168,17 +169,17 @@ void TestKeyboardAndMenus::standardKeys()
     QFETCH(QString, action);
     QFETCH(QKeySequence, keys);
     MainWindow &form = *m_f->form;
-    auto *item = form.m_menuBar->findChild<QAction *>(action);
+    auto *item = seam(form).part<QMenuBar>("menuBar")->findChild<QAction *>(action);
     if (!item)
         item = form.findChild<QAction *>(action);
     QVERIFY(item);
     QCOMPARE(item->shortcut(), keys);
     // Save works by its key after an edit even once the File menu had shown
     // it disabled.
-    emit form.m_fileMenu->aboutToShow();
+    emit seam(form).part<QMenu>("fileMenu")->aboutToShow();
     m_f->click(0, 1);
     QSignalSpy triggered(item, &QAction::triggered);
-    for (QWidget *focus : {static_cast<QWidget *>(form.m_grid), static_cast<QWidget *>(form.m_startSpin)}) {
+    for (QWidget *focus : {static_cast<QWidget *>(seam(form).grid()), static_cast<QWidget *>(seam(form).startSpin())}) {
         form.activateWindow(); // back from the guide window F1 opened
         QVERIFY(QTest::qWaitForWindowActive(&form));
         focus->setFocus();
@@ -213,7 +214,7 @@ void TestKeyboardAndMenus::menuKeyOpensTheCellsMenu()
     MainWindow &form = *m_f->form;
     m_f->growTo(4);
     m_f->grid()->setCurrentCell(cell.x(), cell.y());
-    const QString rowsBefore = QString::fromLatin1(form.pattern().row(cell.y()));
+    const QString rowsBefore = QString::fromLatin1(seam(form).pattern().row(cell.y()));
     press(*m_f, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_VERIFY(QApplication::activePopupWidget());
     QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
@@ -221,13 +222,13 @@ void TestKeyboardAndMenus::menuKeyOpensTheCellsMenu()
     const QPoint cellAt = m_f->viewport()->mapToGlobal(m_f->grid()->cellRect(cell.x(), cell.y()).center());
     QVERIFY(QApplication::activePopupWidget()->geometry().adjusted(-2, -2, 2, 2).contains(cellAt));
     if (menu == QLatin1String("rowMenu")) {
-        QCOMPARE(form.rememberedRow(), cell.y());
-        QVERIFY(form.m_setStartAction->isEnabled());
+        QCOMPARE(seam(form).rememberedRow(), cell.y());
+        QVERIFY(seam(form).action("setStartAction")->isEnabled());
     } else {
-        QCOMPARE(form.rememberedChannel(), cell.x() + 1);
+        QCOMPARE(seam(form).rememberedChannel(), cell.x() + 1);
     }
     // The key drew nothing.
-    QCOMPARE(QString::fromLatin1(form.pattern().row(cell.y())), rowsBefore);
+    QCOMPARE(QString::fromLatin1(seam(form).pattern().row(cell.y())), rowsBefore);
     QCOMPARE(m_f->grid()->currentCell(), cell);
 }
 
@@ -237,12 +238,12 @@ void TestKeyboardAndMenus::clickingTheSpeedBarGivesItTheKeys()
 {
     MainWindow &form = *m_f->form;
     QVERIFY(m_f->grid()->hasFocus());
-    QTest::mouseClick(form.m_speedTrack, Qt::LeftButton, {}, QPoint(4, form.m_speedTrack->height() / 2));
-    QTRY_VERIFY(form.m_speedTrack->hasFocus());
-    const int clicked = form.m_speedTrack->value();
+    QTest::mouseClick(seam(form).speedTrack(), Qt::LeftButton, {}, QPoint(4, seam(form).speedTrack()->height() / 2));
+    QTRY_VERIFY(seam(form).speedTrack()->hasFocus());
+    const int clicked = seam(form).speedTrack()->value();
     press(*m_f, Qt::Key_PageDown);
-    QVERIFY(form.m_speedTrack->value() != clicked);
-    QCOMPARE(form.pattern().rowCount(), 2);
+    QVERIFY(seam(form).speedTrack()->value() != clicked);
+    QCOMPARE(seam(form).pattern().rowCount(), 2);
     QCOMPARE(m_f->grid()->currentCell(), QPoint(0, 0));
 }
 
@@ -262,7 +263,7 @@ void TestKeyboardAndMenus::escStopsWhereverTheFocusIs()
     MainWindow &form = *m_f->form;
     if (where == QLatin1String("menu")) {
         press(*m_f, Qt::Key_P, Qt::AltModifier);
-        QTRY_COMPARE(QApplication::activePopupWidget(), form.m_playbackMenu);
+        QTRY_COMPARE(QApplication::activePopupWidget(), seam(form).part<QMenu>("playbackMenu"));
         pressInPopup(Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
     } else {
@@ -273,12 +274,12 @@ void TestKeyboardAndMenus::escStopsWhereverTheFocusIs()
     }
     for (int round = 0; round < 2; ++round) {
         press(*m_f, Qt::Key_F5);
-        QVERIFY(form.playing());
+        QVERIFY(seam(form).playing());
         press(*m_f, Qt::Key_Escape);
-        QVERIFY2(!form.playing(), qPrintable(QStringLiteral("round %1").arg(round + 1)));
+        QVERIFY2(!seam(form).playing(), qPrintable(QStringLiteral("round %1").arg(round + 1)));
     }
     QCOMPARE(m_f->grid()->currentCell(), QPoint(0, 0));
-    QVERIFY(!form.pattern().modified());
+    QVERIFY(!seam(form).pattern().modified());
 }
 
 QTEST_MAIN(TestKeyboardAndMenus)

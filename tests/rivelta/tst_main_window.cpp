@@ -4,7 +4,7 @@
 // the pattern and the toolbar controls.
 #include "main_window_fixture.h"
 #include "error.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "spin_edit.h"
 #include "track_bar.h"
 
@@ -28,6 +28,8 @@ private slots:
     void statusBarLayout_data();
     void statusBarLayout();
     void hintsOnlyWhereDesigned();
+    void toolbarButtonsAreMenuCommands_data();
+    void toolbarButtonsAreMenuCommands();
     void tabOrderAndFocus();
     void mainMenu_data();
     void mainMenu();
@@ -76,9 +78,9 @@ void TestMainWindow::toolbarPlaces()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     MainWindowFixture f;
-    auto *w = f.form->m_toolbar->findChild<QWidget *>(name);
+    auto *w = seam(*f.form).part<QFrame>("toolbar")->findChild<QWidget *>(name);
     QVERIFY(w);
-    QCOMPARE(w->parentWidget(), f.form->m_toolbar);
+    QCOMPARE(w->parentWidget(), seam(*f.form).part<QFrame>("toolbar"));
     QCOMPARE(w->geometry(), geometry);
 }
 
@@ -86,22 +88,21 @@ void TestMainWindow::wideningKeepsTheToolbarInPlace()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QCOMPARE(m.m_toolbar->height(), 41);
-    QCOMPARE(m.m_statusBar->height(), 19);
-    QCOMPARE(m.m_grid->geometry().top(), m.m_toolbar->geometry().bottom() + 1);
-    QCOMPARE(m.m_grid->geometry().bottom() + 1, m.m_statusBar->geometry().top());
-    const int gridWidth = m.m_grid->width();
+    QCOMPARE(seam(m).part<QFrame>("toolbar")->height(), 41);
+    QCOMPARE(seam(m).statusBar()->height(), 19);
+    QCOMPARE(seam(m).grid()->geometry().top(), seam(m).part<QFrame>("toolbar")->geometry().bottom() + 1);
+    QCOMPARE(seam(m).grid()->geometry().bottom() + 1, seam(m).statusBar()->geometry().top());
+    const int gridWidth = seam(m).grid()->width();
     m.resize(m.width() + 200, m.height() + 50);
-    QCOMPARE(m.m_grid->width(), gridWidth + 200);
-    QCOMPARE(m.m_toolbar->width(), m.width());
-    for (QWidget *full : {static_cast<QWidget *>(m.m_topLine), static_cast<QWidget *>(m.m_stripLine),
-                          static_cast<QWidget *>(m.m_outputStrip)})
-        QCOMPARE(full->width(), m.m_toolbar->width());
-    QCOMPARE(m.m_topLine->geometry(), QRect(0, 0, m.width(), 2));
-    QCOMPARE(m.m_stripLine->geometry(), QRect(0, 30, m.width(), 2));
-    QCOMPARE(m.m_outputStrip->geometry(), QRect(0, 32, m.width(), 9));
-    QCOMPARE(m.m_speedTrack->geometry(), QRect(96, 4, 225, 22));
-    QCOMPARE(m.m_stopSpin->geometry(), QRect(421, 6, 44, 22));
+    QCOMPARE(seam(m).grid()->width(), gridWidth + 200);
+    QCOMPARE(seam(m).part<QFrame>("toolbar")->width(), m.width());
+    for (const char *full : {"topLine", "stripLine", "outputStrip"})
+        QCOMPARE(seam(m).part<QWidget>(full)->width(), seam(m).part<QFrame>("toolbar")->width());
+    QCOMPARE(seam(m).part<QFrame>("topLine")->geometry(), QRect(0, 0, m.width(), 2));
+    QCOMPARE(seam(m).part<QFrame>("stripLine")->geometry(), QRect(0, 30, m.width(), 2));
+    QCOMPARE(seam(m).outputStrip()->geometry(), QRect(0, 32, m.width(), 9));
+    QCOMPARE(seam(m).speedTrack()->geometry(), QRect(96, 4, 225, 22));
+    QCOMPARE(seam(m).stopSpin()->geometry(), QRect(421, 6, 44, 22));
 }
 
 void TestMainWindow::statusBarLayout_data()
@@ -117,7 +118,7 @@ void TestMainWindow::statusBarLayout()
     QFETCH(int, width);
     MainWindowFixture f;
     f.form->resize(width, f.form->height());
-    const StatusBar *bar = f.form->m_statusBar;
+    const StatusBar *bar = seam(*f.form).statusBar();
     QCOMPARE(bar->width(), width);
     QCOMPARE(bar->panelWidth(0), width - 50 - 40);
     QCOMPARE(bar->panelWidth(1), 50);
@@ -146,25 +147,49 @@ void TestMainWindow::hintsOnlyWhereDesigned()
     QCOMPARE(found, hints);
 }
 
+void TestMainWindow::toolbarButtonsAreMenuCommands_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Play") << "playButton" << "playAction";
+    QTest::newRow("Stop") << "stopButton" << "stopAction";
+    QTest::newRow("Open") << "openButton" << "openAction";
+}
+
+// One command whichever the user takes: the button triggers the menu's action
+// and shows its icon; the menu item shows no icon.
+void TestMainWindow::toolbarButtonsAreMenuCommands()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, command);
+    MainWindowFixture f;
+    auto *b = seam(*f.form).part<QToolButton>(button);
+    QAction *a = seam(*f.form).action(command);
+    QCOMPARE(b->defaultAction(), a);
+    QVERIFY(!b->icon().isNull());
+    QVERIFY(!a->isIconVisibleInMenu());
+    QSignalSpy triggered(a, &QAction::triggered);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(triggered.count(), 1);
+}
+
 void TestMainWindow::tabOrderAndFocus()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QCOMPARE(QApplication::focusWidget(), m.m_grid);
-    QCOMPARE(m.m_grid->currentCell(), QPoint(0, 0));
-    for (QWidget *w : {static_cast<QWidget *>(m.m_playButton), static_cast<QWidget *>(m.m_stopButton),
-                       static_cast<QWidget *>(m.m_openButton), static_cast<QWidget *>(m.m_startLabel),
-                       static_cast<QWidget *>(m.m_stopLabel), static_cast<QWidget *>(m.m_outputStrip),
-                       static_cast<QWidget *>(m.m_topLine), static_cast<QWidget *>(m.m_stripLine)})
-        QCOMPARE(w->focusPolicy(), Qt::NoFocus);
-    QTest::keyClick(m.m_grid, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m.m_speedTrack);
-    QTest::keyClick(m.m_speedTrack, Qt::Key_Tab);
-    QVERIFY(m.m_startSpin->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), seam(m).grid());
+    QCOMPARE(seam(m).grid()->currentCell(), QPoint(0, 0));
+    for (const char *name :
+         {"playButton", "stopButton", "openButton", "startLabel", "stopLabel", "outputStrip", "topLine", "stripLine"})
+        QCOMPARE(seam(m).part<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(seam(m).grid(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), seam(m).speedTrack());
+    QTest::keyClick(seam(m).speedTrack(), Qt::Key_Tab);
+    QVERIFY(seam(m).startSpin()->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(m.m_stopSpin->hasFocus());
-    QCOMPARE(m.m_grid->currentCell(), QPoint(0, 0)); // Tab selected nothing
-    QVERIFY(!m.pattern().modified());
+    QVERIFY(seam(m).stopSpin()->hasFocus());
+    QCOMPARE(seam(m).grid()->currentCell(), QPoint(0, 0)); // Tab selected nothing
+    QVERIFY(!seam(m).pattern().modified());
 }
 
 void TestMainWindow::mainMenu_data()
@@ -207,14 +232,14 @@ void TestMainWindow::mainMenu()
     QFETCH(QList<bool>, enabled);
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QCOMPARE(m.menuBar(), m.m_menuBar);
-    QCOMPARE(m.m_menuBar->actions().size(), 5);
-    QCOMPARE(m.m_menuBar->actions().at(0)->text(), QString("&File"));
-    QCOMPARE(m.m_menuBar->actions().at(1)->text(), QString("&Edit"));
-    QCOMPARE(m.m_menuBar->actions().at(2)->text(), QString("&Playback"));
-    QCOMPARE(m.m_menuBar->actions().at(3)->text(), QString("&Hardware Output"));
-    QCOMPARE(m.m_menuBar->actions().at(4)->text(), QString("He&lp"));
-    auto *sub = m.m_menuBar->findChild<QMenu *>(menu);
+    QCOMPARE(m.menuBar(), seam(m).part<QMenuBar>("menuBar"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().size(), 5);
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(0)->text(), QString("&File"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(1)->text(), QString("&Edit"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(2)->text(), QString("&Playback"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(3)->text(), QString("&Hardware Output"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(4)->text(), QString("He&lp"));
+    auto *sub = seam(m).part<QMenuBar>("menuBar")->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();
     QCOMPARE(items.size(), names.size());
@@ -230,38 +255,43 @@ void TestMainWindow::popupMenus()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QList<QAction *> items = m.m_channelMenu->actions();
+    QList<QAction *> items = seam(m).part<QMenu>("channelMenu")->actions();
     QCOMPARE(items.size(), 3);
-    QCOMPARE(items[0], m.m_channelEnabledAction);
-    QCOMPARE(m.m_channelEnabledAction->text(), QString("Enabled"));
-    QVERIFY(m.m_channelEnabledAction->isCheckable());
-    QCOMPARE(items[1], m.m_hiddenPluginItem);
-    QCOMPARE(m.m_hiddenPluginItem->text(), QString("BRXP"));
-    QVERIFY(!m.m_hiddenPluginItem->isVisible());
-    QCOMPARE(m.m_hiddenPluginItem->menu()->actions().size(), 1);
-    QCOMPARE(items[2], m.m_hiddenChannelItem);
-    QVERIFY(!m.m_hiddenChannelItem->isVisible());
-    const QList<QAction *> channels = m.m_hiddenChannelItem->menu()->actions();
+    QCOMPARE(items[0], seam(m).action("channelEnabledAction"));
+    QCOMPARE(seam(m).action("channelEnabledAction")->text(), QString("Enabled"));
+    QVERIFY(seam(m).action("channelEnabledAction")->isCheckable());
+    QCOMPARE(items[1], seam(m).action("pluginMenuItem"));
+    QCOMPARE(seam(m).action("pluginMenuItem")->text(), QString("BRXP"));
+    QVERIFY(!seam(m).action("pluginMenuItem")->isVisible());
+    QCOMPARE(seam(m).action("pluginMenuItem")->menu()->actions().size(), 1);
+    QCOMPARE(items[2], seam(m).action("channelNumberMenuItem"));
+    QVERIFY(!seam(m).action("channelNumberMenuItem")->isVisible());
+    const QList<QAction *> channels = seam(m).action("channelNumberMenuItem")->menu()->actions();
     QCOMPARE(channels.size(), 33);
     for (int k = 1; k <= 32; ++k) {
         QCOMPARE(channels[k - 1]->text(), QString::number(k));
         QCOMPARE(channels[k - 1]->objectName(), QString("channel%1Action").arg(k));
         QCOMPARE(channels[k - 1]->property("columnBreak").toBool(), k == 9 || k == 17 || k == 25);
     }
-    QCOMPARE(channels[32], m.m_otherChannelAction);
-    QCOMPARE(m.m_otherChannelAction->text(), QString("&Other..."));
-    QVERIFY(m.m_otherChannelAction->property("columnBreak").toBool());
+    QCOMPARE(channels[32], seam(m).action("otherChannelAction"));
+    QCOMPARE(seam(m).action("otherChannelAction")->text(), QString("&Other..."));
+    QVERIFY(seam(m).action("otherChannelAction")->property("columnBreak").toBool());
 
-    const MainWindow::RowCommandActions &rows = m.m_popupRowActions;
-    const QList<QAction *> rowItems = m.m_rowMenu->actions();
+    const auto rows = [&](std::initializer_list<const char *> names) {
+        QList<QAction *> actions;
+        for (const char *name : names)
+            actions << seam(m).action(QStringLiteral("popup%1Action").arg(QLatin1String(name)));
+        return actions;
+    };
+    const QList<QAction *> rowItems = seam(m).part<QMenu>("rowMenu")->actions();
     QCOMPARE(rowItems.size(), 13);
-    QCOMPARE(rowItems.mid(0, 2), (QList<QAction *>{m.m_setStartAction, m.m_setStopAction}));
+    QCOMPARE(rowItems.mid(0, 2), (QList<QAction *>{seam(m).action("setStartAction"), seam(m).action("setStopAction")}));
     QVERIFY(rowItems[2]->isSeparator());
-    QCOMPARE(rowItems.mid(3, 4), (QList<QAction *>{rows.insertRow, rows.deleteRows, rows.duplicateRows, rows.clearRows}));
-    QCOMPARE(rowItems.mid(8, 3), (QList<QAction *>{rows.cut, rows.copy, rows.paste}));
-    QCOMPARE(rowItems[12], rows.selectAll);
-    QCOMPARE(m.m_setStartAction->text(), QString("Set as &Start"));
-    QCOMPARE(m.m_setStopAction->text(), QString("Set as S&top"));
+    QCOMPARE(rowItems.mid(3, 4), rows({"InsertRow", "DeleteRows", "DuplicateRows", "ClearRows"}));
+    QCOMPARE(rowItems.mid(8, 3), rows({"Cut", "Copy", "Paste"}));
+    QCOMPARE(rowItems.mid(12, 1), rows({"SelectAll"}));
+    QCOMPARE(seam(m).action("setStartAction")->text(), QString("Set as &Start"));
+    QCOMPARE(seam(m).action("setStopAction")->text(), QString("Set as S&top"));
 }
 
 void TestMainWindow::fileDialogs()
@@ -269,8 +299,8 @@ void TestMainWindow::fileDialogs()
     MainWindowFixture f;
     MainWindow &m = *f.form;
     using Mode = FileDialogState::Mode;
-    QCOMPARE(m.m_openPluginDialog.mode, Mode::Open);
-    QCOMPARE(m.m_openPluginDialog.title, QString("Open BRXP"));
+    QCOMPARE(seam(m).openPluginDialog().mode, Mode::Open);
+    QCOMPARE(seam(m).openPluginDialog().title, QString("Open BRXP"));
 #if defined(Q_OS_WIN)
     const QString plugins = "Brillox Output Plugins (BRX_*.dll)";
 #elif defined(Q_OS_MACOS)
@@ -278,35 +308,35 @@ void TestMainWindow::fileDialogs()
 #else
     const QString plugins = "Brillox Output Plugins (BRX_*.so)";
 #endif
-    QCOMPARE(m.m_openPluginDialog.nameFilters, (QStringList{plugins, "All Files (*)"}));
-    QVERIFY(!m.m_openPluginDialog.defaultSuffix.isEmpty());
-    QCOMPARE(m.m_openPatternDialog.mode, Mode::Open);
-    QCOMPARE(m.m_openPatternDialog.title, QString("Open Lite Pattern file"));
-    QVERIFY(m.m_openPatternDialog.nameFilters.at(0).startsWith("Lite Pattern Files (*.LTP"));
-    QCOMPARE(m.m_openPatternDialog.nameFilters.at(1), QString("All Files (*)"));
-    QCOMPARE(m.m_openPatternDialog.defaultSuffix, QString("LTP"));
-    QCOMPARE(m.m_savePatternDialog.mode, Mode::Save);
-    QCOMPARE(m.m_savePatternDialog.title, QString("Save Lite Pattern file"));
-    QVERIFY(m.m_savePatternDialog.nameFilters.at(0).startsWith("Lite Pattern files (*.LTP"));
-    QCOMPARE(m.m_savePatternDialog.defaultSuffix, QString("LTP"));
-    QVERIFY(m.m_currentFileName.isEmpty());
+    QCOMPARE(seam(m).openPluginDialog().nameFilters, (QStringList{plugins, "All Files (*)"}));
+    QVERIFY(!seam(m).openPluginDialog().defaultSuffix.isEmpty());
+    QCOMPARE(seam(m).openPatternDialog().mode, Mode::Open);
+    QCOMPARE(seam(m).openPatternDialog().title, QString("Open Lite Pattern file"));
+    QVERIFY(seam(m).openPatternDialog().nameFilters.at(0).startsWith("Lite Pattern Files (*.LTP"));
+    QCOMPARE(seam(m).openPatternDialog().nameFilters.at(1), QString("All Files (*)"));
+    QCOMPARE(seam(m).openPatternDialog().defaultSuffix, QString("LTP"));
+    QCOMPARE(seam(m).savePatternDialog().mode, Mode::Save);
+    QCOMPARE(seam(m).savePatternDialog().title, QString("Save Lite Pattern file"));
+    QVERIFY(seam(m).savePatternDialog().nameFilters.at(0).startsWith("Lite Pattern files (*.LTP"));
+    QCOMPARE(seam(m).savePatternDialog().defaultSuffix, QString("LTP"));
+    QVERIFY(seam(m).currentFileName().isEmpty());
 }
 
 void TestMainWindow::newWindowState()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QCOMPARE(m.m_grid->rowCount(), 2);
-    QCOMPARE(m.pattern().rowCount(), 2);
-    QCOMPARE(m.m_startSpin->value(), 1);
-    QCOMPARE(m.m_stopSpin->value(), 1);
-    QCOMPARE(m.m_speedTrack->value(), 700);
-    QCOMPARE(m.pattern().speed(), 700);
-    QVERIFY(!m.pattern().modified());
+    QCOMPARE(seam(m).grid()->rowCount(), 2);
+    QCOMPARE(seam(m).pattern().rowCount(), 2);
+    QCOMPARE(seam(m).startSpin()->value(), 1);
+    QCOMPARE(seam(m).stopSpin()->value(), 1);
+    QCOMPARE(seam(m).speedTrack()->value(), 700);
+    QCOMPARE(seam(m).pattern().speed(), 700);
+    QVERIFY(!seam(m).pattern().modified());
     QCOMPARE(f.readout(), QString());
-    QCOMPARE(m.m_statusBar->panelText(0), QStringLiteral("Stopped → No output plugin — Untitled"));
-    QCOMPARE(m.rememberedRow(), 0);
-    QCOMPARE(m.rememberedChannel(), 0);
+    QCOMPARE(seam(m).statusBar()->panelText(0), QStringLiteral("Stopped → No output plugin — Untitled"));
+    QCOMPARE(seam(m).rememberedRow(), 0);
+    QCOMPARE(seam(m).rememberedChannel(), 0);
     QVERIFY(f.prompter.messages.isEmpty());
 }
 
@@ -327,8 +357,8 @@ void TestMainWindow::errorBox()
     QFETCH(QString, message);
     QFETCH(QString, shown);
     MainWindowFixture f;
-    f.form->guarded([&] { throw Error(message); });
-    f.form->guarded([&] { throw std::runtime_error(message.toStdString()); });
+    seam(*f.form).guarded([&] { throw Error(message); });
+    seam(*f.form).guarded([&] { throw std::runtime_error(message.toStdString()); });
     QCOMPARE(f.prompter.messages.size(), 2);
     for (const auto &box : f.prompter.messages) {
         QCOMPARE(box.caption, QString("Rivelta"));
@@ -343,7 +373,7 @@ void TestMainWindow::exitClosesWithoutAsking()
 {
     MainWindowFixture f;
     QVERIFY(!f.pattern().modified());
-    f.form->m_exitAction->trigger();
+    seam(*f.form).action("exitAction")->trigger();
     QVERIFY(!f.form->isVisible());
     QVERIFY(f.prompter.questions.isEmpty());
 }
@@ -352,21 +382,21 @@ void TestMainWindow::patternDrivesTheToolbar()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    QSignalSpy trackChanged(m.m_speedTrack, &TrackBar::changed);
+    QSignalSpy trackChanged(seam(m).speedTrack(), &TrackBar::changed);
     f.pattern().setStartRow(0);
-    QCOMPARE(m.m_startSpin->value(), 1);
+    QCOMPARE(seam(m).startSpin()->value(), 1);
     f.pattern().setStartRow(12);
-    QCOMPARE(m.m_startSpin->value(), 12);
+    QCOMPARE(seam(m).startSpin()->value(), 12);
     f.pattern().setStopRow(20000000);
-    QCOMPARE(m.m_stopSpin->value(), 9999999);
+    QCOMPARE(seam(m).stopSpin()->value(), 9999999);
     f.pattern().setModified(false);
     f.pattern().setSpeed(950);
-    QCOMPARE(m.m_speedTrack->value(), 800);
+    QCOMPARE(seam(m).speedTrack()->value(), 800);
     QCOMPARE(trackChanged.count(), 0); // set by the program: no change handling
     QVERIFY(!f.pattern().modified());
     // A user move of the track bar is the pattern's speed at once.
-    m.m_speedTrack->setFocus();
-    QTest::keyClick(m.m_speedTrack, Qt::Key_Left);
+    seam(m).speedTrack()->setFocus();
+    QTest::keyClick(seam(m).speedTrack(), Qt::Key_Left);
     QCOMPARE(f.pattern().speed(), 799);
     QCOMPARE(trackChanged.count(), 1);
 }
@@ -375,10 +405,10 @@ void TestMainWindow::typingIntoStopSpinPinsTheStopRow()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    m.m_stopSpin->setFocus();
-    QVERIFY(m.m_stopSpin->hasFocus());
-    m.m_stopSpin->selectAll();
-    QTest::keyClicks(m.m_stopSpin, "4");
+    seam(m).stopSpin()->setFocus();
+    QVERIFY(seam(m).stopSpin()->hasFocus());
+    seam(m).stopSpin()->selectAll();
+    QTest::keyClicks(seam(m).stopSpin(), "4");
     QCOMPARE(f.pattern().stopRow(), 4);
     QVERIFY(f.pattern().stopPinned());
     QVERIFY(f.pattern().modified());
@@ -387,29 +417,29 @@ void TestMainWindow::typingIntoStopSpinPinsTheStopRow()
     f.click(0, 1);
     QCOMPARE(f.pattern().rowCount(), 3);
     QCOMPARE(f.pattern().stopRow(), 4);
-    QCOMPARE(m.m_stopSpin->value(), 4);
+    QCOMPARE(seam(m).stopSpin()->value(), 4);
 }
 
 void TestMainWindow::focusLossClampsTheStartRow()
 {
     MainWindowFixture f;
     MainWindow &m = *f.form;
-    m.m_startSpin->setFocus();
-    m.m_startSpin->selectAll();
-    QTest::keyClicks(m.m_startSpin, "0");
+    seam(m).startSpin()->setFocus();
+    seam(m).startSpin()->selectAll();
+    QTest::keyClicks(seam(m).startSpin(), "0");
     QCOMPARE(f.pattern().startRow(), 0); // while typing
-    QCOMPARE(m.m_startSpin->text(), QString("0"));
-    m.m_grid->setFocus();
+    QCOMPARE(seam(m).startSpin()->text(), QString("0"));
+    seam(m).grid()->setFocus();
     QCOMPARE(f.pattern().startRow(), 1);
-    QCOMPARE(m.m_startSpin->text(), QString("1"));
+    QCOMPARE(seam(m).startSpin()->text(), QString("1"));
 }
 
 void TestMainWindow::destructionFreesThePattern()
 {
     MainWindowFixture f;
-    QVERIFY(f.form->hasPattern());
-    f.form->shutDown();
-    QVERIFY(!f.form->hasPattern());
+    QVERIFY(seam(*f.form).hasPattern());
+    seam(*f.form).shutDown();
+    QVERIFY(!seam(*f.form).hasPattern());
     // The grid draws nothing once the pattern is gone.
     QImage image(f.viewport()->size(), QImage::Format_RGB32);
     f.viewport()->render(&image);

@@ -40,8 +40,8 @@ void moveOver(QWidget *viewport, QPoint pos)
 
 void closePopups(MainWindow &m)
 {
-    m.m_channelMenu->hide();
-    m.m_rowMenu->hide();
+    seam(m).part<QMenu>("channelMenu")->hide();
+    seam(m).part<QMenu>("rowMenu")->hide();
 }
 
 } // namespace
@@ -231,11 +231,11 @@ void TestMainWindowGrid::rightClick()
                                     : f.cell(at.x(), at.y());
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, pos);
 
-    QCOMPARE(f.form->m_rowMenu->isVisible(), menu == "rowMenu");
-    QCOMPARE(f.form->m_channelMenu->isVisible(), menu == "channelMenu");
-    QCOMPARE(f.form->m_setStartAction->isEnabled(), itemsEnabled);
-    QCOMPARE(f.form->m_setStopAction->isEnabled(), itemsEnabled);
-    QCOMPARE(f.form->rememberedRow(), remembered);
+    QCOMPARE(seam(*f.form).part<QMenu>("rowMenu")->isVisible(), menu == "rowMenu");
+    QCOMPARE(seam(*f.form).part<QMenu>("channelMenu")->isVisible(), menu == "channelMenu");
+    QCOMPARE(seam(*f.form).action("setStartAction")->isEnabled(), itemsEnabled);
+    QCOMPARE(seam(*f.form).action("setStopAction")->isEnabled(), itemsEnabled);
+    QCOMPARE(seam(*f.form).rememberedRow(), remembered);
     QCOMPARE(f.grid()->currentCell(), QPoint(2, 2)); // the right button never selects
     QCOMPARE(f.pattern().modified(), menu == "channelMenu"); // opening the channel menu sets it
     QVERIFY(f.grid()->hasFocus());
@@ -249,17 +249,17 @@ void TestMainWindowGrid::channelMenuConcernsTheClickedHeader()
     f.pattern().toggleChannel(12); // disable 12
     f.grid()->setCurrentCell(2, 1);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(11, 0));
-    QVERIFY(f.form->m_channelMenu->isVisible());
-    QCOMPARE(f.form->rememberedChannel(), 12);
-    QVERIFY(!f.form->m_channelEnabledAction->isChecked());
-    f.form->m_channelEnabledAction->trigger();
+    QVERIFY(seam(*f.form).part<QMenu>("channelMenu")->isVisible());
+    QCOMPARE(seam(*f.form).rememberedChannel(), 12);
+    QVERIFY(!seam(*f.form).action("channelEnabledAction")->isChecked());
+    seam(*f.form).action("channelEnabledAction")->trigger();
     closePopups(*f.form);
     QVERIFY(f.pattern().channelEnabled(12));
     QVERIFY(f.pattern().channelEnabled(3));
     // Closing without a choice leaves the modified flag set.
     f.pattern().setModified(false);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(2, 0));
-    QVERIFY(f.form->m_channelEnabledAction->isChecked());
+    QVERIFY(seam(*f.form).action("channelEnabledAction")->isChecked());
     closePopups(*f.form);
     QVERIFY(f.pattern().modified());
     QVERIFY(f.pattern().channelEnabled(3));
@@ -273,16 +273,16 @@ void TestMainWindowGrid::setAsStartAndStop()
     const int stopBefore = f.pattern().stopRow();
     QCOMPARE(stopBefore, 6);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, QPoint(32 * DrawGrid::kPitch + 20, f.cell(0, 4).y()));
-    f.form->m_setStartAction->trigger();
+    seam(*f.form).action("setStartAction")->trigger();
     closePopups(*f.form);
     QCOMPARE(f.pattern().startRow(), 4);
-    QCOMPARE(f.form->m_startSpin->value(), 4);
+    QCOMPARE(seam(*f.form).startSpin()->value(), 4);
 
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(3, 5));
-    f.form->m_setStopAction->trigger();
+    seam(*f.form).action("setStopAction")->trigger();
     closePopups(*f.form);
     QCOMPARE(f.pattern().stopRow(), 5);
-    QCOMPARE(f.form->m_stopSpin->value(), 5);
+    QCOMPARE(seam(*f.form).stopSpin()->value(), 5);
     QVERIFY(!f.pattern().stopPinned());
     // Not pinned: selecting the trailing row moves the stop row again.
     f.click(0, 7);
@@ -337,13 +337,13 @@ void TestMainWindowGrid::disablingAChannelTurnsItsSquaresSilver()
     f.click(5, 2); // back to 0
     QCOMPARE(squareFill(f, renderGrid(f), 5, 1), kBlue);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(5, 0));
-    f.form->m_channelEnabledAction->trigger();
+    seam(*f.form).action("channelEnabledAction")->trigger();
     closePopups(*f.form);
     QImage image = renderGrid(f);
     QCOMPARE(squareFill(f, image, 5, 1), kSilver);
     QCOMPARE(squareFill(f, image, 5, 2), kWhite);
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, f.cell(5, 0));
-    f.form->m_channelEnabledAction->trigger();
+    seam(*f.form).action("channelEnabledAction")->trigger();
     closePopups(*f.form);
     QCOMPARE(squareFill(f, renderGrid(f), 5, 1), kBlue);
 }

@@ -69,10 +69,10 @@ QString TestPlaybackMenu::recorderLog() const
 void TestPlaybackMenu::loadRecorderAndLightRowOne()
 {
     m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
-    m_f->form->onPluginLoadTriggered();
-    QCOMPARE(m_f->form->pluginHost().count(), 1);
+    seam(*m_f->form).action("pluginLoadAction")->trigger();
+    QCOMPARE(seam(*m_f->form).pluginHost().count(), 1);
     m_f->click(0, 1);
-    m_f->form->onTick();
+    seam(*m_f->form).tick();
     QVERIFY(recorderLog().endsWith(QLatin1String("datain 32 0\n")));
     QVERIFY(recorderLog().contains(QLatin1String("datain 1 1\n")));
     QFile::remove(m_dir.filePath("recorder.log"));
@@ -91,33 +91,40 @@ void TestPlaybackMenu::keysPlayAndStop()
     MainWindow &form = *m_f->form;
     QVERIFY(m_f->grid()->hasFocus());
     QTest::keySequence(&form, QKeySequence(Qt::Key_F5));
-    QVERIFY(form.engine().playing());
+    QVERIFY(seam(form).engine().playing());
     QTest::keySequence(&form, stopKey);
-    QVERIFY(!form.engine().playing());
+    QVERIFY(!seam(form).engine().playing());
     QCOMPARE(m_f->grid()->currentCell(), QPoint(0, 0)); // the keys drew nothing
-    QVERIFY(!form.pattern().modified());
+    QVERIFY(!seam(form).pattern().modified());
 }
 
 void TestPlaybackMenu::playButtonStaysDownWhilePlaying()
 {
     MainWindow &form = *m_f->form;
-    QVERIFY(!form.m_playButton->isChecked());
-    QTest::mouseClick(form.m_playButton, Qt::LeftButton);
-    QVERIFY(form.m_playButton->isChecked());
-    QTest::mouseClick(form.m_playButton, Qt::LeftButton); // a second click keeps playing
-    QVERIFY(form.m_playButton->isChecked());
-    QVERIFY(form.engine().playing());
-    form.m_stopAction->trigger();
-    QVERIFY(!form.m_playButton->isChecked());
+    QVERIFY(!seam(form).playButton()->isChecked());
+    QTest::mouseClick(seam(form).playButton(), Qt::LeftButton);
+    QVERIFY(seam(form).playButton()->isChecked());
+    QTest::mouseClick(seam(form).playButton(), Qt::LeftButton); // a second click keeps playing
+    QVERIFY(seam(form).playButton()->isChecked());
+    QVERIFY(seam(form).engine().playing());
+    // Play is no toggle: its menu item shows no check, and a change of the
+    // action leaves the button down.
+    QAction *play = seam(form).action("playAction");
+    QVERIFY(!play->isCheckable());
+    play->setEnabled(false);
+    play->setEnabled(true);
+    QVERIFY(seam(form).playButton()->isChecked());
+    seam(form).action("stopAction")->trigger();
+    QVERIFY(!seam(form).playButton()->isChecked());
 }
 
 void TestPlaybackMenu::blackoutWhileStopped()
 {
     loadRecorderAndLightRowOne();
     MainWindow &form = *m_f->form;
-    QVERIFY(!form.engine().playing());
-    const int position = form.engine().transport().playPosition();
-    form.m_blackoutAction->trigger();
+    QVERIFY(!seam(form).engine().playing());
+    const int position = seam(form).engine().transport().playPosition();
+    seam(form).action("blackoutAction")->trigger();
     // Slot 1's own channels, then 1 to 32, every one 0.
     QString expected;
     for (int c = 1; c <= 8; ++c)
@@ -125,8 +132,8 @@ void TestPlaybackMenu::blackoutWhileStopped()
     for (int c = 1; c <= 32; ++c)
         expected += QStringLiteral("datain %1 0\n").arg(c);
     QCOMPARE(recorderLog(), expected);
-    QCOMPARE(form.engine().transport().playPosition(), position);
-    QVERIFY(!form.engine().playing());
+    QCOMPARE(seam(form).engine().transport().playPosition(), position);
+    QVERIFY(!seam(form).engine().playing());
 }
 
 void TestPlaybackMenu::stopLeavesLampsOrSwitchesThemOff_data()
@@ -141,10 +148,10 @@ void TestPlaybackMenu::stopLeavesLampsOrSwitchesThemOff()
     QFETCH(bool, lampsOff);
     loadRecorderAndLightRowOne();
     MainWindow &form = *m_f->form;
-    QVERIFY(!form.m_stopLampsOffAction->isChecked()); // off by default
+    QVERIFY(!seam(form).action("stopLampsOffAction")->isChecked()); // off by default
     if (lampsOff)
-        form.m_stopLampsOffAction->trigger();
-    form.m_stopAction->trigger();
+        seam(form).action("stopLampsOffAction")->trigger();
+    seam(form).action("stopAction")->trigger();
     const QString log = recorderLog();
     QCOMPARE(log.count(QLatin1String(" 0\n")), lampsOff ? 40 : 0);
     QVERIFY(!log.contains(QLatin1String(" 1\n")));
@@ -152,7 +159,7 @@ void TestPlaybackMenu::stopLeavesLampsOrSwitchesThemOff()
 
 void TestPlaybackMenu::stopLampsOffIsRemembered()
 {
-    m_f->form->m_stopLampsOffAction->trigger();
+    seam(*m_f->form).action("stopLampsOffAction")->trigger();
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     m_f->form.reset(); // writes the settings
     {
@@ -161,8 +168,8 @@ void TestPlaybackMenu::stopLampsOffIsRemembered()
         QCOMPARE(store.readInteger(settings::kStopLampsOff), 1);
     }
     MainWindow again(&m_f->prompter);
-    QVERIFY(again.m_stopLampsOffAction->isChecked());
-    QVERIFY(!again.m_keepTimeAction->isChecked());
+    QVERIFY(seam(again).action("stopLampsOffAction")->isChecked());
+    QVERIFY(!seam(again).action("keepTimeAction")->isChecked());
     QCOMPARE(qgetenv("XDG_CONFIG_HOME"), config);
 }
 
@@ -170,9 +177,9 @@ void TestPlaybackMenu::speedHintGivesTheStep()
 {
     MainWindow &form = *m_f->form;
     // The designed interval holds until the speed is moved.
-    QCOMPARE(form.m_speedTrack->toolTip(), QStringLiteral("Set the speed of the animation (100 ms a step)"));
-    QTest::keyClick(form.m_speedTrack, Qt::Key_End);
-    QCOMPARE(form.m_speedTrack->toolTip(), QStringLiteral("Set the speed of the animation (1 ms a step)"));
+    QCOMPARE(seam(form).speedTrack()->toolTip(), QStringLiteral("Set the speed of the animation (100 ms a step)"));
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key_End);
+    QCOMPARE(seam(form).speedTrack()->toolTip(), QStringLiteral("Set the speed of the animation (1 ms a step)"));
 }
 
 QTEST_MAIN(TestPlaybackMenu)

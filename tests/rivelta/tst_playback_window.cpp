@@ -10,7 +10,7 @@
 #include "plugin_host.h"
 #include "error.h"
 #include "output_strip.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "show_engine.h"
 #include "spin_edit.h"
 #include "track_bar.h"
@@ -105,15 +105,15 @@ QString TestPlaybackWindow::recorderLog() const
 void TestPlaybackWindow::usePlugin(const char *file)
 {
     m_f->prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/") + file;
-    m_f->form->onPluginLoadTriggered();
-    QCOMPARE(m_f->form->pluginHost().count(), 1);
+    seam(*m_f->form).action("pluginLoadAction")->trigger();
+    QCOMPARE(seam(*m_f->form).pluginHost().count(), 1);
 }
 
 void TestPlaybackWindow::designedIntervalUntilSpeedChanges()
 {
-    QCOMPARE(m_f->form->engine().interval(), std::chrono::milliseconds(100));
-    QVERIFY(!m_f->form->engine().playing());
-    QCOMPARE(m_f->form->m_speedTrack->value(), 700);
+    QCOMPARE(seam(*m_f->form).engine().interval(), std::chrono::milliseconds(100));
+    QVERIFY(!seam(*m_f->form).engine().playing());
+    QCOMPARE(seam(*m_f->form).speedTrack()->value(), 700);
 }
 
 void TestPlaybackWindow::speedSetsInterval_data()
@@ -129,47 +129,47 @@ void TestPlaybackWindow::speedSetsInterval()
     QFETCH(int, key);
     QFETCH(uint, interval);
     MainWindow &form = *m_f->form;
-    form.pattern().setModified(false);
-    QTest::keyClick(form.m_speedTrack, Qt::Key(key));
-    QCOMPARE(form.engine().interval(), std::chrono::milliseconds(interval));
-    QVERIFY(form.pattern().modified());
+    seam(form).pattern().setModified(false);
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key(key));
+    QCOMPARE(seam(form).engine().interval(), std::chrono::milliseconds(interval));
+    QVERIFY(seam(form).pattern().modified());
 }
 
 void TestPlaybackWindow::playAndStop()
 {
     MainWindow &form = *m_f->form;
     usePlugin("BRX_Recorder.so");
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
-    form.pattern().setStopRow(4);
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    seam(form).pattern().setStopRow(4);
 
-    QTest::mouseClick(form.m_playButton, Qt::LeftButton);
-    QVERIFY(form.engine().playing());
+    QTest::mouseClick(seam(form).playButton(), Qt::LeftButton);
+    QVERIFY(seam(form).engine().playing());
     QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 2, 20000);
 
-    QTest::mouseClick(form.m_stopButton, Qt::LeftButton);
-    QVERIFY(!form.engine().playing());
+    QTest::mouseClick(seam(form).part<QToolButton>("stopButton"), Qt::LeftButton);
+    QVERIFY(!seam(form).engine().playing());
     const QString log = recorderLog();
-    const int position = form.engine().transport().playPosition();
+    const int position = seam(form).engine().transport().playPosition();
     QTest::qWait(300); // three designed intervals
     QCOMPARE(recorderLog(), log);
-    QCOMPARE(form.engine().transport().playPosition(), position);
+    QCOMPARE(seam(form).engine().transport().playPosition(), position);
     QVERIFY(log.contains(QLatin1String("datain 1 1\n"))); // row 2 was played
 }
 
 void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
 {
     MainWindow &form = *m_f->form;
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
-    form.pattern().setStopRow(4);
-    QCOMPARE(form.engine().transport().playPosition(), 1);
-    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(m_f->stripX(0), 4), kStripSilver);
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    seam(form).pattern().setStopRow(4);
+    QCOMPARE(seam(form).engine().transport().playPosition(), 1);
+    QCOMPARE(seam(form).outputStrip()->grab().toImage().pixel(m_f->stripX(0), 4), kStripSilver);
     QCoreApplication::processEvents(); // the repaint the new rows asked for
 
-    PaintCounter paints(form.m_outputStrip);
-    form.onTick(); // plays row 2
+    PaintCounter paints(seam(form).outputStrip());
+    seam(form).tick(); // plays row 2
     QCOMPARE(paints.count, 0); // no trip through the window system inside the tick
     QTRY_COMPARE(paints.count, 1);
-    QCOMPARE(form.m_outputStrip->grab().toImage().pixel(m_f->stripX(0), 4), kStripRed);
+    QCOMPARE(seam(form).outputStrip()->grab().toImage().pixel(m_f->stripX(0), 4), kStripRed);
 }
 
 // Ticks every millisecond for a second, each followed by the event loop: the
@@ -178,24 +178,25 @@ void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
 void TestPlaybackWindow::thousandTicksASecondRepaintAtDisplayRate()
 {
     MainWindow &form = *m_f->form;
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 10));
-    form.pattern().setStopRow(7);
-    form.onPlayClicked(); // takes the display's rate; the 100 ms interval
-    form.onStopClicked(); // never comes, the ticks below are called directly
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(2, 10));
+    seam(form).pattern().setStopRow(7);
+    seam(form).action("playAction")->trigger(); // takes the display's rate; the 100 ms interval
+    seam(form).action("stopAction")->trigger(); // never comes, the ticks below are called directly
     int shownPosition = -1;
-    PaintCounter paints(form.m_outputStrip, [&] { shownPosition = form.engine().transport().playPosition(); });
+    const ShowEngine &engine = seam(form).engine();
+    PaintCounter paints(seam(form).outputStrip(), [&] { shownPosition = engine.transport().playPosition(); });
 
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < 1000; ++i) {
-        form.onTick();
+        seam(form).tick();
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const int last = form.engine().transport().playPosition();
+    const int last = seam(form).engine().transport().playPosition();
     QTRY_COMPARE(shownPosition, last);
 
-    const double frames = seconds * form.m_outputStrip->screen()->refreshRate();
+    const double frames = seconds * seam(form).outputStrip()->screen()->refreshRate();
     QVERIFY2(paints.count <= int(frames) + 2,
              qPrintable(QStringLiteral("%1 paints in %2 s").arg(paints.count).arg(seconds)));
     QVERIFY2(paints.count >= 3, "the strip stood still while the ticks came");
@@ -204,24 +205,24 @@ void TestPlaybackWindow::thousandTicksASecondRepaintAtDisplayRate()
 void TestPlaybackWindow::keepTimeItemSwitchesTheTimer()
 {
     MainWindow &form = *m_f->form;
-    QAction *item = form.m_keepTimeAction;
+    QAction *item = seam(form).action("keepTimeAction");
     QCOMPARE(item->text(), QStringLiteral("Keep time"));
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked()); // the designed timing by default
-    QVERIFY(!form.engine().keepTime());
+    QVERIFY(!seam(form).engine().keepTime());
     item->trigger();
-    QVERIFY(form.engine().keepTime());
+    QVERIFY(seam(form).engine().keepTime());
     item->trigger();
-    QVERIFY(!form.engine().keepTime());
+    QVERIFY(!seam(form).engine().keepTime());
 }
 
 void TestPlaybackWindow::ticksGoOnInsideModalDialog()
 {
     MainWindow &form = *m_f->form;
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
-    form.pattern().setStopRow(4);
-    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms
-    PaintCounter paints(form.m_outputStrip);
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    seam(form).pattern().setStopRow(4);
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key_End); // 1 ms
+    PaintCounter paints(seam(form).outputStrip());
     int seenInDialog = 0;
 
     QTimer::singleShot(0, &form, [&] {
@@ -237,19 +238,19 @@ void TestPlaybackWindow::ticksGoOnInsideModalDialog()
         QTimer::singleShot(20000, &dialog, &QDialog::reject);
         dialog.exec();
     });
-    form.onPlayClicked();
+    seam(form).action("playAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(seenInDialog >= 20, 30000);
-    form.onStopClicked();
+    seam(form).action("stopAction")->trigger();
 }
 
 void TestPlaybackWindow::pluginErrorStopsPlaybackOnce()
 {
     MainWindow &form = *m_f->form;
     usePlugin("BRX_ThrowDatain.so");
-    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms: many ticks would follow
-    form.onPlayClicked();
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key_End); // 1 ms: many ticks would follow
+    seam(form).action("playAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
-    QVERIFY(!form.engine().playing());
+    QVERIFY(!seam(form).engine().playing());
     QTest::qWait(100);
     QCOMPARE(m_f->prompter.messages.size(), 1);
     const FakePrompter::Message &box = m_f->prompter.messages.first();
@@ -271,13 +272,13 @@ void TestPlaybackWindow::aStepThatHeldThePluginOverASecondStopsPlayback()
     usePlugin("BRX_Recorder.so");
     qunsetenv("RIVELTA_RECORDER_BLOCK_MS");
     qunsetenv("RIVELTA_RECORDER_NAME");
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
-    form.pattern().setStopRow(4);
-    QTest::keyClick(form.m_speedTrack, Qt::Key_End); // 1 ms: many ticks would follow
-    form.onPlayClicked();
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(2, 6));
+    seam(form).pattern().setStopRow(4);
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key_End); // 1 ms: many ticks would follow
+    seam(form).action("playAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!m_f->prompter.messages.isEmpty(), 20000);
-    QVERIFY(!form.engine().playing());
-    QVERIFY(!form.m_playButton->isChecked());
+    QVERIFY(!seam(form).engine().playing());
+    QVERIFY(!seam(form).playButton()->isChecked());
     QCOMPARE(m_f->prompter.messages.size(), 1);
     const FakePrompter::Message &box = m_f->prompter.messages.first();
     QCOMPARE(box.caption, QStringLiteral("Rivelta"));
@@ -293,8 +294,8 @@ void TestPlaybackWindow::destroyWhilePlaying()
 {
     MainWindow &form = *m_f->form;
     usePlugin("BRX_Recorder.so");
-    QTest::keyClick(form.m_speedTrack, Qt::Key_End);
-    form.onPlayClicked();
+    QTest::keyClick(seam(form).speedTrack(), Qt::Key_End);
+    seam(form).action("playAction")->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(recorderLog().count(QLatin1String("datain 32 ")) >= 3, 20000);
     m_f.reset();
     QTest::qWait(50);
@@ -317,14 +318,14 @@ void TestPlaybackWindow::stepClampingTheStopRowAtItsControlPinsIt()
 {
     QFETCH(bool, focused);
     MainWindow &form = *m_f->form;
-    form.pattern().replaceRows(rowsWithChannelOneOnIn(1, 5));
-    form.pattern().setStopRowTyped(9);
-    QWidget *control = focused ? static_cast<QWidget *>(form.m_stopSpin) : form.m_grid;
+    seam(form).pattern().replaceRows(rowsWithChannelOneOnIn(1, 5));
+    seam(form).pattern().setStopRowTyped(9);
+    QWidget *control = focused ? static_cast<QWidget *>(seam(form).stopSpin()) : seam(form).grid();
     control->setFocus();
     QTRY_VERIFY(control->hasFocus());
-    form.onTick();
-    QCOMPARE(form.pattern().stopRow(), 3);
-    QCOMPARE(form.pattern().stopPinned(), focused);
+    seam(form).tick();
+    QCOMPARE(seam(form).pattern().stopRow(), 3);
+    QCOMPARE(seam(form).pattern().stopPinned(), focused);
 }
 
 QTEST_MAIN(TestPlaybackWindow)

@@ -4,7 +4,7 @@
 // unchanged pattern is not copied again.
 #include "fake_prompter.h"
 #include "ltp_writer.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +24,10 @@ namespace {
 constexpr int kIntervalMs = 50;
 const QByteArray kFileC = "1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n";
 
-QByteArray textOf(const MainWindow &m)
+QByteArray textOf(MainWindow &m)
 {
-    return ltpText(m.pattern().rows(), {m.pattern().startRow(), m.pattern().stopRow(), m.pattern().speed()});
+    const Pattern &p = seam(m).pattern();
+    return ltpText(p.rows(), {p.startRow(), p.stopRow(), p.speed()});
 }
 
 QByteArray readBytes(const QString &path)
@@ -96,18 +97,18 @@ private slots:
             QCOMPARE(prompter.asked[0].defaultButton, 0);
             if (answer == 0) {
                 QCOMPARE(textOf(form), edited);
-                QCOMPARE(form.m_currentFileName, a);
-                QVERIFY(form.pattern().modified());
+                QCOMPARE(seam(form).currentFileName(), a);
+                QVERIFY(seam(form).pattern().modified());
                 // Now this window's copy: the killed one's is gone.
                 QVERIFY(!copies().contains(left));
                 QCOMPARE(copies().size(), 1);
-                form.m_saveAction->trigger();
+                seam(form).action("saveAction")->trigger();
                 QCOMPARE(readBytes(a), edited);
                 QVERIFY(prompter.asked.size() == 1 && prompter.messages.isEmpty());
                 QVERIFY(copies().isEmpty());
             } else {
-                QCOMPARE(form.pattern().rowCount(), 2);
-                QVERIFY(!form.pattern().modified());
+                QCOMPARE(seam(form).pattern().rowCount(), 2);
+                QVERIFY(!seam(form).pattern().modified());
                 QCOMPARE(copies(), answer == 1 ? QStringList{} : QStringList{left});
             }
         }
@@ -131,12 +132,12 @@ private slots:
         QVERIFY(timer);
         QCOMPARE(timer->interval(), kIntervalMs);
         prompter.files << a;
-        form->m_openAction->trigger();
+        seam(*form).action("openAction")->trigger();
         QSignalSpy ticks(timer, &QTimer::timeout);
         QTRY_COMPARE(ticks.size(), 2);
         QVERIFY(copies().isEmpty());   // nothing to copy while unmodified
 
-        form->pattern().selectCell(1, 4);
+        seam(*form).pattern().selectCell(1, 4);
         QTRY_COMPARE(copies().size(), 1);
         const QString copy = recoveryFolder() + "/" + copies().first();
         QTRY_COMPARE(readBytes(copy), textOf(*form));
@@ -145,12 +146,12 @@ private slots:
         QTRY_COMPARE(ticks.size(), 4);
         QCOMPARE(QFileInfo(copy).fileTime(QFileDevice::FileMetadataChangeTime), written);
 
-        form->pattern().selectCell(2, 4);
+        seam(*form).pattern().selectCell(2, 4);
         QTRY_COMPARE(readBytes(copy), textOf(*form));
-        form->m_saveAction->trigger();
+        seam(*form).action("saveAction")->trigger();
         QVERIFY(copies().isEmpty());
 
-        form->pattern().selectCell(2, 5);
+        seam(*form).pattern().selectCell(2, 5);
         QTRY_COMPARE(copies().size(), 1);
         form.reset();
         QVERIFY(copies().isEmpty());

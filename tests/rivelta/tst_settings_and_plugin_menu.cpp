@@ -9,7 +9,7 @@
 #include "settings_store.h"
 #include "show_engine.h"
 #include "status_bar.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 
 #include <QAction>
 #include <QDir>
@@ -85,9 +85,10 @@ private:
     QStringList recorderLog() const;
     QString settingsFile() const { return m_dir->path() + QStringLiteral("/config/Rivelta/settings.conf"); }
     QByteArray settingsBytes() const;
-    static bool pluginItemsEnabled(const MainWindow &w, bool enabled)
+    static bool pluginItemsEnabled(MainWindow &w, bool enabled)
     {
-        return w.m_pluginConfigureAction->isEnabled() == enabled && w.m_pluginUnloadAction->isEnabled() == enabled;
+        return seam(w).action("pluginConfigureAction")->isEnabled() == enabled
+            && seam(w).action("pluginUnloadAction")->isEnabled() == enabled;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -156,9 +157,9 @@ void TestSettingsPluginMenu::firstRunAppliesNothingAndSavesTheBounds()
         QVERIFY(QFile::exists(settingsFile())); // the key was created
         QCOMPARE(w->outerBounds(), kDefault);
         // No folder saved: Load starts among the shipped plugins (the build tree's here).
-        QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
-        QCOMPARE(w->m_openPatternDialog.initialDir, QDir::homePath());
-        QCOMPARE(w->pluginHost().count(), 0);
+        QCOMPARE(seam(*w).openPluginDialog().initialDir, QStringLiteral(RIVELTA_PLUGIN_OUT_DIR));
+        QCOMPARE(seam(*w).openPatternDialog().initialDir, QDir::homePath());
+        QCOMPARE(seam(*w).pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
     }
     auto s = store();
@@ -180,15 +181,15 @@ void TestSettingsPluginMenu::secondRunOpensWhereTheFirstEnded()
         w->setOuterBounds(moved);
         // A plugin picked in the dialog counts even when it cannot be loaded.
         m_prompter->files << m_dir->path() + "/rigs/BRX_Gone.so";
-        w->m_pluginLoadAction->trigger();
-        w->m_openPatternDialog.fileName = "/shows/a=b/chase.LTP"; // as a pick in the open dialog leaves it
-        w->m_savePatternDialog.fileName = "/elsewhere/saved.LTP"; // never saved
+        seam(*w).action("pluginLoadAction")->trigger();
+        seam(*w).openPatternDialog().fileName = "/shows/a=b/chase.LTP"; // as a pick in the open dialog leaves it
+        seam(*w).savePatternDialog().fileName = "/elsewhere/saved.LTP"; // never saved
     }
     auto w = openWindow();
     QCOMPARE(w->outerBounds(), moved);
-    QCOMPARE(w->m_openPluginDialog.initialDir, m_dir->path() + "/rigs");
-    QCOMPARE(w->m_openPatternDialog.initialDir, "/shows/a=b");
-    QCOMPARE(w->m_savePatternDialog.initialDir, "/shows/a=b");
+    QCOMPARE(seam(*w).openPluginDialog().initialDir, m_dir->path() + "/rigs");
+    QCOMPARE(seam(*w).openPatternDialog().initialDir, "/shows/a=b");
+    QCOMPARE(seam(*w).savePatternDialog().initialDir, "/shows/a=b");
     QVERIFY(m_prompter->messages.isEmpty());
 }
 
@@ -254,10 +255,10 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     const QList<int> actual{b.left(), b.top(), b.width(), b.height()};
     for (int i = 0; i < 4; ++i)
         QCOMPARE(actual[i], i < boundsApplied ? savedValues[i] : designedValues[i]);
-    QCOMPARE(w->m_openPluginDialog.initialDir, brxpDirApplied ? "/rigs" : RIVELTA_PLUGIN_OUT_DIR);
-    QCOMPARE(w->m_openPatternDialog.initialDir, ltpDirApplied ? "/shows" : QDir::homePath());
-    QCOMPARE(w->m_savePatternDialog.initialDir, w->m_openPatternDialog.initialDir);
-    QCOMPARE(w->pluginHost().count(), reloaded ? 1 : 0);
+    QCOMPARE(seam(*w).openPluginDialog().initialDir, brxpDirApplied ? "/rigs" : RIVELTA_PLUGIN_OUT_DIR);
+    QCOMPARE(seam(*w).openPatternDialog().initialDir, ltpDirApplied ? "/shows" : QDir::homePath());
+    QCOMPARE(seam(*w).savePatternDialog().initialDir, seam(*w).openPatternDialog().initialDir);
+    QCOMPARE(seam(*w).pluginHost().count(), reloaded ? 1 : 0);
     QVERIFY(pluginItemsEnabled(*w, reloaded));
     QVERIFY(m_prompter->messages.isEmpty());
 }
@@ -294,12 +295,12 @@ void TestSettingsPluginMenu::keepTimeSavedAndRestored()
     }
     {
         auto w = openWindow();
-        QCOMPARE(w->m_keepTimeAction->isChecked(), restored);
-        QCOMPARE(w->engine().keepTime(), restored);
+        QCOMPARE(seam(*w).action("keepTimeAction")->isChecked(), restored);
+        QCOMPARE(seam(*w).engine().keepTime(), restored);
         if (boundsSaved)
-            QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the other reads went on
-        w->m_keepTimeAction->trigger();
-        QCOMPARE(w->engine().keepTime(), !restored);
+            QCOMPARE(seam(*w).openPatternDialog().initialDir, "/shows"); // the other reads went on
+        seam(*w).action("keepTimeAction")->trigger();
+        QCOMPARE(seam(*w).engine().keepTime(), !restored);
     }
     QCOMPARE(store()->readInteger(names::kKeepTime), restored ? 0 : 1);
     QVERIFY(m_prompter->messages.isEmpty());
@@ -324,7 +325,7 @@ void TestSettingsPluginMenu::reloadAtCreation()
     saveAll(kDefault, "/rigs", "/shows", saved);
     {
         auto w = openWindow();
-        QCOMPARE(w->pluginHost().count(), loads ? 1 : 0);
+        QCOMPARE(seam(*w).pluginHost().count(), loads ? 1 : 0);
         QVERIFY(pluginItemsEnabled(*w, loads));
         QVERIFY(m_prompter->messages.isEmpty()); // a failed reload says nothing
         if (loads)
@@ -343,7 +344,7 @@ void TestSettingsPluginMenu::reloadThatNeverReturnedIsNotTriedAgain()
     store()->writeText(names::kBRXPReloading, plugin("BRX_CrashInit"));
     {
         auto w = openWindow(); // reloading it would crash this test
-        QCOMPARE(w->pluginHost().count(), 0);
+        QCOMPARE(seam(*w).pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
@@ -360,7 +361,7 @@ void TestSettingsPluginMenu::startWithoutReloadingThePlugin()
     saveAll(kDefault, "/rigs", "/shows", plugin("BRX_Recorder"));
     {
         MainWindow w(m_prompter.get(), nullptr, rivelta::MainWindowOptions{false});
-        QCOMPARE(w.pluginHost().count(), 0);
+        QCOMPARE(seam(w).pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(w, false));
         QVERIFY(recorderLog().isEmpty());
     }
@@ -398,7 +399,7 @@ void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied()
     saveAll(saved, "/rigs", "/shows", QString());
     auto w = openWindow();
     QCOMPARE(w->outerBounds(), applied);
-    QCOMPARE(w->m_openPatternDialog.initialDir, "/shows"); // the reads went on
+    QCOMPARE(seam(*w).openPatternDialog().initialDir, "/shows"); // the reads went on
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTRY_COMPARE(w->outerBounds(), applied);
@@ -452,28 +453,28 @@ void TestSettingsPluginMenu::loadConfigureUnload()
     {
         auto w = openWindow();
         m_prompter->files << recorder;
-        w->m_pluginLoadAction->trigger();
+        seam(*w).action("pluginLoadAction")->trigger();
         QCOMPARE(m_prompter->dialogs.size(), 1);
         QCOMPARE(m_prompter->dialogs[0].state.title, "Open BRXP");
-        QCOMPARE(w->pluginHost().count(), 1);
+        QCOMPARE(seam(*w).pluginHost().count(), 1);
         QVERIFY(pluginItemsEnabled(*w, true));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
 
-        w->m_pluginConfigureAction->trigger();
+        seam(*w).action("pluginConfigureAction")->trigger();
         QCOMPARE(recorderLog(), QStringList({"load", "getnch", "getname", "init", "about"}));
 
-        w->m_pluginUnloadAction->trigger();
+        seam(*w).action("pluginUnloadAction")->trigger();
         QCOMPARE(recorderLog().mid(5), QStringList({"done", "unload"}));
-        QCOMPARE(w->pluginHost().count(), 0);
+        QCOMPARE(seam(*w).pluginHost().count(), 0);
         QVERIFY(pluginItemsEnabled(*w, false));
         QVERIFY(settingsBytes().contains("\nBRXPFilename:text=\n")); // written, empty
         QVERIFY(m_prompter->messages.isEmpty());
     }
     // Unload, then exit: the next run starts without a plugin.
     auto w = openWindow();
-    QCOMPARE(w->pluginHost().count(), 0);
+    QCOMPARE(seam(*w).pluginHost().count(), 0);
     QVERIFY(pluginItemsEnabled(*w, false));
-    QCOMPARE(w->m_openPluginDialog.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
+    QCOMPARE(seam(*w).openPluginDialog().initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
 }
 
 void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded_data()
@@ -499,9 +500,9 @@ void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
     {
         auto w = openWindow();
         m_prompter->files << recorder << failing;
-        w->m_pluginLoadAction->trigger();
+        seam(*w).action("pluginLoadAction")->trigger();
         const qsizetype before = recorderLog().size();
-        w->m_pluginLoadAction->trigger();
+        seam(*w).action("pluginLoadAction")->trigger();
         // The failing file's own start-up and tear-down may stand in the log;
         // the plugin in use ended and started again only when the failing
         // one's entry points were called.
@@ -517,17 +518,17 @@ void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded()
         QVERIFY2(lines[2].contains(reason), qPrintable(lines[2]));
         QCOMPARE(lines[3], QStringLiteral("The output plugin loaded before stays in use: Recorder"));
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
-        QCOMPARE(w->pluginHost().count(), 1);
-        QCOMPARE(w->pluginHost().path(1), recorder);
+        QCOMPARE(seam(*w).pluginHost().count(), 1);
+        QCOMPARE(seam(*w).pluginHost().path(1), recorder);
         QVERIFY(pluginItemsEnabled(*w, true));
-        w->showState();
-        QVERIFY2(w->m_statusBar->panelText(0).contains(QString::fromUtf8("→ Recorder —")),
-                 qPrintable(w->m_statusBar->panelText(0)));
+        seam(*w).showState();
+        QVERIFY2(seam(*w).statusBar()->panelText(0).contains(QString::fromUtf8("→ Recorder —")),
+                 qPrintable(seam(*w).statusBar()->panelText(0)));
         QCOMPARE(store()->readText(names::kBRXPFilename), recorder);
     }
     // And the next run loads the same one.
     auto w = openWindow();
-    QCOMPARE(w->pluginHost().path(1), recorder);
+    QCOMPARE(seam(*w).pluginHost().path(1), recorder);
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
@@ -537,17 +538,17 @@ void TestSettingsPluginMenu::failingLoadKeepsTheRememberedPluginsProblem()
 {
     saveAll(kDefault, "/rigs", "/shows", plugin("BRX_ThrowInit"));
     auto w = openWindow();
-    QCOMPARE(w->pluginHost().count(), 0);
-    const QString before = w->m_statusBar->panelText(0);
+    QCOMPARE(seam(*w).pluginHost().count(), 0);
+    const QString before = seam(*w).statusBar()->panelText(0);
     QVERIFY2(before.contains("BRX_ThrowInit.so could not be loaded"), qPrintable(before));
     m_prompter->files << plugin("BRX_Broken");
-    w->m_pluginLoadAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages[0].text.split(u'\r').size(), 3); // nothing stays in use
-    QCOMPARE(w->pluginHost().count(), 0);
+    QCOMPARE(seam(*w).pluginHost().count(), 0);
     QVERIFY(pluginItemsEnabled(*w, false));
-    w->showState();
-    QCOMPARE(w->m_statusBar->panelText(0), before);
+    seam(*w).showState();
+    QCOMPARE(seam(*w).statusBar()->panelText(0), before);
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_ThrowInit"));
 }
 
@@ -555,14 +556,14 @@ void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
 {
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder") << plugin("BRX_Minimal");
-    w->m_pluginLoadAction->trigger();
-    w->m_pluginLoadAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
     // The new file is looked at first ("load", "unload": its own start-up and
     // tear-down, nothing called), then the first plugin goes, then the new
     // one comes.
     QCOMPARE(recorderLog().mid(4),
              QStringList({"load", "unload", "done", "unload", "load", "getnch", "getname"}));
-    QCOMPARE(w->pluginHost().count(), 1);
+    QCOMPARE(seam(*w).pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Minimal"));
     QVERIFY(m_prompter->messages.isEmpty());
@@ -581,11 +582,11 @@ void TestSettingsPluginMenu::loadThatPicksNothingLoadableChangesNothing()
     QFETCH(QString, pick);
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder") << pick;
-    w->m_pluginLoadAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
     const QStringList logBefore = recorderLog();
-    w->m_pluginLoadAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
     QCOMPARE(recorderLog(), logBefore); // no BRX_done
-    QCOMPARE(w->pluginHost().count(), 1);
+    QCOMPARE(seam(*w).pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
     QVERIFY(m_prompter->messages.isEmpty());
@@ -597,10 +598,10 @@ void TestSettingsPluginMenu::loadRefusesASpecialFile()
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder") << pipe;
-    w->m_pluginLoadAction->trigger();
-    w->m_pluginLoadAction->trigger(); // a named pipe would block the loader for good
+    seam(*w).action("pluginLoadAction")->trigger();
+    seam(*w).action("pluginLoadAction")->trigger(); // a named pipe would block the loader for good
     QCOMPARE(m_prompter->messageTexts(), QStringList{QStringLiteral("Cannot open file %1.").arg(pipe)});
-    QCOMPARE(w->pluginHost().count(), 1); // the loaded plugin stays
+    QCOMPARE(seam(*w).pluginHost().count(), 1); // the loaded plugin stays
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Recorder"));
 }
@@ -622,9 +623,9 @@ void TestSettingsPluginMenu::configure()
     QFETCH(bool, errorBox);
     auto w = openWindow();
     m_prompter->files << path;
-    w->m_pluginLoadAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
     const int lines = recorderLog().size();
-    w->m_pluginConfigureAction->trigger();
+    seam(*w).action("pluginConfigureAction")->trigger();
     QCOMPARE(recorderLog().mid(lines), hasAbout ? QStringList{"about"} : QStringList());
     QCOMPARE(m_prompter->messages.size(), errorBox ? 1 : 0);
     if (errorBox) {
@@ -632,7 +633,7 @@ void TestSettingsPluginMenu::configure()
         QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
         QVERIFY(m_prompter->messages[0].text.contains("BRX_about refused"));
     }
-    QCOMPARE(w->pluginHost().count(), 1);
+    QCOMPARE(seam(*w).pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
 }
 
@@ -644,38 +645,38 @@ void TestSettingsPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
     QVERIFY(QDir().mkpath(settingsFile()));
 
     m_prompter->files << plugin("BRX_Recorder");
-    w->m_pluginLoadAction->trigger();
-    QCOMPARE(w->pluginHost().count(), 1); // loaded before the write failed
+    seam(*w).action("pluginLoadAction")->trigger();
+    QCOMPARE(seam(*w).pluginHost().count(), 1); // loaded before the write failed
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(m_prompter->messages.size(), 1);
     QCOMPARE(m_prompter->messages[0].caption, "Rivelta");
     QCOMPARE(m_prompter->messages[0].text, "Failed to set data for 'BRXPFilename'");
     QCOMPARE(m_prompter->messages[0].icon, Prompter::Icon::Error);
 
-    w->m_pluginUnloadAction->trigger();
-    QCOMPARE(w->pluginHost().count(), 0); // unloaded before the write failed...
+    seam(*w).action("pluginUnloadAction")->trigger();
+    QCOMPARE(seam(*w).pluginHost().count(), 0); // unloaded before the write failed...
     QVERIFY(pluginItemsEnabled(*w, true)); // ...and the items were not reached
     QCOMPARE(m_prompter->messageTexts().size(), 2);
     QCOMPARE(m_prompter->messageTexts()[1], "Failed to set data for 'BRXPFilename'");
 
-    w->m_pluginConfigureAction->trigger(); // with no plugin: nothing at all
+    seam(*w).action("pluginConfigureAction")->trigger(); // with no plugin: nothing at all
     QCOMPARE(m_prompter->messages.size(), 2);
 }
 
 void TestSettingsPluginMenu::getPluginsOpensTheShippedGuide()
 {
     auto w = openWindow();
-    w->m_getPluginsAction->trigger();
+    seam(*w).action("getPluginsAction")->trigger();
     m_prompter->files << plugin("BRX_Recorder");
-    w->m_pluginLoadAction->trigger();
-    w->m_getPluginsAction->trigger();
-    QVERIFY(w->m_guideWindow);
-    QVERIFY(w->m_guideWindow->isVisible());
-    const QUrl url = w->m_guideWindow->browser()->source();
+    seam(*w).action("pluginLoadAction")->trigger();
+    seam(*w).action("getPluginsAction")->trigger();
+    QVERIFY(seam(*w).guideWindow());
+    QVERIFY(seam(*w).guideWindow()->isVisible());
+    const QUrl url = seam(*w).guideWindow()->browser()->source();
     QVERIFY(url.isLocalFile());
     QVERIFY(url.toLocalFile().endsWith("/share/rivelta/output-plugins.html"));
     QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toLocalFile()));
-    QCOMPARE(w->pluginHost().count(), 1);
+    QCOMPARE(seam(*w).pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QVERIFY(m_prompter->messages.isEmpty());
 }
@@ -697,9 +698,9 @@ void TestSettingsPluginMenu::patternDialogsStartInTheUsersFolders()
     saveAll(kDefault, QString(), savedFolder, QString());
     auto w = openWindow();
     m_prompter->files << plugin("BRX_Recorder");
-    w->m_pluginLoadAction->trigger();
-    w->m_openAction->trigger();
-    w->m_saveAsAction->trigger();
+    seam(*w).action("pluginLoadAction")->trigger();
+    seam(*w).action("openAction")->trigger();
+    seam(*w).action("saveAsAction")->trigger();
     QCOMPARE(m_prompter->dialogs.size(), 3);
     for (int i : {1, 2}) {
         const rivelta::FileDialogState &state = m_prompter->dialogs[i].state;

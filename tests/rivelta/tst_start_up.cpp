@@ -54,9 +54,9 @@ void cutSave(const QString &path)
     QVERIFY(stopped);
 }
 
-QString statusText(const rivelta::MainWindow &form)
+QString statusText(rivelta::MainWindow &form)
 {
-    return form.m_statusBar->panelText(0);
+    return seam(form).statusBar()->panelText(0);
 }
 
 QStringList rowsOf(const rivelta::Pattern &pattern)
@@ -113,7 +113,7 @@ void TestStartUp::cutSaveIsRolledBack()
     if (!atStart) {
         QVERIFY(!statusText(*f.form).contains(notice));
         f.prompter.files << path;
-        f.form->m_openAction->trigger();
+        seam(*f.form).action("openAction")->trigger();
         QCOMPARE(rowsOf(f.pattern()), (QStringList{"11110000000000000000000000000000", "01100000000000000000000000000000",
                                                    "00010000000000000000000000000000"}));
     }
@@ -122,7 +122,7 @@ void TestStartUp::cutSaveIsRolledBack()
     QCOMPARE(cut.readAll(), old);
     QVERIFY(f.prompter.messages.isEmpty());
     // The next file command clears it.
-    f.form->m_newAction->trigger();
+    seam(*f.form).action("newAction")->trigger();
     QVERIFY(!statusText(*f.form).contains(notice));
     qunsetenv("XDG_STATE_HOME");
 }
@@ -171,7 +171,7 @@ void TestStartUp::startFileAsFileOpen()
     MainWindowFixture byMenu;
     const QStringList defaultRows = rowsOf(byMenu.pattern());
     byMenu.prompter.files << path;
-    byMenu.form->m_openAction->trigger();
+    seam(*byMenu.form).action("openAction")->trigger();
 
     MainWindowFixture atStart;
     atStart.form->openStartFile(path);
@@ -183,7 +183,7 @@ void TestStartUp::startFileAsFileOpen()
     QCOMPARE(rowsOf(atStart.pattern()), rowsOf(byMenu.pattern()));
     QCOMPARE(rowsOf(atStart.pattern()) == defaultRows, !loads);
     QCOMPARE(atStart.pattern().speed(), byMenu.pattern().speed());
-    QCOMPARE(atStart.form->m_currentFileName, loads ? path : QString());
+    QCOMPARE(seam(*atStart.form).currentFileName(), loads ? path : QString());
     QCOMPARE(atStart.pattern().modified(), false);
 }
 
@@ -197,7 +197,7 @@ void TestStartUp::missingStartFileIsReported()
     QCOMPARE(f.prompter.messages[0].caption, QStringLiteral("Rivelta"));
     QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::Error);
     QCOMPARE(rowsOf(f.pattern()), defaultRows);
-    QVERIFY(f.form->m_currentFileName.isEmpty());
+    QVERIFY(seam(*f.form).currentFileName().isEmpty());
 }
 
 // With no folder saved, Load opens among the shipped plugins (here the build
@@ -211,15 +211,15 @@ void TestStartUp::loadStartsInTheFolderOfShippedOutputPlugins()
 
     MainWindowFixture f;
     f.prompter.files << plugin;
-    f.form->m_pluginLoadAction->trigger();
+    seam(*f.form).action("pluginLoadAction")->trigger();
     QCOMPARE(f.prompter.dialogs.size(), 1);
     QCOMPARE(f.prompter.dialogs[0].state.initialDir, shipped);
-    QVERIFY(f.form->m_pluginUnloadAction->isEnabled());
-    f.form->m_pluginUnloadAction->trigger();
+    QVERIFY(seam(*f.form).action("pluginUnloadAction")->isEnabled());
+    seam(*f.form).action("pluginUnloadAction")->trigger();
     f.form.reset(); // the run ends and saves the folder
 
     f.form = std::make_unique<rivelta::MainWindow>(&f.prompter);
-    f.form->m_pluginLoadAction->trigger(); // cancelled
+    seam(*f.form).action("pluginLoadAction")->trigger(); // cancelled
     QCOMPARE(f.prompter.dialogs.size(), 2);
     QCOMPARE(f.prompter.dialogs[1].state.initialDir, QStringLiteral(RIVELTA_TEST_PLUGIN_DIR));
 }

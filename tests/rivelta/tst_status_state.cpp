@@ -77,21 +77,21 @@ void TestStatusState::states()
         case Step::PlayStopped: QTest::keyClick(&form, Qt::Key_Escape); break;
         case Step::LoadPlugin:
             f.prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
-            form.m_pluginLoadAction->trigger();
+            seam(form).action("pluginLoadAction")->trigger();
             break;
         case Step::Draw: f.click(3, 1); break;
         case Step::DrawByKey:
             f.grid()->setFocus();
             QTest::keyClick(f.grid(), Qt::Key_Down); // toggles the cell it lands on
             break;
-        case Step::Undo: form.m_undoAction->trigger(); break;
+        case Step::Undo: seam(form).action("undoAction")->trigger(); break;
         case Step::SaveAs:
             f.prompter.files << m_dir.filePath("song.LTP");
-            form.m_saveAsAction->trigger();
+            seam(form).action("saveAsAction")->trigger();
             break;
         }
     }
-    QTRY_COMPARE(form.m_statusBar->panelText(0), shown);
+    QTRY_COMPARE(seam(form).statusBar()->panelText(0), shown);
 }
 
 void TestStatusState::failedReloadIsNamed()
@@ -112,15 +112,15 @@ void TestStatusState::failedReloadIsNamed()
     }
     FakePrompter prompter;
     MainWindow form(&prompter);
-    QCOMPARE(form.pluginHost().count(), 0);
+    QCOMPARE(seam(form).pluginHost().count(), 0);
     QVERIFY(prompter.messages.isEmpty());
-    QCOMPARE(form.m_statusBar->panelText(0),
+    QCOMPARE(seam(form).statusBar()->panelText(0),
              QString::fromUtf8("Stopped → No output plugin (BRX_Broken.so could not be loaded) — Untitled"));
 
     // Loading another plugin by hand clears the old complaint.
     prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
-    form.m_pluginLoadAction->trigger();
-    QCOMPARE(form.m_statusBar->panelText(0), QString::fromUtf8("Stopped → Network (sACN) — Untitled"));
+    seam(form).action("pluginLoadAction")->trigger();
+    QCOMPARE(seam(form).statusBar()->panelText(0), QString::fromUtf8("Stopped → Network (sACN) — Untitled"));
 }
 
 // A plugin that says how it is (BRX_getstatus) is shown by what it says: read
@@ -139,18 +139,18 @@ void TestStatusState::pluginsOwnLineStandsForItsName()
     MainWindowFixture f;
     MainWindow &form = *f.form;
     f.prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Status.so");
-    form.m_pluginLoadAction->trigger();
-    QCOMPARE(form.m_statusBar->panelText(0),
+    seam(form).action("pluginLoadAction")->trigger();
+    QCOMPARE(seam(form).statusBar()->panelText(0),
              QString::fromUtf8("Stopped → Network: not configured: nothing is sent — Untitled"));
 
     answer("0 Network: sending sACN universe 1 to 127.0.0.1:5568");
-    form.m_pluginConfigureAction->trigger();
-    QCOMPARE(form.m_statusBar->panelText(0),
+    seam(form).action("pluginConfigureAction")->trigger();
+    QCOMPARE(seam(form).statusBar()->panelText(0),
              QString::fromUtf8("Stopped → Network: sending sACN universe 1 to 127.0.0.1:5568 — Untitled"));
 
     QTest::keyClick(&form, Qt::Key_F5);
     answer("3 Network: failing: Sending to 127.0.0.1:5568 failed");
-    QTRY_COMPARE(form.m_statusBar->panelText(0),
+    QTRY_COMPARE(seam(form).statusBar()->panelText(0),
                  QString::fromUtf8("Playing rows 1–1, 100 ms a step → Network: failing: Sending to "
                                    "127.0.0.1:5568 failed — Untitled"));
     QTest::keyClick(&form, Qt::Key_Escape);

@@ -6,7 +6,7 @@
 #include "paint_counter.h"
 
 #include "output_strip.h"
-#include "paint_box.h"
+#include "output_strip_widget.h"
 #include "show_engine.h"
 
 #include <QAction>
@@ -36,8 +36,8 @@ void TestStripShowsOutput::unlitBeforeTheFirstStep()
 {
     MainWindowFixture f;
     f.click(0, 1); // drawn, not sent
-    f.form->m_outputStrip->repaint();
-    QCOMPARE(f.form->m_outputStrip->grab().toImage().pixel(f.stripX(0), 4), kStripSilver);
+    seam(*f.form).outputStrip()->repaint();
+    QCOMPARE(seam(*f.form).outputStrip()->grab().toImage().pixel(f.stripX(0), 4), kStripSilver);
 }
 
 void TestStripShowsOutput::afterAChange_data()
@@ -67,49 +67,49 @@ void TestStripShowsOutput::afterAChange()
     MainWindowFixture f;
     MainWindow &form = *f.form;
     f.click(0, 1); // channel 1 on in row 1, the one step row
-    form.onTick();
-    QCOMPARE(form.engine().lastFrame().row, 1);
-    QTRY_COMPARE(form.m_outputStrip->grab().toImage().pixel(f.stripX(0), 4), kStripRed);
+    seam(form).tick();
+    QCOMPARE(seam(form).engine().lastFrame().row, 1);
+    QTRY_COMPARE(seam(form).outputStrip()->grab().toImage().pixel(f.stripX(0), 4), kStripRed);
     const int x = f.stripX(col);
     QCoreApplication::processEvents(); // the paints the set-up asked for
 
     QTemporaryDir dir;
     switch (change) {
     case Change::Scroll:
-        form.m_grid->setLeftCol(3);
-        QCOMPARE(form.m_grid->leftCol(), 3);
+        seam(form).grid()->setLeftCol(3);
+        QCOMPARE(seam(form).grid()->leftCol(), 3);
         break;
     case Change::ToggleCell:
         f.click(1, 1);
         break;
     case Change::DisableChannel:
-        form.pattern().toggleChannel(1);
+        seam(form).pattern().toggleChannel(1);
         break;
     case Change::Load: {
         QFile file(dir.filePath("off.LTP"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(32, '1') + "\r\n" + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=1\r\n*Speed=700\r\n");
         file.close();
-        form.loadPatternFile(file.fileName());
+        seam(form).loadPatternFile(file.fileName());
         break;
     }
     case Change::New:
         f.prompter.answers << Prompter::Answer::No; // do not save the drawn cell
-        form.onNewTriggered();
+        seam(form).action("newAction")->trigger();
         break;
     case Change::Blackout:
-        form.m_blackoutAction->trigger();
+        seam(form).action("blackoutAction")->trigger();
         break;
     case Change::StopLampsOff:
-        form.m_stopLampsOffAction->setChecked(true);
-        form.onPlayClicked();
-        form.onStopClicked();
+        seam(form).action("stopLampsOffAction")->setChecked(true);
+        seam(form).action("playAction")->trigger();
+        seam(form).action("stopAction")->trigger();
         break;
     }
-    QTRY_COMPARE(form.m_outputStrip->grab().toImage().pixel(x, 4), colour);
+    QTRY_COMPARE(seam(form).outputStrip()->grab().toImage().pixel(x, 4), colour);
 
-    form.onTick();
-    QTRY_COMPARE(form.m_outputStrip->grab().toImage().pixel(x, 4), afterStep);
+    seam(form).tick();
+    QTRY_COMPARE(seam(form).outputStrip()->grab().toImage().pixel(x, 4), afterStep);
 }
 
 QTEST_MAIN(TestStripShowsOutput)

@@ -3,7 +3,7 @@
 // manager frames it only a while after it is shown; saved bounds are fitted
 // into the screen they lie on.
 #include "fake_prompter.h"
-#include "main_window.h"
+#include "main_window_test_seam.h"
 #include "settings_names.h"
 #include "settings_store.h"
 #include "window_bounds.h"
@@ -112,7 +112,7 @@ void TestWindowBounds::outerSizeKeptWhenFramedLate()
         FakePrompter prompter;
         auto form = std::make_unique<MainWindow>(&prompter);
         bool framed = false;
-        form->windowBounds()->setFrameMargins([&framed, frame] { return framed ? frame : QMargins(); });
+        seam(*form).windowBounds()->setFrameMargins([&framed, frame] { return framed ? frame : QMargins(); });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCoreApplication::processEvents();

@@ -3,12 +3,14 @@
 // What a loaded plugin holds from BRX_init to BRX_done: its engine, the
 // settings it runs with, and why either is not what it should be. A plugin's
 // entry points are thin calls into one of these; every call comes from the
-// host's thread. Output is the plugin's engine: it has stop() and status().
+// host's thread. Output is the plugin's engine: it has channel(), stop()
+// and status().
 #include "plugin_settings_file.h"
 #include "plugin_status.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -51,6 +53,13 @@ public:
             return writeStatus({ReportState::Failing, why}, line, size);
         }
         return writeStatus(report(m_settingsProblem, m_output->status()), line, size);
+    }
+
+    // BRX_datain: to the engine while it runs.
+    void channel(int32_t channel, uint8_t value)
+    {
+        if (m_output)
+            m_output->channel(channel, value);
     }
 
     // Keeps settings that passed every check: saves them, then

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -47,27 +46,16 @@ QString statusText(const OutputStatus &s)
 
 ConfigDialog::ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver,
                            Applier apply, QWidget *parent)
-    : QDialog(parent), m_original(current), m_status(std::move(status)),
-      m_resolver(std::move(resolver)), m_apply(std::move(apply))
+    : PluginDialog(QStringLiteral("Network (sACN / Art-Net)"), parent), m_original(current),
+      m_status(std::move(status)), m_resolver(std::move(resolver)), m_apply(std::move(apply))
 {
-    setWindowTitle(QStringLiteral("Network (sACN / Art-Net)"));
     buildForm();
     showSettings(current);
-    refreshStatus();
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] { refreshStatus(); });
-    timer->start(500);
+    refreshEvery(500);
 }
 
 void ConfigDialog::buildForm()
 {
-    auto *layout = new QVBoxLayout(this);
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName("statusLabel");
-    m_statusLabel->setWordWrap(true);
-    m_statusLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    layout->addWidget(m_statusLabel);
-
     auto *form = new QFormLayout;
     m_protocolBox = new QComboBox(this);
     m_protocolBox->setObjectName("protocolBox");
@@ -98,17 +86,7 @@ void ConfigDialog::buildForm()
     m_universeNote->setWordWrap(true);
     form->addRow(QString(), m_universeNote);
 
-    m_startSpin = new QSpinBox(this);
-    m_startSpin->setObjectName("startSpin");
-    m_startSpin->setRange(0, 999);
-    m_startSpin->setToolTip(QStringLiteral("Channel 1 goes to this slot, channel 32 to 31 slots later."));
-    form->addRow(QStringLiteral("&Start address:"), m_startSpin);
-
-    m_valuesBox = new QComboBox(this);
-    m_valuesBox->setObjectName("valuesBox");
-    m_valuesBox->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
-    m_valuesBox->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
-    form->addRow(QStringLiteral("&Values:"), m_valuesBox);
+    addLayoutRows(form, QStringLiteral("Channel 1 goes to this slot, channel 32 to 31 slots later."));
 
     m_maxRateSpin = new QSpinBox(this);
     m_maxRateSpin->setObjectName("maxRateSpin");
@@ -136,27 +114,17 @@ void ConfigDialog::buildForm()
         }
     }
     form->addRow(QStringLiteral("Multicast &interface:"), m_interfaceBox);
-    layout->addLayout(form);
+    mainLayout()->addLayout(form);
 
     m_errorLabel = new QLabel(this);
     m_errorLabel->setObjectName("errorLabel");
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    layout->addWidget(m_errorLabel);
-    m_messageLabel = new QLabel(this);
-    m_messageLabel->setObjectName("messageLabel");
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setTextFormat(Qt::PlainText); // it shows what was typed, never markup
-    m_messageLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(m_messageLabel);
-
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
-    connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
-    layout->addWidget(m_buttons);
+    mainLayout()->addWidget(m_errorLabel);
+    addMessageAndButtons();
 
     connect(m_protocolBox, &QComboBox::currentIndexChanged, this, [this] { updateEnabled(); });
-    connect(m_startSpin, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
+    connect(startSpin(), &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
     connect(m_maxRateSpin, &QSpinBox::valueChanged, this, [this] { updateRateNote(); });
     connect(m_multicastRadio, &QRadioButton::toggled, this, [this] { updateEnabled(); });
 }
@@ -167,8 +135,8 @@ void ConfigDialog::showSettings(const NetworkSettings &s)
     (s.multicast ? m_multicastRadio : m_unicastRadio)->setChecked(true);
     m_hostEdit->setText(s.host);
     m_universeSpin->setValue(s.universe);
-    m_startSpin->setValue(s.startAddress);
-    m_valuesBox->setCurrentIndex(s.values == ValueMode::OnOff ? 0 : 1);
+    startSpin()->setValue(s.startAddress);
+    chooseLevels(s.values == ValueMode::Levels);
     m_maxRateSpin->setValue(s.maxFrameRate);
     int i = m_interfaceBox->findData(s.multicastInterface);
     if (i < 0) { // saved interface is gone for now: keep it, say so
@@ -200,7 +168,7 @@ void ConfigDialog::updateEnabled()
 
 void ConfigDialog::updateRateNote()
 {
-    const std::size_t slotTotal = slotCount(std::clamp(m_startSpin->value(), kMinStartAddress, kMaxStartAddress));
+    const std::size_t slotTotal = slotCount(std::clamp(startSpin()->value(), kMinStartAddress, kMaxStartAddress));
     const auto standard = std::chrono::seconds(1) / dmx512FrameTime(slotTotal);
     if (m_maxRateSpin->value() == 0)
         m_rateNote->setText(QStringLiteral("Standard: at most %1 frames a second, as fast as DMX512 "
@@ -216,7 +184,7 @@ void ConfigDialog::refreshStatus()
     if (!m_status)
         return;
     const OutputStatus s = m_status();
-    m_statusLabel->setText(shortenLongRuns(statusText(s)));
+    statusLabel()->setText(shortenLongRuns(statusText(s)));
     if (s.lastError.empty()) {
         m_errorLabel->setText(QStringLiteral("Last error: none."));
     } else {
@@ -236,8 +204,8 @@ NetworkSettings ConfigDialog::enteredSettings() const
     s.multicast = s.protocol == Protocol::Sacn && m_multicastRadio->isChecked();
     s.host = m_hostEdit->text().trimmed();
     s.universe = m_universeSpin->value();
-    s.startAddress = m_startSpin->value();
-    s.values = m_valuesBox->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
+    s.startAddress = startSpin()->value();
+    s.values = levelsChosen() ? ValueMode::Levels : ValueMode::OnOff;
     s.multicastInterface = m_interfaceBox->currentData().toString();
     s.maxFrameRate = m_maxRateSpin->value();
     if (s.cid.isNull())
@@ -245,9 +213,7 @@ NetworkSettings ConfigDialog::enteredSettings() const
     return s;
 }
 
-QString ConfigDialog::message() const { return m_messageLabel->text(); }
-
-void ConfigDialog::showMessage(const QString &text) { m_messageLabel->setText(shortenLongRuns(text)); }
+void ConfigDialog::showMessage(const QString &text) { setMessage(shortenLongRuns(text)); }
 
 ConfigDialog::~ConfigDialog() { m_lookup.abandon(); }
 
@@ -305,7 +271,7 @@ void ConfigDialog::finish(const NetworkSettings &s, std::optional<Endpoint> endp
 void ConfigDialog::setBusy(bool busy)
 {
     m_busy = busy;
-    if (QPushButton *ok = m_buttons->button(QDialogButtonBox::Ok))
+    if (QPushButton *ok = buttons()->button(QDialogButtonBox::Ok))
         ok->setEnabled(!busy);
 }
 

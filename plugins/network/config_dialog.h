@@ -5,14 +5,13 @@
 #include "detached_lookup.h"
 #include "network_output.h"
 #include "network_settings.h"
+#include "plugin_dialog.h"
 #include "udp_endpoint.h"
 
-#include <QDialog>
 #include <functional>
 #include <optional>
 
 class QComboBox;
-class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -20,7 +19,7 @@ class QSpinBox;
 
 namespace brxnet {
 
-class ConfigDialog : public QDialog {
+class ConfigDialog : public brxplugin::PluginDialog {
 public:
     // Saves and applies settings that passed every check; returns an error
     // for the user, or empty on success.
@@ -33,8 +32,6 @@ public:
 
     // The settings as the fields show them now (marked configured).
     NetworkSettings enteredSettings() const;
-    // The message under the fields: why OK did not close the dialog.
-    QString message() const;
 
     // Checks, then looks the host up without waiting for it; the answer
     // applies the settings and closes the dialog, or shows why not.
@@ -46,7 +43,7 @@ private:
     void showSettings(const NetworkSettings &s);
     void updateEnabled();
     void updateRateNote();
-    void refreshStatus();
+    void refreshStatus() override;
     void showMessage(const QString &text);
     void answered(const NetworkSettings &s, const Resolution &r);
     void finish(const NetworkSettings &s, std::optional<Endpoint> endpoint);
@@ -60,7 +57,6 @@ private:
     DetachedLookup m_lookup;
     uint64_t m_lookupSerial = 0;  // answers of older lookups are dropped
 
-    QLabel *m_statusLabel = nullptr;
     QComboBox *m_protocolBox = nullptr;
     QRadioButton *m_unicastRadio = nullptr;
     QRadioButton *m_multicastRadio = nullptr;
@@ -68,14 +64,10 @@ private:
     QLabel *m_universeLabel = nullptr;
     QSpinBox *m_universeSpin = nullptr;
     QLabel *m_universeNote = nullptr;
-    QSpinBox *m_startSpin = nullptr;
-    QComboBox *m_valuesBox = nullptr;
     QSpinBox *m_maxRateSpin = nullptr;
     QLabel *m_rateNote = nullptr;
     QComboBox *m_interfaceBox = nullptr;
     QLabel *m_errorLabel = nullptr;
-    QLabel *m_messageLabel = nullptr;
-    QDialogButtonBox *m_buttons = nullptr;
 };
 
 } // namespace brxnet

@@ -1,44 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The plugin's 32 channels: how a digit value becomes a DMX level, where the
-// channels sit in the universe, and where one tick's frame ends.
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <span>
+// The plugin's 32 channels in the universe it sends: the layout both shipped
+// DMX plugins share, under this plugin's names.
+#include "channel_layout.h"
 
 namespace brxnet {
 
-inline constexpr int kChannelCount = 32;
-inline constexpr int kMinStartAddress = 1;
-inline constexpr int kMaxStartAddress = 512 - kChannelCount + 1; // 481: the last channel on slot 512
-inline constexpr std::size_t kMaxSlots = 512;
-
-enum class ValueMode {
-    OnOff,  // 0 -> 0, any other digit -> 255: patterns drawn in the editor light fully
-    Levels, // digit v -> v * 255 / 9 rounded: 0..9 as dimming levels
-};
-
-uint8_t mapValue(uint8_t digit, ValueMode mode);
-
-// Slots needed so the last channel lands: start + 31.
-inline std::size_t slotCount(int startAddress) { return std::size_t(startAddress) + kChannelCount - 1; }
-
-using SlotBuffer = std::array<uint8_t, kMaxSlots>;
+using brxplugin::kChannelCount;
+using brxplugin::kMaxStartAddress;
+using brxplugin::kMinStartAddress;
+using brxplugin::levelOf;
+using brxplugin::slotCount;
+using brxplugin::SlotBuffer;
+using brxplugin::ValueMode;
+inline constexpr std::size_t kMaxSlots = brxplugin::kUniverseSlots;
 
 // The digit values of the current tick, as BRX_datain delivers them.
-class ChannelFrame {
-public:
-    // Stores one channel (1..32; others are ignored). True when the call
-    // ends a frame: the host sends channel 32 last in every tick.
-    bool set(int32_t channel, uint8_t value);
-
-    // Writes slots 1..slotCount(start) into out: zero before the start
-    // address, the mapped channels from it. Returns the slot count.
-    std::size_t toSlots(int startAddress, ValueMode mode, SlotBuffer &out) const;
-
-private:
-    std::array<uint8_t, kChannelCount> m_digits{};
-};
+using ChannelFrame = brxplugin::ChannelDigits;
 
 } // namespace brxnet

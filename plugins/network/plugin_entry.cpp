@@ -4,13 +4,12 @@
 // BRX_about's dialog is open, which the engine allows.
 #include "brx_plugin.h"
 #include "config_dialog.h"
-#include "dialog_thread.h"
 #include "network_output.h"
+#include "plugin_dialog.h"
 #include "plugin_instance.h"
 #include "settings_file.h"
 #include "status_report.h"
 
-#include <QApplication>
 #include <memory>
 
 namespace {
@@ -50,19 +49,11 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
     return g_plugin.status(line, size, brxnet::reportStatus);
 }
 
-BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
-{
-    if (NetworkOutput *output = g_plugin.output())
-        output->channel(channel, value);
-}
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value) { g_plugin.channel(channel, value); }
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
-    if (!brxplugin::canShowDialogs())
-        return;
-    brxnet::ConfigDialog dialog(g_plugin.settings(), outputStatus, brxnet::resolveHost, saveAndApply,
-                                QApplication::activeWindow());
-    dialog.exec();
+    brxplugin::showPluginDialog<brxnet::ConfigDialog>(g_plugin.settings(), outputStatus, brxnet::resolveHost, saveAndApply);
 }
 
 BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }

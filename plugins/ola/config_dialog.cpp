@@ -3,15 +3,12 @@
 
 #include "status_text.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,30 +16,21 @@ namespace brxola {
 
 ConfigDialog::ConfigDialog(const OlaSettings &current, StatusSource status, Refresher refresh,
                            Applier apply, QWidget *parent)
-    : QDialog(parent), m_status(std::move(status)), m_refresh(std::move(refresh)), m_apply(std::move(apply))
+    : PluginDialog(QStringLiteral("OLA (olad)"), parent), m_status(std::move(status)),
+      m_refresh(std::move(refresh)), m_apply(std::move(apply))
 {
-    setWindowTitle(QStringLiteral("OLA (olad)"));
     buildForm();
     m_universeSpin->setValue(current.universe);
-    m_startSpin->setValue(current.startAddress);
-    m_valuesBox->setCurrentIndex(current.values == ValueMode::OnOff ? 0 : 1);
+    startSpin()->setValue(current.startAddress);
+    chooseLevels(current.values == ValueMode::Levels);
     if (m_refresh)
         m_refresh();
-    refreshStatus();
-    auto *timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, [this] { refreshStatus(); });
-    timer->start(250);
+    refreshEvery(250);
 }
 
 void ConfigDialog::buildForm()
 {
-    auto *layout = new QVBoxLayout(this);
-    m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName("statusLabel");
-    m_statusLabel->setWordWrap(true);
-    m_statusLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_statusLabel);
-
+    QVBoxLayout *layout = mainLayout();
     m_universeList = new QTreeWidget(this);
     m_universeList->setObjectName("universeList");
     m_universeList->setHeaderLabels({QStringLiteral("Universe"), QStringLiteral("Name"),
@@ -79,28 +67,10 @@ void ConfigDialog::buildForm()
     m_universeSpin->setObjectName("universeSpin");
     m_universeSpin->setRange(kMinUniverse, kMaxUniverse);
     form->addRow(QStringLiteral("&Universe:"), m_universeSpin);
-    m_startSpin = new QSpinBox(this);
-    m_startSpin->setObjectName("startSpin");
-    m_startSpin->setRange(0, 999); // checked on OK, so a wrong value gets a clear message
-    m_startSpin->setToolTip(QStringLiteral("Channel 1 goes to this DMX address, channel 32 to 31 later."));
-    form->addRow(QStringLiteral("&Start address:"), m_startSpin);
-    m_valuesBox = new QComboBox(this);
-    m_valuesBox->setObjectName("valuesBox");
-    m_valuesBox->addItem(QStringLiteral("On/off: 0 is off, any other digit is full (255)"));
-    m_valuesBox->addItem(QStringLiteral("Levels: digits 0 to 9 dim from 0 to 255"));
-    form->addRow(QStringLiteral("&Values:"), m_valuesBox);
+    addLayoutRows(form, QStringLiteral("Channel 1 goes to this DMX address, channel 32 to 31 later."));
     layout->addLayout(form);
 
-    m_messageLabel = new QLabel(this);
-    m_messageLabel->setObjectName("messageLabel");
-    m_messageLabel->setWordWrap(true);
-    m_messageLabel->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(m_messageLabel);
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
-    layout->addWidget(buttons);
+    addMessageAndButtons();
 }
 
 void ConfigDialog::refreshStatus()
@@ -108,7 +78,7 @@ void ConfigDialog::refreshStatus()
     if (!m_status)
         return;
     const OutputStatus s = m_status();
-    m_statusLabel->setText(statusText(s));
+    statusLabel()->setText(statusText(s));
     m_listNote->setText(universeListNote(s.link.universeList, s.link.state));
     if (s.link.universeList.generation != m_shownGeneration)
         showUniverses(s.link.universeList);
@@ -139,12 +109,10 @@ OlaSettings ConfigDialog::enteredSettings() const
 {
     OlaSettings s;
     s.universe = m_universeSpin->value();
-    s.startAddress = m_startSpin->value();
-    s.values = m_valuesBox->currentIndex() == 0 ? ValueMode::OnOff : ValueMode::Levels;
+    s.startAddress = startSpin()->value();
+    s.values = levelsChosen() ? ValueMode::Levels : ValueMode::OnOff;
     return s;
 }
-
-QString ConfigDialog::message() const { return m_messageLabel->text(); }
 
 void ConfigDialog::accept()
 {
@@ -152,7 +120,7 @@ void ConfigDialog::accept()
     QString problem = validateSettings(s);
     if (problem.isEmpty() && m_apply)
         problem = m_apply(s);
-    m_messageLabel->setText(problem);
+    setMessage(problem);
     if (problem.isEmpty())
         QDialog::accept();
 }

@@ -4,18 +4,17 @@
 // from (with a refresh), the layout fields, and a link to olad's web page.
 #include "ola_output.h"
 #include "ola_settings.h"
+#include "plugin_dialog.h"
 
-#include <QDialog>
 #include <functional>
 
-class QComboBox;
 class QLabel;
 class QSpinBox;
 class QTreeWidget;
 
 namespace brxola {
 
-class ConfigDialog : public QDialog {
+class ConfigDialog : public brxplugin::PluginDialog {
 public:
     // Saves and applies checked settings; returns an error for the user, or
     // empty on success.
@@ -29,13 +28,12 @@ public:
                  QWidget *parent = nullptr);
 
     OlaSettings enteredSettings() const;
-    QString message() const; // why OK did not close the dialog
 
     void accept() override; // check, save, apply; closes only on success
 
 private:
     void buildForm();
-    void refreshStatus();
+    void refreshStatus() override;
     void showUniverses(const UniverseList &list);
     void onUniverseChosen();
 
@@ -44,13 +42,9 @@ private:
     Applier m_apply;
     uint64_t m_shownGeneration = 0;
 
-    QLabel *m_statusLabel = nullptr;
     QTreeWidget *m_universeList = nullptr;
     QLabel *m_listNote = nullptr;
     QSpinBox *m_universeSpin = nullptr;
-    QSpinBox *m_startSpin = nullptr;
-    QComboBox *m_valuesBox = nullptr;
-    QLabel *m_messageLabel = nullptr;
 };
 
 } // namespace brxola

@@ -14,7 +14,7 @@ void OlaOutput::channel(int32_t channel, uint8_t value)
 {
     if (!m_digits.set(channel, value) || m_stopped)
         return;
-    m_digits.toSlots(m_settings.startAddress, m_settings.values, m_scratch);
+    fillSlotFrame(m_digits, m_settings.startAddress, m_settings.values, m_scratch);
     if (m_haveFrame && m_scratch == m_handed)
         return; // unchanged: olad keeps what it has
     m_handed = m_scratch;
@@ -32,7 +32,7 @@ void OlaOutput::apply(const OlaSettings &settings)
         return;
     if (old.universe != settings.universe)
         m_link->darken(unsigned(old.universe), darkFrame(old.startAddress));
-    m_digits.toSlots(m_settings.startAddress, m_settings.values, m_handed);
+    fillSlotFrame(m_digits, m_settings.startAddress, m_settings.values, m_handed);
     handOver();
 }
 

@@ -4,13 +4,12 @@
 // BRX_about's dialog is open, which the engine allows.
 #include "brx_plugin.h"
 #include "config_dialog.h"
-#include "dialog_thread.h"
 #include "ola_output.h"
+#include "plugin_dialog.h"
 #include "plugin_instance.h"
 #include "settings_file.h"
 #include "status_report.h"
 
-#include <QApplication>
 #include <memory>
 
 namespace {
@@ -55,19 +54,12 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
     return g_plugin.status(line, size, brxola::reportStatus);
 }
 
-BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
-{
-    if (OlaOutput *output = g_plugin.output())
-        output->channel(channel, value);
-}
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value) { g_plugin.channel(channel, value); }
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
-    if (!brxplugin::canShowDialogs())
-        return;
-    brxola::ConfigDialog dialog(g_plugin.settings(), outputStatus, requestUniverses, saveAndApply,
-                                QApplication::activeWindow());
-    dialog.exec();
+    brxplugin::showPluginDialog<brxola::ConfigDialog>(g_plugin.settings(), outputStatus, requestUniverses,
+                                                      saveAndApply);
 }
 
 BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }

@@ -9,7 +9,7 @@ using namespace brxnet;
 class TestNetworkFrame : public QObject {
     Q_OBJECT
 private slots:
-    void mapValue_data()
+    void levelOf_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("digit");
@@ -27,12 +27,12 @@ private slots:
         QTest::newRow("levels past 9 are full") << levels << 10 << 255;
         QTest::newRow("levels 255") << levels << 255 << 255;
     }
-    void mapValue()
+    void levelOf()
     {
         QFETCH(int, mode);
         QFETCH(int, digit);
         QFETCH(int, level);
-        QCOMPARE(int(brxnet::mapValue(uint8_t(digit), ValueMode(mode))), level);
+        QCOMPARE(int(brxnet::levelOf(uint8_t(digit), ValueMode(mode))), level);
     }
 
     void channel32EndsTheFrame()
@@ -78,7 +78,7 @@ private slots:
         for (int s = 1; s < start; ++s)
             QCOMPARE(int(out[std::size_t(s - 1)]), 0);
         for (int c = 1; c <= 32; ++c)
-            QCOMPARE(int(out[std::size_t(start + c - 2)]), int(brxnet::mapValue(uint8_t(c % 10), ValueMode::Levels)));
+            QCOMPARE(int(out[std::size_t(start + c - 2)]), int(brxnet::levelOf(uint8_t(c % 10), ValueMode::Levels)));
     }
 
     void aFrameKeepsValuesUntilChanged()

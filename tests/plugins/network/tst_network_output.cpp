@@ -39,7 +39,7 @@ QByteArray levels(const QByteArray &digits, ValueMode mode, int start = 1)
 {
     QByteArray s(start - 1, '\0');
     for (int c = 0; c < 32; ++c)
-        s += char(mapValue(c < digits.size() ? uint8_t(digits.at(c) - '0') : 0, mode));
+        s += char(levelOf(c < digits.size() ? uint8_t(digits.at(c) - '0') : 0, mode));
     return s;
 }
 

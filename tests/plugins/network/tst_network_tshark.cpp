@@ -36,7 +36,7 @@ QByteArray levelsOf(const QByteArray &digits)
 {
     QByteArray out;
     for (char d : digits.leftJustified(32, '0'))
-        out += char(mapValue(uint8_t(d - '0'), ValueMode::Levels));
+        out += char(levelOf(uint8_t(d - '0'), ValueMode::Levels));
     return out;
 }
 

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(!d.set(33, 7));
         QVERIFY(!d.set(-1, 7));
         SlotFrame f;
-        d.toSlots(1, ValueMode::Levels, f);
+        fillSlotFrame(d, 1, ValueMode::Levels, f);
         QCOMPARE(f.size, std::size_t(32));
         for (std::size_t i = 0; i < 32; ++i)
             QCOMPARE(int(f.values[i]), 28); // channels out of range wrote nothing
@@ -65,7 +65,7 @@ private slots:
         d.set(32, 1);
         SlotFrame f;
         f.values.fill(77); // leftovers before the start must be cleared
-        d.toSlots(start, ValueMode::OnOff, f);
+        fillSlotFrame(d, start, ValueMode::OnOff, f);
         QCOMPARE(f.size, std::size_t(firstSlot + 31));
         for (int s = 1; s < firstSlot; ++s)
             QCOMPARE(int(f.values[s - 1]), 0);

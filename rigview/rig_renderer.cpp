@@ -22,6 +22,8 @@ constexpr double kGlowStrength = 0.45;
 constexpr double kOutlineAlpha = 0.4;
 // Smaller than this, in view units, a lamp would vanish.
 constexpr double kMinLampWidth = 2.0;
+// Above this many rectangles, a region to repaint is repainted whole.
+constexpr int kMaxBands = 16;
 // Antialiased edges reach a little past the shape.
 constexpr int kEdgeMargin = 3;
 
@@ -252,8 +254,11 @@ const std::vector<RigRenderer::LampSprites> &RigRenderer::sprites(const RigLayou
     return m_sprites;
 }
 
-void RigRenderer::paint(QPainter &painter, const QSizeF &viewSize, const OutputFrame &frame, const QRegion &exposed)
+void RigRenderer::paint(QPainter &painter, const QSizeF &viewSize, const OutputFrame &frame, const QRegion &asked)
 {
+    // Many lamps changing at once overlap into a region of many bands; one
+    // copy of their bounding rectangle costs less than a copy per band.
+    const QRegion exposed = asked.rectCount() > kMaxBands ? QRegion(asked.boundingRect()) : asked;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
     const RigLayout l = layout(viewSize);
     painter.save();

@@ -93,6 +93,7 @@ struct SongPlayer::Pipeline
     bool seeking = false;
     ClockDuration lastPosition{};      // the last position reported
     ClockDuration heldPosition{};      // where the song waits to start
+    std::optional<ClockDuration> duration;
     QString failure;
     Listener listener;
 
@@ -177,6 +178,14 @@ QString SongPlayer::open(const QString &path, const AudioOutput &output)
     g_object_get(p->playbin, "n-audio", &audioStreams, nullptr);
     if (audioStreams <= 0)
         return QStringLiteral("%1 holds no sound").arg(file);
+    gint64 length = 0;
+    if (gst_element_query_duration(p->playbin, GST_FORMAT_TIME, &length) && length >= 0)
+        p->duration = ClockDuration(length);
+    // Back to ready: a song left paused at its start before its first play
+    // is heard late by as long as it waited (the audio sink places the first
+    // sample by a clock that ran on meanwhile), while the sink's position
+    // says so truthfully. Played from ready, the sound starts at once.
+    gst_element_set_state(p->playbin, GST_STATE_READY);
 
     p->state = State::Ready;
     Pipeline *raw = p.get();
@@ -292,14 +301,32 @@ void SongPlayer::play()
 {
     if (!m_pipeline)
         return;
+    ClockDuration from{};
+    bool first = false;
     {
         std::lock_guard lock(m_pipeline->mutex);
         if (m_pipeline->state == State::Failed)
             return;
+        first = m_pipeline->state == State::Ready;
+        from = m_pipeline->heldPosition;
         m_pipeline->state = State::Playing;
     }
+    if (first && from > ClockDuration(0))
+        startPausedAt(from);
     gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
     m_clock.songChanged();
+}
+
+void SongPlayer::startPausedAt(ClockDuration position)
+{
+    // Paused only as long as the seek takes: the sound starts late by the
+    // time it waits here, and the sink's position tells it.
+    GstElement *playbin = m_pipeline->playbin;
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+    gst_element_get_state(playbin, nullptr, nullptr, kReadyTimeout);
+    gst_element_seek_simple(playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            position.count());
+    gst_element_get_state(playbin, nullptr, nullptr, kReadyTimeout);
 }
 
 void SongPlayer::pause()
@@ -327,6 +354,9 @@ void SongPlayer::seek(ClockDuration position)
             return;
         if (!m_pipeline->started)
             m_pipeline->heldPosition = position;
+        // Not played yet: the first play starts there.
+        if (m_pipeline->state == State::Ready)
+            return;
         // After the end the song plays on from the new place.
         if (m_pipeline->state == State::Ended)
             m_pipeline->state = State::Playing;
@@ -355,10 +385,12 @@ QString SongPlayer::failure() const
 
 std::optional<ClockDuration> SongPlayer::duration() const
 {
-    gint64 d = 0;
-    if (!m_pipeline || !gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &d) || d < 0)
+    if (!m_pipeline)
         return std::nullopt;
-    return ClockDuration(d);
+    gint64 d = 0;
+    if (gst_element_query_duration(m_pipeline->playbin, GST_FORMAT_TIME, &d) && d >= 0)
+        return ClockDuration(d);
+    return m_pipeline->duration;
 }
 
 void SongPlayer::setListener(Listener listener)

@@ -36,7 +36,8 @@ public:
     SongPlayer &operator=(const SongPlayer &) = delete;
 
     // Reads the song, decodes up to its first sound and opens the output
-    // device, then waits paused at the start. Empty when that worked, else
+    // device, then waits, ready, at the start (a seek before the first play
+    // sets where it starts). Empty when that worked, else
     // one line that says why the song cannot be played (no such file, not a
     // sound file, no decoder for its format, no audio device). Whatever was
     // open before is closed first.
@@ -65,6 +66,7 @@ private:
     struct Pipeline;
     void onMessage(Pipeline &p, void *message);
     void setState(Pipeline &p, State state, Event event, const QString &message = {});
+    void startPausedAt(ClockDuration position);
 
     std::unique_ptr<Pipeline> m_pipeline;
     SongClock m_clock;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 using namespace rivelta;
@@ -46,7 +47,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 180;
-    const milliseconds settle(argc > 2 ? atoi(argv[2]) : 2000);
+    const milliseconds settle(argc > 2 ? atoi(argv[2]) : 1000);
     NullSinkServer server;
     if (!server.start()) {
         std::fprintf(stderr, "%s\n", qPrintable(server.problem()));
@@ -83,14 +84,18 @@ int main(int argc, char **argv)
     for (const QString &entry : server.clientEnvironment())
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     player.setProcessEnvironment(env);
+    const ClockTime launched = ClockTime(std::chrono::steady_clock::now().time_since_epoch());
     player.start(RIVELTA_PLAY, {dir.filePath("show.LTP"), "-p", BENCH_NETWORK_PLUGIN, "--audio-sink", "pulse", "-q"});
     if (!player.waitForStarted(5000))
         return 1;
     std::vector<ClockTime> changes;
+    std::optional<ClockTime> firstFrame;
     QByteArray last;
     for (bool done = false; !done;) {
         done = player.waitForFinished(1);
         while (const auto p = rx.receive(done ? 200 : 20)) {
+            if (!firstFrame)
+                firstFrame = monotonicOf(p->at);
             const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
             if (levels != last)
                 changes.push_back(monotonicOf(p->at));
@@ -154,6 +159,14 @@ int main(int argc, char **argv)
     for (const auto &[at, e] : errors)
         if (std::abs(e) > 10)
             std::printf("  click at %.1f s: %+.2f ms\n", at, e);
+    // Play is the launch: how soon the lamps are lit, the song is heard and
+    // the first step (the offset into the song) comes.
+    const auto msAfterLaunch = [&](ClockTime t) { return double((t - launched).count()) / 1e6; };
+    std::printf("after the launch: first frame (start row lit) %.0f ms, song heard from %.0f ms, first step "
+                "%.0f ms (its offset %d ms into the song)\n",
+                firstFrame ? msAfterLaunch(*firstFrame) : -1.0, msAfterLaunch(songStart),
+                msAfterLaunch(songStart) + double(track.firstClick.count()) / 1e3,
+                int(track.firstClick.count() / 1000));
     std::printf("null sink latency %lld us (the recording's time base is within about this)\n",
                 recorder.sinkLatencyUs());
     return 0;

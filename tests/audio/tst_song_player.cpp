@@ -3,6 +3,8 @@
 // what it refuses to open and in which words, every format users bring,
 // play, pause, seek and the end, and its events.
 #include "click_track.h"
+#include "monitor_recorder.h"
+#include "monotonic_clock.h"
 #include "null_sink_server.h"
 #include "song_files.h"
 #include "song_player.h"
@@ -65,6 +67,8 @@ private slots:
     void playsEveryFormat_data();
     void playsEveryFormat();
     void positionIsEmptyUntilItPlays();
+    void soundStartsAtPlayHoweverLongItWaited_data();
+    void soundStartsAtPlayHoweverLongItWaited();
     void pauseStandsStillAndResumes();
     void seekMovesThePositionAndTellsIt();
     void endIsReported();
@@ -180,6 +184,45 @@ void TestSongPlayer::positionIsEmptyUntilItPlays()
     player.play();
     QTRY_VERIFY(player.devicePosition());
     QVERIFY(player.clock().now() >= ClockTime{});
+}
+
+void TestSongPlayer::soundStartsAtPlayHoweverLongItWaited_data()
+{
+    QTest::addColumn<int>("fromMs");
+    QTest::newRow("from the start") << 0;
+    QTest::newRow("from a place chosen before") << 1000;
+}
+
+// The editor opens a song long before Play: the sound must start at Play,
+// not as long after it as the song waited (it did, and the lights with it,
+// since the position told the truth). The first click heard is compared
+// with the wait itself, not with a bound on how fast the sound starts.
+void TestSongPlayer::soundStartsAtPlayHoweverLongItWaited()
+{
+    QFETCH(int, fromMs);
+    MonitorRecorder recorder;
+    QVERIFY(recorder.start(m_server, m_dir.filePath(QStringLiteral("parec-wait.log"))));
+    QTRY_VERIFY(!recorder.samples().empty()); // the sink plays silence from the start
+    SongPlayer player;
+    MonotonicClock mono;
+    const ClockTime opened = mono.now();
+    QCOMPARE(player.open(m_click, kPulse), QString());
+    if (fromMs > 0)
+        player.seek(milliseconds(fromMs));
+    std::this_thread::sleep_for(milliseconds(2000)); // the wait is what is tested
+    const ClockTime played = mono.now();
+    player.play();
+    QTRY_VERIFY(player.clock().now() > ClockTime(milliseconds(fromMs + 600)));
+    recorder.stop(m_server);
+    const std::vector<int64_t> onsets = recorder.onsets(ClickTrack{}.level / 3, milliseconds(100));
+    QVERIFY(!onsets.empty());
+    const ClockTime firstHeard = recorder.timeOfSample(double(onsets.front()));
+    QVERIFY2(firstHeard > played, qPrintable(QString::number(ms(played - firstHeard))));
+    // Late by the wait (the fault) or not late (its share is a margin for load).
+    QVERIFY2(firstHeard - played < (played - opened) / 2,
+             qPrintable(QStringLiteral("first click %1 ms after play, %2 ms after open")
+                            .arg(ms(firstHeard - played))
+                            .arg(ms(firstHeard - opened))));
 }
 
 void TestSongPlayer::pauseStandsStillAndResumes()

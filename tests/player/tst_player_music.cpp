@@ -13,6 +13,7 @@
 #include "player_process.h"
 #include "wire_format.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace rivelta;
@@ -52,9 +53,10 @@ void prepare(PlayerProcess &player, const NullSinkServer &server)
     player.writeFile("config/Rivelta/BRX_Network.conf", kNetworkSettings);
 }
 
-// The sound server settles its stream's timing in the first second or two
-// (bench/music/README.md): the comparison starts after it.
-constexpr milliseconds kSettle{2000};
+// The comparison starts after the first second, as the lamps' target has it
+// (bench/music/README.md); the first click there has no lamp change of its
+// own (step 1 lights the start row again).
+constexpr milliseconds kSettle{1000};
 
 // The lamps' changes, as the receiver gets them until the player ends.
 QList<LampChange> lampChangesUntilTheEnd(PlayerProcess &player, LoopbackReceiver &rx)
@@ -129,6 +131,8 @@ private slots:
     void aShowFilesItemFollowsItsSong();
     void songThatCannotPlayLightsNothing();
     void sigtermEndsSongAndLightsTogether();
+    void songEndEndsTheShowOrPlaysAgain_data();
+    void songEndEndsTheShowOrPlaysAgain();
 
 private:
     NullSinkServer m_server;
@@ -274,6 +278,54 @@ void TestPlayerMusic::sigtermEndsSongAndLightsTogether()
     const ClockTime lastClick = recorder.timeOfSample(double(onsets.back()));
     QVERIFY2(lastClick < monotonicOf(dark.at) + milliseconds(20),
              qPrintable(QString::number(double((lastClick - monotonicOf(dark.at)).count()) / 1e6)));
+}
+
+void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("minChanges"); // lamp changes: 100 ms steps of a 1 s song
+    QTest::newRow("the end ends the show") << QStringList{} << 8;
+    QTest::newRow("the song plays again") << QStringList{"--audio-end", "loop", "--for", "4s"} << 20;
+}
+
+void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, minChanges);
+    PlayerProcess player;
+    prepare(player, m_server);
+    ClickTrack track;
+    track.length = milliseconds(1000);
+    QVERIFY(track.write(player.filePath("short.wav")));
+    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=700\r\n");
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    QElapsedTimer timer;
+    timer.start();
+    player.start(QStringList{show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio",
+                             player.filePath("short.wav"), "--audio-sink", "pulse", "-q"}
+                 + options);
+    int changes = 0;
+    QByteArray last;
+    bool done = false;
+    while (!done && timer.elapsed() < 30000) {
+        done = player.process().waitForFinished(1);
+        while (const auto p = rx.receive(done ? 200 : 20)) {
+            const QByteArray levels = wire::sacn(p->bytes).levels.left(2);
+            changes += levels != last;
+            last = levels;
+        }
+    }
+    QVERIFY2(done, "the show went on after its song");
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 0);
+    QCOMPARE(player.err(), QString());
+    // 101 ms steps: about ten changes a pass of the song, and the dark one.
+    // A song that stalls after its first tenth of a second (a null sink that
+    // took a new stream's sound only at its next 2 s block) fits one pass.
+    QVERIFY2(changes >= minChanges, qPrintable(QString::number(changes)));
+    if (!options.isEmpty())
+        QVERIFY2(timer.elapsed() >= 4000, qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerMusic)

@@ -53,7 +53,11 @@ bool NullSinkServer::start()
     const QStringList args{
         QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
         QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-        QStringLiteral("--load=module-null-sink sink_name=%1").arg(QLatin1String(kSinkName)),
+        // Without rewinds the null sink's latency is at most 50 ms, as a
+        // sound card's is to a new stream. With them it renders 2 s ahead
+        // while idle and takes a new stream's data only at its next 2 s
+        // block: the first 110 ms of a song play, then 1.8 s of silence.
+        QStringLiteral("--load=module-null-sink sink_name=%1 norewinds=1").arg(QLatin1String(kSinkName)),
         QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=%1").arg(socket)};
     const QStringList env{QStringLiteral("XDG_RUNTIME_DIR=") + m_dir.filePath(QStringLiteral("run")),
                           QStringLiteral("HOME=") + m_dir.filePath(QStringLiteral("home")),

@@ -372,8 +372,9 @@ void MainWindow::startUp()
 void MainWindow::shutDown()
 {
     m_destroyed = true;
-    // No playback tick may run from here on.
+    // No playback tick may run from here on, and the song stops with it.
     m_engine->stop();
+    stopMusic();
 
     // Writing the settings swallows every failure.
     try {

@@ -22,6 +22,7 @@
 #include "monotonic_clock.h"
 #include "pattern.h"
 #include "pattern_editor.h"
+#include "playback_clock.h"
 #include "plugin_host.h"
 #include "prompter.h"
 
@@ -43,6 +44,7 @@ class QToolButton;
 
 namespace rivelta {
 class DrawGrid;
+class EditorMusic;
 class GuideWindow;
 class OutputStripWidget;
 class RowRuler;
@@ -138,6 +140,7 @@ private:
     QAction *m_blackoutAction = nullptr;   // 0 on every channel, once
     QAction *m_keepTimeAction = nullptr;
     QAction *m_stopLampsOffAction = nullptr; // Stop also sends the blackout
+    QAction *m_musicAction = nullptr;        // the pattern's song (Linux)
     QMenu *m_outputMenu = nullptr;
     QAction *m_pluginLoadAction = nullptr;
     QAction *m_pluginConfigureAction = nullptr;
@@ -242,6 +245,7 @@ private:
     void onSpeedChanged();
     void onKeepTimeToggled();
     void onBlackoutTriggered();
+    void onMusicTriggered();
     bool playing() const;
     // Steps: more than one only for a late tick that keeps time.
     void onTick(int64_t steps = 1);
@@ -333,6 +337,13 @@ private:
     void showPlayFrame();
     void showPlayRow();
     void showLoop();
+    // main_window_music.cpp: the pattern's song
+    void createMusic();
+    void startMusic();
+    void stopMusic();
+    void readMusicFor(const QString &patternPath); // empty: no pattern file
+    void saveMusicFor(const QString &patternPath);
+    QString musicStatus();
     // main_window_files.cpp: may the window close? (the save question)
     enum class SaveOutcome { Saved, DialogCancelled, OverwriteRefused };
     bool confirmClose();
@@ -374,7 +385,14 @@ private:
     rivelta::PluginHost m_pluginHost;
     // Playback: the engine on the monotonic clock, sending to the plugin host.
     rivelta::MonotonicClock m_clock;
+    // The machine's clock, or the song's while a song plays with the lights.
+    rivelta::PlaybackClock m_playClock{m_clock};
     std::unique_ptr<rivelta::ShowEngine> m_engine;
+    struct MusicDeleter
+    {
+        void operator()(rivelta::EditorMusic *music) const;
+    };
+    std::unique_ptr<rivelta::EditorMusic, MusicDeleter> m_music; // before the engine goes
     // Reads the plugin's status again once a second, between ticks.
     QTimer *m_statusPollTimer = nullptr;
     // The per-user settings, open on their key from startUp to shutDown.

@@ -39,6 +39,7 @@ void MainWindow::savePatternFile(const QString &path)
                          {pattern().startRow(), pattern().stopRow(), pattern().speed()}, &stamp);
     m_fileStamp = stamp;
     m_notices.clear();
+    saveMusicFor(path);
     pattern().setModified(false);
     editor().markSaved();
     dropRecoveryCopy();
@@ -52,6 +53,7 @@ void MainWindow::loadPatternFile(const QString &path)
     rivelta::applyLtpContent(pattern(), std::move(content), [this] { onSpeedChanged(); });
     editor().forget();
     m_fileStamp = info.stamp;
+    readMusicFor(path);
     if (info.rolledBack)
         addNotice(rivelta::putBackNotice({path}));
 }
@@ -145,6 +147,7 @@ void MainWindow::onNewTriggered()
     m_currentFileName.clear();
     m_fileStamp = {};
     m_notices.clear();
+    readMusicFor({});
 }
 
 void MainWindow::onOpenTriggered()

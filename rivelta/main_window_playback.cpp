@@ -45,7 +45,7 @@ namespace rivelta {
 
 void MainWindow::createPlaybackTimer()
 {
-    m_engine = std::make_unique<ShowEngine>(m_clock, m_pluginHost);
+    m_engine = std::make_unique<ShowEngine>(m_playClock, m_pluginHost);
     m_engine->setPattern(m_pattern.get());
     m_engine->setInterval(std::chrono::milliseconds(kDefaultTimerInterval));
     // The strip shows the frame sent last.
@@ -54,14 +54,19 @@ void MainWindow::createPlaybackTimer()
     m_playbackTimer->setObjectName(QStringLiteral("playbackTimer"));
     m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
     m_stripPacer = new rivelta::FramePacer([this] { showPlayFrame(); }, this);
+    createMusic();
 }
 
 void MainWindow::setPlaying(bool on)
 {
-    if (on)
+    if (on && !playing())
+        startMusic(); // the engine follows the song from the current row
+    if (on) {
         m_engine->play();
-    else
+    } else {
         m_engine->stop();
+        stopMusic();
+    }
     m_playButton->setChecked(on);
     if (!on)
         showPlayRow();
@@ -182,7 +187,9 @@ void MainWindow::showState()
     state.pluginProblem = m_pluginProblem;
     state.filePath = m_currentFileName;
     state.modified = pattern().modified();
-    const QString line = rivelta::statusLine(state);
+    QString line = rivelta::statusLine(state);
+    if (const QString song = musicStatus(); !song.isEmpty())
+        line += QStringLiteral(" \u2014 \u266a ") + song;
     const QString notices = m_notices.join(QStringLiteral(" \u2014 "));
     m_statusBar->setPanelText(kStatePanel, notices.isEmpty() ? line : notices + QStringLiteral(" \u2014 ") + line);
     m_statusBar->setToolTip(notices);

@@ -208,12 +208,21 @@ void TestMainWindow::mainMenu_data()
                           << QStringList{"&Undo", "&Redo", "", "&Insert Row Above", "&Delete Rows", "Dup&licate Rows",
                                          "Cl&ear Rows", "", "Cu&t", "&Copy", "&Paste", "", "Select &All Steps"}
                           << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true};
+#ifdef RIVELTA_MUSIC // the pattern's song, where the audio layer is built
+    QTest::newRow("Playback") << "playbackMenu"
+                              << QStringList{"playAction", "stopAction", "blackoutAction", "", "musicAction", "",
+                                             "keepTimeAction", "stopLampsOffAction"}
+                              << QStringList{"&Play", "&Stop", "&Blackout", "", "&Music...", "", "Keep time",
+                                             "Stop switches all lamps off"}
+                              << QList<bool>{true, true, true, true, true, true, true, true};
+#else
     QTest::newRow("Playback") << "playbackMenu"
                               << QStringList{"playAction", "stopAction", "blackoutAction", "", "keepTimeAction",
                                              "stopLampsOffAction"}
                               << QStringList{"&Play", "&Stop", "&Blackout", "", "Keep time",
                                              "Stop switches all lamps off"}
                               << QList<bool>{true, true, true, true, true, true};
+#endif
     QTest::newRow("Hardware Output") << "outputMenu"
                                      << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction", "", "getPluginsAction"}
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",

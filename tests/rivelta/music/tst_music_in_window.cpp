@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pattern's music file in the window: read on Open, written beside the
+// pattern on Save (and Save As), taken away when the song was taken off,
+// ignored with a status-bar notice when damaged; Playback > Music... is on
+// the menu.
+#include "main_window_fixture.h"
+#include "music_file.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+
+using namespace rivelta;
+
+namespace {
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+const QByteArray kPattern = QByteArray(32, '1') + "\r\n" + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=1\r\n";
+
+} // namespace
+
+class TestMusicInWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void musicFileTravelsWithThePattern();
+    void damagedMusicFileIsIgnoredWithANotice();
+    void newPatternHasNoMusic();
+    void musicIsOnThePlaybackMenu();
+};
+
+void TestMusicInWindow::musicFileTravelsWithThePattern()
+{
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("show.ltp"));
+    write(pattern, kPattern);
+    write(dir.filePath(QStringLiteral("song.ogg")), "not read here");
+    write(
+        musicFilePathFor(pattern),
+        R"({"format": "rivelta-music", "version": 1, "audio": "song.ogg", "offsetMs": -120.5, "stepLengthMs": 468.75})");
+    MainWindowFixture f;
+    f.form->loadPatternFile(pattern);
+
+    // Save As elsewhere: the music file goes along, its song path relative to it.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("copy")));
+    const QString copy = dir.filePath(QStringLiteral("copy/show.ltp"));
+    f.form->savePatternFile(copy);
+    const PatternMusic read = readMusicFile(musicFilePathFor(copy));
+    QCOMPARE(read.audioPath, dir.filePath(QStringLiteral("song.ogg")));
+    QCOMPARE(read.offset, std::chrono::microseconds(-120500));
+    QCOMPARE(read.stepLength, std::optional<std::chrono::nanoseconds>(std::chrono::microseconds(468750)));
+    QFile saved(musicFilePathFor(copy));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\"../song.ogg\""));
+
+    // A pattern without music saved over one with music takes the file away.
+    f.form->onNewTriggered();
+    f.form->savePatternFile(copy);
+    QVERIFY(!QFile::exists(musicFilePathFor(copy)));
+    QVERIFY(QFile::exists(musicFilePathFor(pattern)));
+}
+
+void TestMusicInWindow::damagedMusicFileIsIgnoredWithANotice()
+{
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("show.ltp"));
+    write(pattern, kPattern);
+    write(musicFilePathFor(pattern), "{\"format\": \"rivelta-music\", \"version\": 1,");
+    MainWindowFixture f;
+    f.form->loadPatternFile(pattern);
+    QCOMPARE(f.form->notices().size(), 1);
+    QVERIFY2(f.form->notices().first().startsWith(QStringLiteral("The music file was ignored: ")),
+             qPrintable(f.form->notices().first()));
+    // The pattern itself was opened; a Save leaves no music file behind it.
+    f.form->savePatternFile(pattern);
+    QVERIFY(!QFile::exists(musicFilePathFor(pattern)));
+}
+
+void TestMusicInWindow::newPatternHasNoMusic()
+{
+    QTemporaryDir dir;
+    const QString pattern = dir.filePath(QStringLiteral("show.ltp"));
+    write(pattern, kPattern);
+    write(musicFilePathFor(pattern),
+          R"({"format": "rivelta-music", "version": 1, "audio": "song.ogg", "offsetMs": 0})");
+    MainWindowFixture f;
+    f.form->loadPatternFile(pattern);
+    f.form->onNewTriggered();
+    const QString other = dir.filePath(QStringLiteral("other.ltp"));
+    f.form->savePatternFile(other);
+    QVERIFY(!QFile::exists(musicFilePathFor(other)));
+}
+
+void TestMusicInWindow::musicIsOnThePlaybackMenu()
+{
+    MainWindowFixture f;
+    QAction *music = f.form->findChild<QAction *>(QStringLiteral("musicAction"));
+    QVERIFY(music);
+    QVERIFY(f.form->m_playbackMenu->actions().contains(music));
+    QCOMPARE(music->text(), QStringLiteral("&Music..."));
+}
+
+QTEST_MAIN(TestMusicInWindow)
+#include "tst_music_in_window.moc"

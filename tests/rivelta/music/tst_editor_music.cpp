@@ -251,7 +251,7 @@ void TestEditorMusic::fitProposesTheSteps_data()
     QTest::addColumn<double>("offsetMs");
     QTest::newRow("1 step a beat") << 0 << 468.75 << 250.0;
     QTest::newRow("2 steps a beat") << 1 << 234.375 << 250.0;
-    QTest::newRow("4 steps a beat") << 2 << 117.1875 << 250.0;
+    QTest::newRow("4 steps a beat") << 2 << 117.188 << 250.0; // the spin box keeps 3 decimals
 }
 
 void TestEditorMusic::fitProposesTheSteps()

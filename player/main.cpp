@@ -14,9 +14,11 @@
 #include "show_commands.h"
 #include "show_file_thread.h"
 #include "show_reader.h"
+#include "show_web_bridge.h"
 #include "show_status.h"
 #include "show_thread.h"
 #include "signal_stop.h"
+#include "web_bridge.h"
 #include "web_password.h"
 
 #include <QCoreApplication>
@@ -82,10 +84,20 @@ int runShowFile(const PlayerOptions &options, const SignalStop &signalStop)
         tellUser(QStringLiteral("%1 has no playlist named \"%2\"").arg(file, options.playlist));
         return kExitBadInput;
     }
+    ShowWebBridge bridge(kVersion, options.show, options.playlist.isEmpty());
+    int exitStatus = kExitOk;
+    std::unique_ptr<PlayerWebPage> webPage;
+    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, bridge, exitStatus)))
+        return exitStatus;
     if (options.playlist.isEmpty())
         SignalStop::setHangupReloads();
-    std::future<int> show = std::async(std::launch::async, [&] { return playShowFile(options, reading.show, signalStop); });
-    return show.get();
+    std::future<int> show = std::async(std::launch::async, [&] {
+        return playShowFile(options, reading.show, signalStop, webPage ? &bridge : nullptr);
+    });
+    exitStatus = show.get();
+    if (webPage)
+        webPage->stop();
+    return exitStatus;
 }
 
 int play(const PlayerOptions &options, const SignalStop &stop)
@@ -97,9 +109,10 @@ int play(const PlayerOptions &options, const SignalStop &stop)
         tellUser(e.message());
         return kExitBadInput;
     }
+    WebBridge bridge(kVersion, options.pattern);
     int exitStatus = kExitOk;
     std::unique_ptr<PlayerWebPage> webPage;
-    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, kVersion, exitStatus)))
+    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, bridge, exitStatus)))
         return exitStatus;
     ShowStatus status;
     StatusPrinter printer(StatusPrinter::modeFor(options.verbosity == PlayerOptions::Verbosity::Quiet,
@@ -107,7 +120,7 @@ int play(const PlayerOptions &options, const SignalStop &stop)
                                                  isatty(STDERR_FILENO)),
                           status);
     std::future<int> show = std::async(std::launch::async, [&] {
-        return playShow(options, std::move(content), stop.stopFd(), status, webPage ? &webPage->bridge() : nullptr);
+        return playShow(options, std::move(content), stop.stopFd(), status, webPage ? &bridge : nullptr);
     });
     while (show.wait_for(printer.refresh()) != std::future_status::ready)
         printer.update();

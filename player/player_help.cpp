@@ -83,7 +83,9 @@ OPTIONS
     --web [ADDRESS:]PORT
                         Serve a web page and a JSON API that show the show
                         and run its commands (stop, black out, play a
-                        pattern of the same folder). ADDRESS defaults to
+                        playlist or a pattern of the show's folder, next
+                        item, turn schedule entries on or off, saved to
+                        the show file). ADDRESS defaults to
                         127.0.0.1, which needs no password; any other
                         address (0.0.0.0 for all) needs the web password
                         set first, and the player refuses to start without

@@ -207,6 +207,16 @@ void readOutputOptions(const QCommandLineParser &parser, const Options &o, Playe
         out.verbosity = PlayerOptions::Verbosity::Verbose;
 }
 
+void readWebOption(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
+{
+    if (const auto text = singleValue(parser, o.web)) {
+        QString error;
+        if (!web::parseServedAddress(*text, &error))
+            throw Refusal{error};
+        out.web = *text;
+    }
+}
+
 // A show file: its schedule, or one of its playlists now.
 void readShowPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
@@ -214,8 +224,7 @@ void readShowPlayOptions(const QCommandLineParser &parser, const Options &o, Pla
         if (parser.isSet(*other))
             throw Refusal{QStringLiteral("a show file says how each pattern plays: %1 has no use with it")
                               .arg(optionName(*other))};
-    if (parser.isSet(o.web))
-        throw Refusal{QStringLiteral("--web serves the page of a pattern's show; a show file's is not served yet")};
+    readWebOption(parser, o, out);
     out.action = PlayerOptions::Action::PlayShow;
     out.show = parser.positionalArguments().first();
     if (const auto name = singleValue(parser, o.playlist)) {
@@ -251,12 +260,7 @@ void readPlayOptions(const QCommandLineParser &parser, const Options &o, PlayerO
     if (const auto text = singleValue(parser, o.interval))
         out.intervalMs = uint32_t(numberIn(*text, o.interval, 1, kMaxIntervalMs));
     out.stop = readStopCondition(parser, o);
-    if (const auto text = singleValue(parser, o.web)) {
-        QString error;
-        if (!web::parseServedAddress(*text, &error))
-            throw Refusal{error};
-        out.web = *text;
-    }
+    readWebOption(parser, o, out);
     readAudioOptions(parser, o, out);
     readOutputOptions(parser, o, out);
 }

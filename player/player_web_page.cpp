@@ -9,14 +9,12 @@
 
 namespace rivelta {
 
-PlayerWebPage::PlayerWebPage(const QString &version, const QString &patternPath) : m_bridge(version, patternPath) {}
-
 PlayerWebPage::~PlayerWebPage()
 {
     stop();
 }
 
-std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options, const QString &version,
+std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options, web::PlayerPort &player,
                                                     int &exitStatus)
 {
     const std::optional<web::ServedAddress> served = web::parseServedAddress(options.web, nullptr);
@@ -27,8 +25,8 @@ std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options
         exitStatus = kExitBadInput;
         return nullptr;
     }
-    std::unique_ptr<PlayerWebPage> page(new PlayerWebPage(version, options.pattern));
-    page->m_api = std::make_unique<web::WebApi>(page->m_bridge, *served, passwordHash,
+    std::unique_ptr<PlayerWebPage> page(new PlayerWebPage);
+    page->m_api = std::make_unique<web::WebApi>(player, *served, passwordHash,
                                                 web::passwordNeededFor(*served));
     page->m_server = std::make_unique<web::WebServer>(*page->m_api);
     QString error;

@@ -3,8 +3,6 @@
 // rivelta-play --web: the page and its API served beside the show, from
 // the player's own process. Serving an address other than loopback
 // without a stored password is refused before anything plays.
-#include "web_bridge.h"
-
 #include <QString>
 
 #include <memory>
@@ -14,6 +12,7 @@ namespace rivelta {
 struct PlayerOptions;
 
 namespace web {
+class PlayerPort;
 class WebApi;
 class WebServer;
 } // namespace web
@@ -23,19 +22,18 @@ class PlayerWebPage
 public:
     ~PlayerWebPage();
 
-    // Serving as the options say; nullptr with the exit status set when it
-    // may not or cannot (the user has been told why).
-    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, const QString &version,
+    // Serving player as the options say; nullptr with the exit status set
+    // when it may not or cannot (the user has been told why). player
+    // outlives the page.
+    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, web::PlayerPort &player,
                                                 int &exitStatus);
 
-    WebBridge &bridge() { return m_bridge; }
     // Ends every connection; the show has ended.
     void stop();
 
 private:
-    PlayerWebPage(const QString &version, const QString &patternPath);
+    PlayerWebPage() = default;
 
-    WebBridge m_bridge;
     std::unique_ptr<web::WebApi> m_api;
     std::unique_ptr<web::WebServer> m_server;
 };

@@ -11,9 +11,12 @@
 #include "show_engine.h"
 #include "show_player.h"
 #include "show_reader.h"
+#include "show_web_control.h"
 #include "signal_stop.h"
 #include "stop_watcher.h"
 #include "wall_clock.h"
+#include "web_plugin_states.h"
+#include "web_queue.h"
 
 #include <QFileInfo>
 
@@ -29,7 +32,7 @@ namespace {
 // seen within this.
 constexpr std::chrono::seconds kLookAgain{1};
 
-void reload(const QString &path, ShowPlayer &player)
+void reload(const QString &path, ShowPlayer &player, ShowWebBridge *web)
 {
     const ShowReading reading = readShowFile(path);
     if (!reading.ok()) {
@@ -41,15 +44,26 @@ void reload(const QString &path, ShowPlayer &player)
         return;
     }
     player.setShow(reading.show);
+    if (web)
+        web->setShow(reading.show);
 }
 
-void runShow(ShowPlayer &player, MonotonicClock &clock, const StopWatcher &watcher, const PlayerOptions &options)
+void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, const StopWatcher &watcher, const PlayerOptions &options,
+             ShowWebBridge *bridge)
 {
-    while (!watcher.stopped() && !player.finished()) {
+    std::optional<ShowWebControl> web;
+    if (bridge)
+        web.emplace(*bridge, player, engine);
+    auto goesOn = [&] { return !player.finished() || (web && web->keepsPlayer()); };
+    while (!watcher.stopped() && goesOn()) {
         if (options.playlist.isEmpty() && SignalStop::takeReload())
-            reload(options.show, player);
+            reload(options.show, player, bridge);
+        if (web)
+            web->takeRequests();
         const ClockTime next = player.wake();
-        if (player.finished())
+        if (web)
+            web->afterWake();
+        if (!goesOn())
             return;
         clock.waitUntil(std::min(next, clock.now() + kLookAgain));
     }
@@ -57,7 +71,7 @@ void runShow(ShowPlayer &player, MonotonicClock &clock, const StopWatcher &watch
 
 } // namespace
 
-int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop)
+int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop, ShowWebBridge *bridge)
 {
     prepareOutputThread(options);
     MonotonicClock clock;
@@ -88,11 +102,17 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
         if (!options.noAudio)
             songs.emplace(options.audioSink);
         ShowPlayer player(engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
+        if (bridge) {
+            bridge->setShow(show);
+            bridge->setPlugins(webPluginStates(host, host.count()));
+        }
+        // The page's commands wake the show's clock while the show runs.
+        const WebWakerScope waker(bridge, clock);
         if (options.playlist.isEmpty())
             player.setShow(show);
         else
             player.playPlaylist(show, options.playlist);
-        runShow(player, clock, watcher, options);
+        runShow(player, engine, clock, watcher, options, bridge);
         player.stopDark();
     } catch (const Error &e) {
         tellUser(e.message());

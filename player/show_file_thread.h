@@ -8,12 +8,15 @@
 
 namespace rivelta {
 
+class ShowWebBridge;
 class SignalStop;
 
 // Runs on the calling thread until a stop signal, or the end of the
-// playlist of --playlist. A SIGHUP reads the show file again: a show with
+// playlist of --playlist (unless the web page stopped or played something:
+// then until a signal). A SIGHUP reads the show file again: a show with
 // problems is refused (told on standard error) and the running one goes on.
-// Returns the exit status; every failure has been told on standard error.
-int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop);
+// web: the page's view of the show, when it is served. Returns the exit
+// status; every failure has been told on standard error.
+int playShowFile(const PlayerOptions &options, const Show &show, const SignalStop &signalStop, ShowWebBridge *web);
 
 } // namespace rivelta

@@ -183,6 +183,8 @@ ClockTime ShowPlayer::wakeUp()
     followWallClock();
     const nanoseconds now = wallNow();
     if (m_run)
+        givesWayToTheSchedule(now);
+    if (m_run)
         playOn(now);
     // While dark, the schedule is asked again only when its next moment has
     // come; the slot it found then begins without asking.
@@ -202,6 +204,8 @@ ClockTime ShowPlayer::wakeUp()
             next = std::min(next, m_engine.nextDue());
         if (m_slot && !m_run->stopRequested())
             next = std::min(next, clockTimeOf(wallOf(m_slot->end)));
+        if (!m_slot && m_nextBoundary && m_upcoming)
+            next = std::min(next, clockTimeOf(wallOf(m_upcoming->start)));
         return next;
     }
     const auto boundary = nextSlotBoundary(now);
@@ -231,6 +235,66 @@ void ShowPlayer::stopDark()
     m_run.reset();
     m_finished = true;
     tell();
+}
+
+void ShowPlayer::playNow(const Playlist &playlist)
+{
+    if (m_run) {
+        say(QStringLiteral("stop: \"%1\" ends here for \"%2\"").arg(m_run->playlist().name, playlist.name));
+        m_run->requestStop(StopMode::Hard);
+        m_engine.stop();
+    }
+    if (m_slot)
+        m_doneSlot = m_slot;
+    m_slot.reset();
+    m_finished = false;
+    m_nextBoundary.reset();
+    const nanoseconds now = wallNow();
+    m_run.emplace(playlist, PlaylistRun::Entry::AtStart, uint32_t(secondOf(now)));
+    say(QStringLiteral("start: \"%1\" now, from the web page").arg(playlist.name));
+    beginItem(now);
+    if (m_run)
+        playDueSteps();
+    tell();
+}
+
+bool ShowPlayer::stopNow(StopMode mode)
+{
+    if (!m_run)
+        return false;
+    say(QStringLiteral("stop: \"%1\" from the web page, %2").arg(m_run->playlist().name, QLatin1String(stopText(mode))));
+    m_run->requestStop(mode);
+    if (m_run->finished())
+        goDark();
+    tell();
+    return true;
+}
+
+bool ShowPlayer::skipItem()
+{
+    if (!m_run)
+        return false;
+    say(QStringLiteral("next: %1 %2 ends here, from the web page").arg(itemName(), m_run->item().pattern));
+    m_run->itemEnded();
+    beginItem(wallNow());
+    if (m_run)
+        playDueSteps();
+    tell();
+    return true;
+}
+
+// What the page played gives way to the schedule's next slot as it begins.
+bool ShowPlayer::givesWayToTheSchedule(nanoseconds now)
+{
+    if (!m_schedule || m_slot)
+        return false;
+    nextSlotBoundary(now);
+    if (!m_upcoming || now < wallOf(m_upcoming->start))
+        return false;
+    say(QStringLiteral("stop: \"%1\" gives way to the schedule").arg(m_run->playlist().name));
+    m_run->requestStop(StopMode::Hard);
+    goDark();
+    return true;
 }
 
 // The wall clock was set: every deadline of the show moves with it, and the
@@ -474,7 +538,9 @@ void ShowPlayer::goDark()
     retireSong();
     const QString name = m_run ? m_run->playlist().name : QString();
     m_run.reset();
-    m_doneSlot = m_slot;
+    // A slot that a playlist of the page's cut into stays over after it.
+    if (m_slot)
+        m_doneSlot = m_slot;
     m_slot.reset();
     m_nextBoundary.reset();
     if (!m_schedule) {

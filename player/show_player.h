@@ -64,6 +64,20 @@ public:
     // For the status line: the pass through the items, 0 while dark.
     int pass() const { return m_run ? m_run->pass() : 0; }
 
+    // The web page's commands, between wakes. playNow plays playlist now in
+    // place of what plays, as the playlist says (a looping one until a
+    // stop), until the schedule's next slot begins; the slot it cut into is
+    // over. stopNow ends what plays as mode says; its slot is then over.
+    // skipItem goes on to the next item. Each is false when nothing plays.
+    void playNow(const Playlist &playlist);
+    bool stopNow(StopMode mode);
+    bool skipItem();
+    // What plays: null while dark; its item as the show file names it.
+    const PlaylistRun *run() const { return m_run ? &*m_run : nullptr; }
+    QString itemName() const;
+    // The song of the item playing, by its file name; empty without one.
+    QString songName() const { return m_song ? m_songName : QString(); }
+
 private:
     using Nanos = std::chrono::nanoseconds;
 
@@ -89,7 +103,7 @@ private:
     std::optional<Nanos> nextSlotBoundary(Nanos now);
     std::optional<PlaylistRun> runFor(const ScheduledSlot &slot, Nanos now) const;
     bool entryUnchangedIn(const Show &show, int entry) const;
-    QString itemName() const;
+    bool givesWayToTheSchedule(Nanos now);
 
     ShowEngine &m_engine;
     const WallClock &m_wall;

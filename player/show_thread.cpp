@@ -19,6 +19,8 @@
 #include "speed_interval.h"
 #include "stop_watcher.h"
 #include "web_control.h"
+#include "web_plugin_states.h"
+#include "web_queue.h"
 
 #include <atomic>
 #include <cerrno>
@@ -56,33 +58,6 @@ void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
     status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
 }
 
-struct WebWakerScope
-{
-    WebWakerScope(WebBridge *bridge, Clock &clock) : m_bridge(bridge)
-    {
-        if (m_bridge)
-            m_bridge->setWaker([&clock] { clock.wake(); });
-    }
-    ~WebWakerScope()
-    {
-        if (m_bridge)
-            m_bridge->setWaker({});
-    }
-    WebWakerScope(const WebWakerScope &) = delete;
-    WebWakerScope &operator=(const WebWakerScope &) = delete;
-
-    WebBridge *m_bridge;
-};
-
-// The names the web page shows for the plugins loaded.
-QList<web::PluginState> pluginStates(const PluginHost &host, int count)
-{
-    QList<web::PluginState> states;
-    for (int slot = 1; slot <= count; ++slot)
-        states.append({host.name(slot), QStringLiteral("loaded")});
-    return states;
-}
-
 // Plays until the end condition or a stop. A plugin's failure leaves as Error.
 // What the plugins say of themselves is told as it changes, on the machine's
 // time whatever clock the show runs on; the show plays on whatever they say.
@@ -111,8 +86,11 @@ void runShow(ShowEngine &engine, PluginHost &host, PluginStatusNotes &pluginNote
         if (web)
             web->afterSteps();
         publish(status, run, engine);
-        for (const QString &note : pluginNotes.poll(host, PluginStatusNotes::Clock::now()))
+        const QStringList notes = pluginNotes.poll(host, PluginStatusNotes::Clock::now());
+        for (const QString &note : notes)
             status.notes.push(note);
+        if (bridge && !notes.isEmpty())
+            bridge->setPlugins(webPluginStates(host, host.count()));
     }
 }
 
@@ -240,7 +218,7 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         engine.setPattern(&pattern);
         engine.setInterval(interval);
         if (web)
-            web->setPlugins(pluginStates(host, int(paths.size())));
+            web->setPlugins(webPluginStates(host, host.count()));
         // The page's commands wake the show's clock while the show runs, and
         // never after it is gone, however the show ends.
         const WebWakerScope waker(web, engine.clock());

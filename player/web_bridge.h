@@ -9,12 +9,12 @@
 #include "ltp_reader.h"
 #include "output_frame.h"
 #include "player_port.h"
+#include "published_play.h"
+#include "web_queue.h"
 
 #include <QString>
 
-#include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -55,25 +55,19 @@ public:
     web::CommandAnswer execute(const web::PlayerCommand &command) override;
 
 private:
-    web::CommandAnswer queue(Request request);
     web::CommandAnswer playPattern(const QString &path);
 
     const QString m_version;
     const QString m_folder;
 
-    std::atomic<int> m_row{0};
-    std::atomic<int64_t> m_loop{0};
-    std::atomic<bool> m_playing{false};
-    std::array<std::atomic<uint64_t>, 4> m_lamps{}; // eight channels a word, a byte each
+    PublishedPlay m_play;
     std::atomic<uint64_t> m_changes{1};
 
     mutable std::mutex m_textMutex; // the names, changed rarely
     QString m_patternName;
     QList<web::PluginState> m_plugins;
 
-    std::mutex m_queueMutex; // also guards the waker
-    std::deque<Request> m_requests;
-    std::function<void()> m_waker;
+    WebQueue<Request> m_queue;
 };
 
 } // namespace rivelta

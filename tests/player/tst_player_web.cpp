@@ -6,6 +6,7 @@
 #include "player_process.h"
 #include "raw_http.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
@@ -34,6 +35,12 @@ QJsonObject jsonOf(const RawAnswer &answer)
     return QJsonDocument::fromJson(answer.body).object();
 }
 
+RawAnswer command(quint16 port, const QByteArray &token, const QByteArray &path, const QByteArray &body)
+{
+    return rawRequest(port, httpRequest("POST", path, port, {"Content-Type: application/json", "X-Rivelta-Token: " + token},
+                                        body));
+}
+
 } // namespace
 
 class TestPlayerWeb : public QObject
@@ -45,6 +52,7 @@ private slots:
     void setWebPasswordRefuses();
     void anotherAddressWithoutPasswordIsRefused();
     void thePageSeesTheShowAndStopsIt();
+    void aShowFilesPageRunsItsSchedule();
 };
 
 void TestPlayerWeb::setWebPasswordStoresOnlyAHash()
@@ -129,6 +137,57 @@ void TestPlayerWeb::thePageSeesTheShowAndStopsIt()
     player.signal(SIGTERM);
     QVERIFY(player.process().waitForFinished(20000));
     QCOMPARE(player.process().exitCode(), 0);
+}
+
+// A show file whose one entry plays in six hours: the page shows it waiting,
+// plays a playlist of it now, stops it, and turns the entry off in the file.
+void TestPlayerWeb::aShowFilesPageRunsItsSchedule()
+{
+    PlayerProcess player;
+    player.writePattern({"1", "01", "001"});
+    const QTime later = QTime::currentTime().addSecs(6 * 3600);
+    const QString show = player.writeFile("evening.rvshow", QStringLiteral(R"({"format":"rivelta-show","version":1,
+        "playlists":[{"name":"Evening","items":[{"pattern":"show.LTP","interval":20}],"loop":true}],
+        "schedule":[{"playlist":"Evening","start":"%1","end":"%2"}]})")
+                                                                .arg(later.toString("HH:mm"), later.addSecs(60).toString("HH:mm"))
+                                                                .toUtf8());
+    const quint16 port = freePort();
+    player.start({show, "-p", testPlugin("BRX_Recorder"), "--web", QStringLiteral("127.0.0.1:%1").arg(port)});
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("web page on http://127.0.0.1:")), 20000);
+    auto status = [&] { return jsonOf(rawRequest(port, httpRequest("GET", "/api/status", port))); };
+
+    QJsonObject now;
+    QTRY_VERIFY_WITH_TIMEOUT((now = status(), now.value("state").toString() == "waiting"), 10000);
+    QCOMPARE(now.value("next").toObject().value("playlist").toString(), QStringLiteral("Evening"));
+    QCOMPARE(now.value("playlists").toArray(), QJsonArray{"Evening"});
+    QCOMPARE(now.value("schedule").toArray().size(), 1);
+
+    const QByteArray token = jsonOf(rawRequest(port, httpRequest("POST", "/api/login", port,
+                                                                 {"Content-Type: application/json"}, "{}")))
+                                 .value("token").toString().toLatin1();
+    QCOMPARE(command(port, token, "/api/play", R"({"playlist":"Night"})").status, 404);
+    QCOMPARE(command(port, token, "/api/play", R"({"playlist":"Evening"})").status, 200);
+    QTRY_VERIFY_WITH_TIMEOUT((now = status(), now.value("state").toString() == "playing"), 10000);
+    QCOMPARE(now.value("playlist").toString(), QStringLiteral("Evening"));
+    QCOMPARE(now.value("pattern").toString(), QStringLiteral("show.LTP"));
+    QCOMPARE(command(port, token, "/api/stop", R"({"mode":"hard"})").status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(status().value("state").toString(), QStringLiteral("waiting"), 10000);
+
+    QCOMPARE(command(port, token, "/api/schedule", R"({"index":0,"enabled":false})").status, 200);
+    QFile file(show);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().contains("\"enabled\": false"), "the entry is not off in the file");
+    // Nothing more is scheduled: the page says so.
+    QTRY_COMPARE_WITH_TIMEOUT(status().value("state").toString(), QStringLiteral("stopped"), 10000);
+    QVERIFY(status().value("next").isNull());
+    QCOMPARE(command(port, token, "/api/schedule", R"({"index":5,"enabled":true})").status, 404);
+
+    QVERIFY(player.process().state() == QProcess::Running);
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(20000));
+    QCOMPARE(player.process().exitCode(), 0);
+    player.readOutput();
+    QVERIFY2(player.err().contains("start: \"Evening\" now, from the web page"), qPrintable(player.err()));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerWeb)

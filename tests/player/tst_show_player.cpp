@@ -241,6 +241,19 @@ const QString kPlaylist = R"("leadIn":[{"pattern":"a.LTP","interval":1000}],
     "items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],
     "leadOut":[{"pattern":"c.LTP","interval":1000}],"loop":true)";
 
+// A playlist the web page asks for: pattern d, three 1 s steps, once or looping.
+Playlist pagePlaylist(bool loop)
+{
+    Playlist playlist;
+    playlist.name = QStringLiteral("Q");
+    PlaylistItem item;
+    item.pattern = QStringLiteral("d.LTP");
+    item.intervalMs = 1000;
+    playlist.items << item;
+    playlist.loop = loop;
+    return playlist;
+}
+
 } // namespace
 
 class TestShowPlayer : public QObject
@@ -268,6 +281,10 @@ private slots:
     void aHardStopEndsTheSongWithTheLights();
     void withoutSongsAnItemKeepsItsOwnTime();
     void daysTheClockChanges();
+    void pageCommandsDuringASlot_data();
+    void pageCommandsDuringASlot();
+    void aPlaylistOfThePageGivesWayToTheNextSlot();
+    void onePlaylistStoppedFromThePagePlaysAgain();
 };
 
 void TestShowPlayer::initTestCase()
@@ -623,6 +640,85 @@ void TestShowPlayer::daysTheClockChanges()
                          {R"("start":"02:30","end":"02:31","stop":"hard")"}));
     QVERIFY(fall.runUntil("2026-10-25 04:00:00.000"));
     QCOMPARE(fall.sink.take(), (QStringList{"02:30:00.000 b1", "02:30:20.000 b2", "02:30:40.000 b3", "02:31:00.000 dark"}));
+void TestShowPlayer::pageCommandsDuringASlot_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QString>("told");
+    // At 18:00:04.500, while b2 plays; the slot would end at 18:00:10. Where
+    // the page ends what plays, the slot stays over until its end.
+    QTest::newRow("graceful stop: the item, the lead-out")
+        << "graceful" << QStringList{"18:00:05.000 b3", "18:00:06.000 c1", "18:00:07.000 c2", "18:00:08.000 c3", "18:00:09.000 dark"}
+        << "stop: \"P\" from the web page, graceful: the item plays to its end, then the lead-out";
+    QTest::newRow("hard stop: dark at once") << "hard" << QStringList{"18:00:04.500 dark"}
+                                             << "stop: \"P\" from the web page, hard: dark at once";
+    QTest::newRow("another playlist in its place")
+        << "play" << QStringList{"18:00:04.500 d1", "18:00:05.500 d2", "18:00:06.500 d3", "18:00:07.500 dark"}
+        << "start: \"Q\" now, from the web page";
+    QTest::newRow("next item at once")
+        << "next" << QStringList{"18:00:04.500 d1", "18:00:05.500 d2", "18:00:06.500 d3", "18:00:07.500 b1", "18:00:08.500 b2",
+                                 "18:00:09.500 b3", "18:00:10.000 dark"}
+        << "next: items[0] b.LTP ends here, from the web page";
+}
+
+void TestShowPlayer::pageCommandsDuringASlot()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, frames);
+    QFETCH(QString, told);
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:04.500"));
+    QCOMPARE(rig.sink.take().size(), 5);
+    if (command == "play")
+        rig.player.playNow(pagePlaylist(false));
+    else if (command == "next")
+        QVERIFY(rig.player.skipItem());
+    else
+        QVERIFY(rig.player.stopNow(command == "hard" ? StopMode::Hard : StopMode::Graceful));
+    QVERIFY(rig.runUntil("2026-12-24 18:00:30.000"));
+    QCOMPARE(rig.sink.take(), frames);
+    QVERIFY2(rig.log.contains(told), qPrintable(rig.log.join('\n')));
+    QVERIFY(!rig.player.finished());
+    QVERIFY(!rig.player.run());
+}
+
+void TestShowPlayer::aPlaylistOfThePageGivesWayToTheNextSlot()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:02","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:55.000");
+    rig.begin(show);
+    QVERIFY(!rig.player.run());
+    QVERIFY(!rig.player.stopNow(StopMode::Hard) && !rig.player.skipItem());
+    rig.player.playNow(pagePlaylist(true));
+    QCOMPARE(rig.player.run()->playlist().name, "Q");
+    QCOMPARE(rig.player.itemName(), "items[0]");
+    QVERIFY(rig.runUntil("2026-12-24 18:00:03.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"17:59:55.000 d1", "17:59:56.000 d2", "17:59:57.000 d3", "17:59:58.000 d1",
+                                           "17:59:59.000 d2", "18:00:00.000 dark", "18:00:00.000 a1", "18:00:01.000 a2",
+                                           "18:00:02.000 dark"}));
+    QVERIFY(rig.log.contains("stop: \"Q\" gives way to the schedule"));
+    QVERIFY(rig.log.contains("start: \"P\" (schedule[0]) at 18:00:00, until 18:00:02"));
+}
+
+void TestShowPlayer::onePlaylistStoppedFromThePagePlaysAgain()
+{
+    Rig rig;
+    const Show show = rig.show(kPlaylist, {R"("start":"03:00","end":"04:00")"});
+    rig.setWall("2026-12-24 12:00:00.000");
+    QVERIFY(rig.player.playPlaylist(show, "P"));
+    QVERIFY(rig.runUntil("2026-12-24 12:00:01.500"));
+    QVERIFY(rig.player.stopNow(StopMode::Hard));
+    QVERIFY(rig.player.finished());
+    rig.player.playNow(pagePlaylist(false));
+    QVERIFY(!rig.player.finished());
+    QVERIFY(rig.runUntil("2026-12-24 12:00:10.000"));
+    QCOMPARE(rig.sink.take(), (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:01.500 dark", "12:00:01.500 d1",
+                                           "12:00:02.500 d2", "12:00:03.500 d3", "12:00:04.500 dark"}));
+    QVERIFY(rig.player.finished());
 }
 
 QTEST_GUILESS_MAIN(TestShowPlayer)

@@ -50,13 +50,14 @@ ShowScheduleView showScheduleView(const Show &show, Moment now)
         for (const ScheduledSlot &slot : ownSlots(show, entry, now))
             if (slot.start < now + kDay)
                 own << slot;
-    std::stable_sort(own.begin(), own.end(), [](const ScheduledSlot &a, const ScheduledSlot &b) { return a.start < b.start; });
+    std::stable_sort(own.begin(), own.end(),
+                     [](const ScheduledSlot &a, const ScheduledSlot &b) { return a.start < b.start; });
     for (const ScheduledSlot &slot : own) {
         until(slot.start);
         until(slot.end);
         const ScheduleEntry &entry = show.schedule.at(slot.entry);
-        view.entries << web::ScheduleSlot{slot.entry, entry.playlist, localTimeText(slot.start), localTimeText(slot.end),
-                                        entry.enabled};
+        view.entries << web::ScheduleSlot{slot.entry, entry.playlist, localTimeText(slot.start),
+                                          localTimeText(slot.end), entry.enabled};
     }
     return view;
 }

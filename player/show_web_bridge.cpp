@@ -15,9 +15,9 @@ namespace rivelta {
 using web::CommandAnswer;
 
 ShowWebBridge::ShowWebBridge(QString version, QString showPath, bool scheduleRuns, Now now)
-    : m_version(std::move(version)), m_showPath(std::move(showPath)), m_scheduleRuns(scheduleRuns), m_now(std::move(now))
-{
-}
+    : m_version(std::move(version)), m_showPath(std::move(showPath)), m_scheduleRuns(scheduleRuns),
+      m_now(std::move(now))
+{}
 
 Moment ShowWebBridge::currentMoment()
 {
@@ -43,7 +43,8 @@ void ShowWebBridge::setPlugins(const QList<web::PluginState> &plugins)
     changed();
 }
 
-void ShowWebBridge::setPlaying(const QString &playlist, const QString &item, const QString &pattern, const QString &song)
+void ShowWebBridge::setPlaying(const QString &playlist, const QString &item, const QString &pattern,
+                               const QString &song)
 {
     {
         const std::lock_guard lock(m_textMutex);
@@ -103,7 +104,9 @@ web::PlayerStatus ShowWebBridge::status() const
         status.schedule = view.entries;
     }
     using State = web::PlayerStatus::State;
-    status.state = m_play.playing() ? State::Playing : !status.nextSlotPlaylist.isEmpty() ? State::Waiting : State::Stopped;
+    status.state = m_play.playing()          ? State::Playing
+        : !status.nextSlotPlaylist.isEmpty() ? State::Waiting
+                                             : State::Stopped;
     const std::lock_guard lock(m_textMutex);
     status.playlist = m_playlist;
     status.item = m_item;
@@ -190,7 +193,8 @@ CommandAnswer ShowWebBridge::setEnabled(int index, bool enabled)
     const ShowReading reading = readShowFile(m_showPath);
     if (!reading.ok() || reading.show != shown)
         return CommandAnswer::refused(
-            QStringLiteral("%1 was changed since the player read it: reload it first (systemctl reload, or SIGHUP)").arg(file));
+            QStringLiteral("%1 was changed since the player read it: reload it first (systemctl reload, or SIGHUP)")
+                .arg(file));
     Show show = reading.show;
     if (show.schedule[index].enabled == enabled)
         return CommandAnswer::taken();

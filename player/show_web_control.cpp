@@ -8,8 +8,7 @@ namespace rivelta {
 
 ShowWebControl::ShowWebControl(ShowWebBridge &bridge, ShowPlayer &player, ShowEngine &engine)
     : m_bridge(bridge), m_player(player), m_engine(engine)
-{
-}
+{}
 
 void ShowWebControl::takeRequests()
 {

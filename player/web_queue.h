@@ -14,8 +14,7 @@
 
 namespace rivelta {
 
-template <typename Request>
-class WebQueue
+template<typename Request> class WebQueue
 {
 public:
     // Called when a command is queued; wakes the output thread. Empty: no
@@ -69,8 +68,7 @@ private:
 
 // While it lives, the page's commands wake clock (the show runs); never
 // after it is gone, however the show ends.
-template <typename Bridge, typename Clock>
-class WebWakerScope
+template<typename Bridge, typename Clock> class WebWakerScope
 {
 public:
     WebWakerScope(Bridge *bridge, Clock &clock) : m_bridge(bridge)

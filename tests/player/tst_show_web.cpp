@@ -56,7 +56,8 @@ const char kShow[] = R"({"format":"rivelta-show","version":1,
 
 struct ShowRig
 {
-    explicit ShowRig(bool scheduleRuns = true) : bridge(QStringLiteral("0.99.1"), showPath(), scheduleRuns, [this] { return now(); })
+    explicit ShowRig(bool scheduleRuns = true)
+        : bridge(QStringLiteral("0.99.1"), showPath(), scheduleRuns, [this] { return now(); })
     {
         for (const char *name : {"a.LTP", "b.LTP"}) {
             QByteArray text = QByteArray(32, '1') + "\r\n";
@@ -158,15 +159,17 @@ void TestShowWeb::scheduleView_data()
     const QStringList tonight{"0 Evening 2026-12-24T18:00:00 2026-12-24T21:00:00 on",
                               "2 Visitors 2026-12-24T18:30:00 2026-12-24T19:00:00 on",
                               "1 Late 2026-12-24T21:30:00 2026-12-24T22:00:00 off"};
-    QTest::newRow("before the evening") << "2026-12-24 12:00:00" << "Evening 2026-12-24T18:00:00" << tonight
-                                        << "2026-12-24 12:01:00";
+    QTest::newRow("before the evening") << "2026-12-24 12:00:00"
+                                        << "Evening 2026-12-24T18:00:00" << tonight << "2026-12-24 12:01:00";
     // Visitors cut into Evening: Evening goes on at 19:00, that is what comes next.
-    QTest::newRow("while a slot cuts in") << "2026-12-24 18:45:00" << "Evening 2026-12-24T19:00:00" << tonight
-                                          << "2026-12-24 18:46:00";
-    QTest::newRow("a minute before the next moment") << "2026-12-24 18:59:30" << "Evening 2026-12-24T19:00:00"
-                                                     << tonight << "2026-12-24 19:00:00";
+    QTest::newRow("while a slot cuts in") << "2026-12-24 18:45:00"
+                                          << "Evening 2026-12-24T19:00:00" << tonight << "2026-12-24 18:46:00";
+    QTest::newRow("a minute before the next moment")
+        << "2026-12-24 18:59:30"
+        << "Evening 2026-12-24T19:00:00" << tonight << "2026-12-24 19:00:00";
     // Late is off: after the evening, the next is tomorrow's; slots that ended are gone.
-    QTest::newRow("late in the evening") << "2026-12-24 21:45:00" << "Evening 2026-12-25T18:00:00"
+    QTest::newRow("late in the evening") << "2026-12-24 21:45:00"
+                                         << "Evening 2026-12-25T18:00:00"
                                          << QStringList{"1 Late 2026-12-24T21:30:00 2026-12-24T22:00:00 off",
                                                         "0 Evening 2026-12-25T18:00:00 2026-12-25T21:00:00 on",
                                                         "2 Visitors 2026-12-25T18:30:00 2026-12-25T19:00:00 on"}
@@ -240,17 +243,27 @@ void TestShowWeb::commandsOfThePage_data()
     QTest::addColumn<QString>("playlist");
     QTest::addColumn<QString>("pattern");
     // At 18:00:01.500, Evening playing a.LTP.
-    QTest::newRow("play a playlist") << "playlist Visitors" << int(Outcome::Taken) << int(State::Playing) << "Visitors" << "a.LTP";
-    QTest::newRow("no such playlist") << "playlist Night" << int(Outcome::NotFound) << int(State::Playing) << "Evening" << "a.LTP";
-    QTest::newRow("play a pattern") << "pattern b.LTP" << int(Outcome::Taken) << int(State::Playing) << "b.LTP" << "b.LTP";
-    QTest::newRow("no such pattern") << "pattern c.LTP" << int(Outcome::NotFound) << int(State::Playing) << "Evening" << "a.LTP";
-    QTest::newRow("a link out of the folder") << "pattern outside.LTP" << int(Outcome::Refused) << int(State::Playing)
-                                                 << "Evening" << "a.LTP";
+    QTest::newRow("play a playlist") << "playlist Visitors" << int(Outcome::Taken) << int(State::Playing) << "Visitors"
+                                     << "a.LTP";
+    QTest::newRow("no such playlist") << "playlist Night" << int(Outcome::NotFound) << int(State::Playing) << "Evening"
+                                      << "a.LTP";
+    QTest::newRow("play a pattern") << "pattern b.LTP" << int(Outcome::Taken) << int(State::Playing) << "b.LTP"
+                                    << "b.LTP";
+    QTest::newRow("no such pattern") << "pattern c.LTP" << int(Outcome::NotFound) << int(State::Playing) << "Evening"
+                                     << "a.LTP";
+    QTest::newRow("a link out of the folder")
+        << "pattern outside.LTP" << int(Outcome::Refused) << int(State::Playing) << "Evening"
+        << "a.LTP";
     // The evening stays over: the next slot is Visitors at 18:30.
-    QTest::newRow("hard stop") << "stop hard" << int(Outcome::Taken) << int(State::Waiting) << "" << "";
-    QTest::newRow("blackout") << "blackout" << int(Outcome::Taken) << int(State::Waiting) << "" << "";
-    QTest::newRow("graceful stop: the item plays on") << "stop graceful" << int(Outcome::Taken) << int(State::Playing) << "Evening" << "a.LTP";
-    QTest::newRow("next") << "next" << int(Outcome::Taken) << int(State::Playing) << "Evening" << "a.LTP";
+    QTest::newRow("hard stop") << "stop hard" << int(Outcome::Taken) << int(State::Waiting) << ""
+                               << "";
+    QTest::newRow("blackout") << "blackout" << int(Outcome::Taken) << int(State::Waiting) << ""
+                              << "";
+    QTest::newRow("graceful stop: the item plays on")
+        << "stop graceful" << int(Outcome::Taken) << int(State::Playing) << "Evening"
+        << "a.LTP";
+    QTest::newRow("next") << "next" << int(Outcome::Taken) << int(State::Playing) << "Evening"
+                          << "a.LTP";
 }
 
 void TestShowWeb::commandsOfThePage()

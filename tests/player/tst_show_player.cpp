@@ -640,6 +640,8 @@ void TestShowPlayer::daysTheClockChanges()
                          {R"("start":"02:30","end":"02:31","stop":"hard")"}));
     QVERIFY(fall.runUntil("2026-10-25 04:00:00.000"));
     QCOMPARE(fall.sink.take(), (QStringList{"02:30:00.000 b1", "02:30:20.000 b2", "02:30:40.000 b3", "02:31:00.000 dark"}));
+}
+
 void TestShowPlayer::pageCommandsDuringASlot_data()
 {
     QTest::addColumn<QString>("command");

@@ -38,7 +38,7 @@ void MainWindow::createMusic()
             [this] {
                 guarded([this] {
                     if (playing())
-                        onStopClicked();
+                        onStopTriggered();
                 });
                 showState();
             },

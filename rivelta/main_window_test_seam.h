@@ -68,6 +68,10 @@ public:
     // Reads a pattern file as Open does once the file is chosen; failures
     // are raised to the caller.
     void loadPatternFile(const QString &path) const { m_window.loadPatternFile(path); }
+    // Writes the pattern as Save As does once the name is chosen.
+    void savePatternFile(const QString &path) const { m_window.savePatternFile(path); }
+    // The notices the status bar was given, in order.
+    const QStringList &notices() const { return m_window.m_notices; }
 
     // The grid's right-click memory (0 before the first right click).
     int rememberedRow() const { return m_window.m_rememberedRow; }

@@ -45,12 +45,12 @@ void TestMusicInWindow::musicFileTravelsWithThePattern()
         musicFilePathFor(pattern),
         R"({"format": "rivelta-music", "version": 1, "audio": "song.ogg", "offsetMs": -120.5, "stepLengthMs": 468.75})");
     MainWindowFixture f;
-    f.form->loadPatternFile(pattern);
+    seam(*f.form).loadPatternFile(pattern);
 
     // Save As elsewhere: the music file goes along, its song path relative to it.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("copy")));
     const QString copy = dir.filePath(QStringLiteral("copy/show.ltp"));
-    f.form->savePatternFile(copy);
+    seam(*f.form).savePatternFile(copy);
     const PatternMusic read = readMusicFile(musicFilePathFor(copy));
     QCOMPARE(read.audioPath, dir.filePath(QStringLiteral("song.ogg")));
     QCOMPARE(read.offset, std::chrono::microseconds(-120500));
@@ -60,8 +60,8 @@ void TestMusicInWindow::musicFileTravelsWithThePattern()
     QVERIFY(saved.readAll().contains("\"../song.ogg\""));
 
     // A pattern without music saved over one with music takes the file away.
-    f.form->onNewTriggered();
-    f.form->savePatternFile(copy);
+    seam(*f.form).action(QStringLiteral("newAction"))->trigger();
+    seam(*f.form).savePatternFile(copy);
     QVERIFY(!QFile::exists(musicFilePathFor(copy)));
     QVERIFY(QFile::exists(musicFilePathFor(pattern)));
 }
@@ -73,12 +73,12 @@ void TestMusicInWindow::damagedMusicFileIsIgnoredWithANotice()
     write(pattern, kPattern);
     write(musicFilePathFor(pattern), "{\"format\": \"rivelta-music\", \"version\": 1,");
     MainWindowFixture f;
-    f.form->loadPatternFile(pattern);
-    QCOMPARE(f.form->notices().size(), 1);
-    QVERIFY2(f.form->notices().first().startsWith(QStringLiteral("The music file was ignored: ")),
-             qPrintable(f.form->notices().first()));
+    seam(*f.form).loadPatternFile(pattern);
+    QCOMPARE(seam(*f.form).notices().size(), 1);
+    QVERIFY2(seam(*f.form).notices().first().startsWith(QStringLiteral("The music file was ignored: ")),
+             qPrintable(seam(*f.form).notices().first()));
     // The pattern itself was opened; a Save leaves no music file behind it.
-    f.form->savePatternFile(pattern);
+    seam(*f.form).savePatternFile(pattern);
     QVERIFY(!QFile::exists(musicFilePathFor(pattern)));
 }
 
@@ -90,10 +90,10 @@ void TestMusicInWindow::newPatternHasNoMusic()
     write(musicFilePathFor(pattern),
           R"({"format": "rivelta-music", "version": 1, "audio": "song.ogg", "offsetMs": 0})");
     MainWindowFixture f;
-    f.form->loadPatternFile(pattern);
-    f.form->onNewTriggered();
+    seam(*f.form).loadPatternFile(pattern);
+    seam(*f.form).action(QStringLiteral("newAction"))->trigger();
     const QString other = dir.filePath(QStringLiteral("other.ltp"));
-    f.form->savePatternFile(other);
+    seam(*f.form).savePatternFile(other);
     QVERIFY(!QFile::exists(musicFilePathFor(other)));
 }
 
@@ -102,7 +102,7 @@ void TestMusicInWindow::musicIsOnThePlaybackMenu()
     MainWindowFixture f;
     QAction *music = f.form->findChild<QAction *>(QStringLiteral("musicAction"));
     QVERIFY(music);
-    QVERIFY(f.form->m_playbackMenu->actions().contains(music));
+    QVERIFY(seam(*f.form).part<QMenu>(QStringLiteral("playbackMenu"))->actions().contains(music));
     QCOMPARE(music->text(), QStringLiteral("&Music..."));
 }
 

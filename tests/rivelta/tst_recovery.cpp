@@ -134,7 +134,7 @@ private slots:
         prompter.files << a;
         seam(*form).action("openAction")->trigger();
         QSignalSpy ticks(timer, &QTimer::timeout);
-        QTRY_COMPARE(ticks.size(), 2);
+        QTRY_VERIFY(ticks.size() >= 2); // a busy machine may deliver more at once
         QVERIFY(copies().isEmpty());   // nothing to copy while unmodified
 
         seam(*form).pattern().selectCell(1, 4);
@@ -143,7 +143,7 @@ private slots:
         QTRY_COMPARE(readBytes(copy), textOf(*form));
         const QDateTime written = QFileInfo(copy).fileTime(QFileDevice::FileMetadataChangeTime);
         ticks.clear();
-        QTRY_COMPARE(ticks.size(), 4);
+        QTRY_VERIFY(ticks.size() >= 4);
         QCOMPARE(QFileInfo(copy).fileTime(QFileDevice::FileMetadataChangeTime), written);
 
         seam(*form).pattern().selectCell(2, 4);

@@ -5,7 +5,7 @@
 #include "schedule.h"
 #include "show_check.h"
 #include "show_reader.h"
-#include "time_spec.h"
+#include "slot_time.h"
 
 #include <QFileInfo>
 
@@ -33,7 +33,7 @@ QString slotLine(const Show &show, const ScheduledSlot &slot, Moment now)
     QString line = QStringLiteral("%1  to  %2  %3  (schedule[%4]: %5 to %6)")
                        .arg(shownTime(slot.start), shownTime(slot.end), entry.playlist)
                        .arg(slot.entry)
-                       .arg(timeSpecText(entry.start), timeSpecText(entry.end));
+                       .arg(slotTimeText(entry.start), slotTimeText(entry.end));
     if (slot.start <= now)
         line += QStringLiteral(", playing now");
     if (slot.resumes())

@@ -21,19 +21,19 @@ Schedule::Schedule(const Show &show)
 {
 }
 
-std::optional<Moment> Schedule::resolve(const TimeSpec &spec, QDate date) const
+std::optional<Moment> Schedule::resolve(const SlotTime &slotTime, QDate date) const
 {
-    if (spec.kind == TimeSpec::Kind::Clock)
-        return localMoment(date, spec.seconds);
+    if (slotTime.kind == SlotTime::Kind::Clock)
+        return localMoment(date, slotTime.seconds);
     if (!m_site)
         return std::nullopt;
     auto it = m_sun.constFind(date);
     if (it == m_sun.constEnd())
         it = m_sun.insert(date, sunTimes(*m_site, date));
-    const std::optional<Moment> event = spec.kind == TimeSpec::Kind::Sunrise ? it->rise : it->set;
+    const std::optional<Moment> event = slotTime.kind == SlotTime::Kind::Sunrise ? it->rise : it->set;
     if (!event)
         return std::nullopt;
-    return *event + spec.seconds;
+    return *event + slotTime.seconds;
 }
 
 std::optional<Schedule::Candidate> Schedule::candidateOn(int entry, QDate date) const
@@ -47,7 +47,7 @@ std::optional<Schedule::Candidate> Schedule::candidateOn(int entry, QDate date) 
     // Two clock times are compared as the clock shows them: a slot whose
     // start and end both fall in the hour the clock skips is empty that
     // day, not a day long.
-    const bool nextDay = e.start.kind == TimeSpec::Kind::Clock && e.end.kind == TimeSpec::Kind::Clock
+    const bool nextDay = e.start.kind == SlotTime::Kind::Clock && e.end.kind == SlotTime::Kind::Clock
         ? e.end.seconds <= e.start.seconds
         : end && start && *end <= *start;
     if (nextDay)

@@ -40,8 +40,8 @@ public:
     // at most, in time order. Looks about three years ahead.
     QList<ScheduledSlot> slotsFrom(Moment now, int count) const;
 
-    // The moment spec names on the local date, if the sun rises or sets there that day.
-    std::optional<Moment> resolve(const TimeSpec &spec, QDate date) const;
+    // The moment slotTime names on the local date, if the sun rises or sets there that day.
+    std::optional<Moment> resolve(const SlotTime &slotTime, QDate date) const;
 
 private:
     struct Candidate

@@ -54,12 +54,12 @@ struct Playlist
 };
 
 // A time of day: a clock time, or sunrise or sunset at the site with an offset.
-struct TimeSpec
+struct SlotTime
 {
     enum class Kind { Clock, Sunrise, Sunset };
     Kind kind = Kind::Clock;
     int seconds = 0; // Clock: since midnight; sun: the offset, negative for before
-    friend bool operator==(const TimeSpec &, const TimeSpec &) = default;
+    friend bool operator==(const SlotTime &, const SlotTime &) = default;
     bool needsSun() const { return kind != Kind::Clock; }
 };
 
@@ -80,8 +80,8 @@ struct ScheduleEntry
     Weekdays days = kEveryDay;
     QDate from;  // invalid: no first date
     QDate until; // invalid: no last date
-    TimeSpec start;
-    TimeSpec end;
+    SlotTime start;
+    SlotTime end;
     StopMode stop = StopMode::Graceful;
     int priority = 0;
     bool enabled = true;

@@ -4,7 +4,7 @@
 #include "duration_text.h"
 #include "json_fields.h"
 #include "regular_file.h"
-#include "time_spec.h"
+#include "slot_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +41,7 @@ private:
     std::optional<ScheduleEntry> readEntry(const QJsonValue &value, const QString &path);
     std::optional<Weekdays> readDays(const JsonFields &fields);
     std::optional<QDate> readDate(const JsonFields &fields, const QString &key);
-    std::optional<TimeSpec> readTime(const JsonFields &fields, const QString &key);
+    std::optional<SlotTime> readTime(const JsonFields &fields, const QString &key);
     std::optional<QString> readPath(const JsonFields &fields, const QString &key, bool required);
     std::optional<QJsonObject> objectAt(const QJsonValue &value, const QString &path);
 
@@ -293,23 +293,23 @@ std::optional<QDate> ShowReader::readDate(const JsonFields &fields, const QStrin
     return date;
 }
 
-std::optional<TimeSpec> ShowReader::readTime(const JsonFields &fields, const QString &key)
+std::optional<SlotTime> ShowReader::readTime(const JsonFields &fields, const QString &key)
 {
     const auto text = fields.text(key, true);
     if (!text)
         return std::nullopt;
-    const auto spec = parseTimeSpec(*text);
-    if (!spec) {
+    const auto slotTime = parseSlotTime(*text);
+    if (!slotTime) {
         fields.problem(key, QStringLiteral("%1 is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an "
                                            "offset such as sunset+15m)").arg(shownJsonValue(*text)));
         return std::nullopt;
     }
     // A site with a bad value has its own problem already.
-    if (spec->needsSun() && !m_siteGiven)
+    if (slotTime->needsSun() && !m_siteGiven)
         fields.problem(key, QStringLiteral("%1 needs the site: add \"site\" with its latitude and longitude")
-                                .arg(spec->kind == TimeSpec::Kind::Sunrise ? QStringLiteral("sunrise")
+                                .arg(slotTime->kind == SlotTime::Kind::Sunrise ? QStringLiteral("sunrise")
                                                                            : QStringLiteral("sunset")));
-    return spec;
+    return slotTime;
 }
 
 std::optional<ScheduleEntry> ShowReader::readEntry(const QJsonValue &value, const QString &path)

@@ -4,7 +4,7 @@
 #include "duration_text.h"
 #include "file_save.h"
 #include "show_reader.h"
-#include "time_spec.h"
+#include "slot_time.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,8 +85,8 @@ QJsonObject entryJson(const ScheduleEntry &entry)
         o.insert(QStringLiteral("from"), entry.from.toString(Qt::ISODate));
     if (entry.until.isValid())
         o.insert(QStringLiteral("until"), entry.until.toString(Qt::ISODate));
-    o.insert(QStringLiteral("start"), timeSpecText(entry.start));
-    o.insert(QStringLiteral("end"), timeSpecText(entry.end));
+    o.insert(QStringLiteral("start"), slotTimeText(entry.start));
+    o.insert(QStringLiteral("end"), slotTimeText(entry.end));
     o.insert(QStringLiteral("stop"), QLatin1String(kStopNames[int(entry.stop)]));
     o.insert(QStringLiteral("priority"), entry.priority);
     o.insert(QStringLiteral("enabled"), entry.enabled);

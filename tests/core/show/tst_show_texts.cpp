@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of a show file's durations and times of day, read and written.
 #include "duration_text.h"
-#include "time_spec.h"
+#include "slot_time.h"
 
 #include <QtTest>
 
@@ -75,11 +75,11 @@ void TestShowTexts::timeTexts()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(QString, written);
-    const auto spec = parseTimeSpec(text);
-    QCOMPARE(spec.has_value(), ok);
-    if (spec) {
-        QCOMPARE(timeSpecText(*spec), written);
-        QCOMPARE(parseTimeSpec(written), spec);
+    const auto slotTime = parseSlotTime(text);
+    QCOMPARE(slotTime.has_value(), ok);
+    if (slotTime) {
+        QCOMPARE(slotTimeText(*slotTime), written);
+        QCOMPARE(parseSlotTime(written), slotTime);
     }
 }
 

@@ -15,7 +15,7 @@ namespace rivelta {
 // How far a time may lie from its sunrise or sunset.
 inline constexpr std::chrono::hours kMaxSunOffset{12};
 
-std::optional<TimeSpec> parseTimeSpec(const QString &text);
-QString timeSpecText(const TimeSpec &spec);
+std::optional<SlotTime> parseSlotTime(const QString &text);
+QString slotTimeText(const SlotTime &slotTime);
 
 } // namespace rivelta

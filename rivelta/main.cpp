@@ -51,6 +51,8 @@ int main(int argc, char *argv[])
     window->show();
     if (!line.file.isEmpty())
         window->openStartFile(line.file);
+    if (!line.rigFile.isEmpty())
+        window->openStartRig(line.rigFile);
     if (qEnvironmentVariableIsSet("RIVELTA_REPORT_START")) {
         reportStart(*window);
         return 0; // the window closes with its owner, as at the end of a run

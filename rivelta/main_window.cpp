@@ -83,6 +83,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     createPlaybackTimer();
     createRecovery();
     createStatusPoll();
+    createRigPreview();
     showSpeedHint();
     m_windowBounds = new rivelta::WindowBounds(this);
     setOuterBounds(QRect(kDefaultLeft, kDefaultTop, kDefaultWidth, kDefaultHeight));
@@ -356,6 +357,7 @@ void MainWindow::startUp()
         readPlaybackSettings(); // off unless saved on
     } catch (...) {
     }
+    readRigSettings();
 
     // Step 4: the default pattern (two rows); the output strip paints once.
     pattern().buildDefault();
@@ -381,6 +383,7 @@ void MainWindow::shutDown()
         writeSettings();
     } catch (...) {
     }
+    writeRigSettings();
 
     // A clean exit: what was not saved was given up.
     dropRecoveryCopy();

@@ -15,11 +15,13 @@
 //   main_window_settings.cpp  the saved settings
 //   main_window_help.cpp      the Help menu and the guide pages
 //   main_window_recovery.cpp  the recovery copy of the unsaved pattern
+//   main_window_rig.cpp       the View menu, the rig preview and the channels' names
 // The work itself sits in the core (core/); handlers call into it. The grid
 // paints its cells (pattern_cell_painter.h) and the strip its lamps
 // (output_strip_widget.h) themselves.
 #include "file_stamp.h"
 #include "monotonic_clock.h"
+#include "output_frame.h"
 #include "pattern.h"
 #include "pattern_editor.h"
 #include "playback_clock.h"
@@ -54,6 +56,7 @@ class StatusBar;
 class ShowEngine;
 class ThreadedTimer;
 class FramePacer;
+class RigPreviewDock;
 class TrackBar;
 class WindowBounds;
 
@@ -86,6 +89,9 @@ public:
     // does once a file is chosen; a failure shows the error box and leaves
     // the pattern as it was.
     void openStartFile(const QString &path);
+    // Opens the rig file named when the program was started and shows the
+    // preview; a failure shows the error box.
+    void openStartRig(const QString &path);
     // What the program found and opened at start, for the tests of an
     // installed copy: the plugins folder, the pattern file and its rows, the
     // plugins loaded.
@@ -152,6 +158,10 @@ private:
     QAction *m_aboutAction = nullptr;
     // The guides, shown in a window of the program; made at first use.
     rivelta::GuideWindow *m_guideWindow = nullptr;
+    QMenu *m_viewMenu = nullptr;
+    QAction *m_rigPreviewAction = nullptr; // shows and hides the rig preview
+    rivelta::RigPreviewDock *m_rigDock = nullptr;
+    QAction *m_channelTitleAction = nullptr; // on the channel menu, while it has a name
 
     // --- Edit menu; its row commands also stand on the row pop-up menu,
     // where they act on the row clicked (or the range holding it)
@@ -267,6 +277,16 @@ private:
     void onPluginUnloadTriggered();
     void onGetPluginsTriggered();
 
+    // --- the rig preview (main_window_rig.cpp)
+    // "5 roof left": the channel's number and its lamp's name in the rig,
+    // the number alone when it has none.
+    QString channelLabel(int c) const;
+    // The grid header's tip: "Channel 5: roof left"; empty without a name.
+    QString channelTip(int c) const;
+    // What the preview shows: the frame sent last while playing, else the
+    // grid's current row.
+    rivelta::OutputFrame rigFrame() const;
+
     // --- handlers: help (main_window_help.cpp)
     void onGettingStartedTriggered();
     void onUserGuidesTriggered();
@@ -369,6 +389,13 @@ private:
     void writeRecoveryCopy(bool wait);
     void dropRecoveryCopy();   // after a clean save, and at a clean exit
     void offerLeftCopies();    // at start
+    // main_window_rig.cpp
+    void createRigPreview();
+    void readRigSettings();
+    void writeRigSettings();
+    void showRigFrame();
+    // The channel menu's first item names the channel's lamp, while it has one.
+    void showChannelTitle();
     // main_window_help.cpp: a shipped page in the guide window
     void showGuidePage(const QString &page);
     // main_window_grid.cpp: the append-row scroll

@@ -6,6 +6,7 @@
 #include "ltp_file.h"
 #include "outside_text.h"
 #include "plugin_guide.h"
+#include "rig_preview_dock.h"
 #include "save_journal.h"
 #include "show_engine.h"
 #include "spin_edit.h"
@@ -112,6 +113,8 @@ bool MainWindow::saveFirst()
 
 bool MainWindow::confirmClose()
 {
+    if (!m_rigDock->confirmDiscard())
+        return false;
     const Prompter::Answer answer = askToSave();
     if (answer != Prompter::Answer::Yes)
         return answer == Prompter::Answer::No;

@@ -75,8 +75,10 @@ void MainWindow::onGridMouseMoved(const QPoint &pos)
 {
     const QPoint cell = m_grid->mouseCoord(pos);
     QString readout;
+    // The header's tip names the channel's lamp, when the rig names one.
+    m_grid->viewport()->setToolTip(cell.x() >= 0 && cell.y() == 0 ? channelTip(cell.x() + 1) : QString());
     if (cell.x() >= 0 && cell.y() >= 1) {
-        readout = QStringLiteral("%1, %2").arg(cell.x() + 1).arg(cell.y());
+        readout = QStringLiteral("%1, %2").arg(channelLabel(cell.x() + 1)).arg(cell.y());
         const char ch = pattern().charAt(cell.y(), cell.x() + 1);
         if (ch >= '2' && ch <= '9')
             readout += QStringLiteral(", level %1").arg(QLatin1Char(ch));
@@ -93,6 +95,7 @@ void MainWindow::onChannelMenuAboutToShow()
 {
     // Opening the channel menu sets the modified flag, as it always has.
     m_channelEnabledAction->setChecked(editor().openChannelMenu(m_rememberedChannel));
+    showChannelTitle();
 }
 
 void MainWindow::onChannelEnabledTriggered()

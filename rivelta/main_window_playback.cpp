@@ -70,6 +70,7 @@ void MainWindow::setPlaying(bool on)
     m_playButton->setChecked(on);
     if (!on)
         showPlayRow();
+    showRigFrame();
 }
 
 // The row playing is marked in the grid and the ruler while playback runs.
@@ -165,6 +166,7 @@ void MainWindow::showPlayFrame()
 {
     m_outputStrip->repaint();
     showPlayRow();
+    showRigFrame();
     showState();
 }
 

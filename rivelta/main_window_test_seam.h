@@ -8,6 +8,7 @@
 #include "guide_window.h"
 #include "main_window.h"
 #include "output_strip_widget.h"
+#include "rig_preview_dock.h"
 #include "spin_edit.h"
 #include "status_bar.h"
 #include "track_bar.h"
@@ -84,6 +85,8 @@ public:
     // The file Save writes to; set, as though opened or saved before.
     QString &currentFileName() const { return m_window.m_currentFileName; }
     WindowBounds *windowBounds() const { return m_window.m_windowBounds; }
+    // The rig preview, made hidden with the window.
+    RigPreviewDock &rigDock() const { return *m_window.m_rigDock; }
 
 private:
     MainWindow &m_window;

@@ -51,6 +51,9 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &versio
     const QCommandLineOption noPlugin(QStringLiteral("no-plugin"),
                                       QStringLiteral("Start without reloading the last output plugin"));
     parser.addOption(noPlugin);
+    const QCommandLineOption rig(QStringLiteral("rig"), QStringLiteral("Show the rig file RIG in the rig preview"),
+                                 QStringLiteral("RIG"));
+    parser.addOption(rig);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A Lite Pattern file to open."),
                                  QStringLiteral("[FILE]"));
 
@@ -72,6 +75,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &versio
         return failure(QStringLiteral("one pattern file at most, not %1").arg(files.size()), program);
     result.file = files.value(0);
     result.noPlugin = parser.isSet(noPlugin);
+    result.rigFile = parser.value(rig);
     return result;
 }
 

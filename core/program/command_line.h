@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// rivelta's command line: rivelta [--no-plugin] [FILE], --help, --version.
+// rivelta's command line: rivelta [--no-plugin] [--rig RIG] [FILE], --help,
+// --version.
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ struct CommandLine
     Action action = Action::Run;
     QString file;          // the pattern to open at start, empty for none
     bool noPlugin = false; // do not load the last run's output plugin again
+    QString rigFile;       // the rig to show in the rig preview, empty for the last one
     QString text;          // what to print: the help, the version or the error
 };
 

@@ -51,7 +51,10 @@ QJsonObject unknownKeys(QJsonObject o, std::initializer_list<QLatin1String> know
     return o;
 }
 
-bool isWholeNumber(const QJsonValue &v) { return v.isDouble() && v.toDouble() == std::floor(v.toDouble()); }
+bool isWholeNumber(const QJsonValue &v)
+{
+    return v.isDouble() && v.toDouble() == std::floor(v.toDouble());
+}
 
 int wholeNumberIn(const QJsonValue &v, int low, int high, const QString &path)
 {
@@ -94,8 +97,8 @@ void readShapeAndEnd(const QJsonObject &o, const QString &lampPath, RigLamp &lam
         refuse(keyPath(lampPath, kShape), QStringLiteral("is not \"dot\", \"bar\" or \"string\""));
     lamp.hasEnd = o.contains(kX2) || o.contains(kY2);
     if (lamp.shape != LampShape::Dot && !lamp.hasEnd)
-        refuse(keyPath(lampPath, kX2), QStringLiteral("is missing: a %1 runs from x, y to x2, y2")
-                                           .arg(lampShapeName(lamp.shape)));
+        refuse(keyPath(lampPath, kX2),
+               QStringLiteral("is missing: a %1 runs from x, y to x2, y2").arg(lampShapeName(lamp.shape)));
     if (lamp.hasEnd) {
         lamp.x2 = fraction(o, kX2, lampPath);
         lamp.y2 = fraction(o, kY2, lampPath);
@@ -160,8 +163,9 @@ void checkFormat(const QJsonObject &o)
     if (!isWholeNumber(version) || version.toDouble() < 1)
         refuse(kVersion, QStringLiteral("is not a whole number from 1"));
     if (version.toDouble() > kRigFormatVersion)
-        refuse(kVersion, QStringLiteral("is %1: the file was written by a newer version of this program")
-                             .arg(version.toDouble()));
+        refuse(
+            kVersion,
+            QStringLiteral("is %1: the file was written by a newer version of this program").arg(version.toDouble()));
 }
 
 QString picturePath(const QJsonValue &value, const QString &folder)
@@ -202,8 +206,8 @@ Rig parseRigFile(const QByteArray &bytes, const QString &folder)
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        throw Error(QStringLiteral("it is not JSON (%1 at character %2)")
-                        .arg(parseError.errorString()).arg(parseError.offset));
+        throw Error(
+            QStringLiteral("it is not JSON (%1 at character %2)").arg(parseError.errorString()).arg(parseError.offset));
     if (!doc.isObject())
         throw Error(QStringLiteral("it is not a JSON object"));
     const QJsonObject o = doc.object();

@@ -23,6 +23,10 @@ inline const QString kKeepTime = QStringLiteral("KeepTime");
 // Stop also sends 0 on every channel (1), or leaves the last row lit (0, or
 // no value).
 inline const QString kStopLampsOff = QStringLiteral("StopLampsOff");
+// The rig file the preview showed last, and whether the preview was shown
+// (1) or hidden (0, or no value).
+inline const QString kRigFile = QStringLiteral("RigFile");
+inline const QString kRigPreviewShown = QStringLiteral("RigPreviewShown");
 
 // rivelta-play's web password, never the password itself: a salted PBKDF2
 // hash of it ("pbkdf2-sha256$ITERATIONS$SALT$HASH"), set with

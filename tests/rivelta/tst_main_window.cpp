@@ -141,8 +141,9 @@ void TestMainWindow::hintsOnlyWhereDesigned()
     QMap<QString, QString> found;
     if (!f.form->toolTip().isEmpty())
         found.insert("mainWindow", f.form->toolTip());
+    // The rig preview is a window of its own, with hints of its own.
     for (QWidget *w : f.form->findChildren<QWidget *>())
-        if (!w->toolTip().isEmpty())
+        if (!w->toolTip().isEmpty() && !seam(*f.form).rigDock().isAncestorOf(w))
             found.insert(w->objectName(), w->toolTip());
     QCOMPARE(found, hints);
 }
@@ -242,12 +243,13 @@ void TestMainWindow::mainMenu()
     MainWindowFixture f;
     MainWindow &m = *f.form;
     QCOMPARE(m.menuBar(), seam(m).part<QMenuBar>("menuBar"));
-    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().size(), 5);
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().size(), 6);
     QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(0)->text(), QString("&File"));
     QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(1)->text(), QString("&Edit"));
-    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(2)->text(), QString("&Playback"));
-    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(3)->text(), QString("&Hardware Output"));
-    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(4)->text(), QString("He&lp"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(2)->text(), QString("&View"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(3)->text(), QString("&Playback"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(4)->text(), QString("&Hardware Output"));
+    QCOMPARE(seam(m).part<QMenuBar>("menuBar")->actions().at(5)->text(), QString("He&lp"));
     auto *sub = seam(m).part<QMenuBar>("menuBar")->findChild<QMenu *>(menu);
     QVERIFY(sub);
     const QList<QAction *> items = sub->actions();

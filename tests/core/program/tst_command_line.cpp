@@ -15,6 +15,8 @@ class TestCommandLine : public QObject
 private slots:
     void parse_data();
     void parse();
+    void rig_data();
+    void rig();
 };
 
 void TestCommandLine::parse_data()
@@ -40,6 +42,7 @@ void TestCommandLine::parse_data()
     QTest::newRow("help") << QStringList{"/usr/bin/rivelta", "--help"} << Action::ShowHelp << "" << false
                           << QStringList{"Usage: rivelta [options] [FILE]", "--version",
                                          "--no-plugin", "Start without reloading the last output plugin",
+                                         "--rig <RIG>", "Show the rig file RIG in the rig preview",
                                          "A Lite Pattern file to open."};
     QTest::newRow("short help") << QStringList{"rivelta", "-h", "a.LTP"} << Action::ShowHelp << "" << false
                                 << QStringList{"Usage: rivelta"};
@@ -75,6 +78,36 @@ void TestCommandLine::parse()
     for (const QString &part : textHolds)
         QVERIFY2(line.text.contains(part), qPrintable(line.text));
     QCOMPARE(line.text.isEmpty(), action == Action::Run);
+}
+
+void TestCommandLine::rig_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("rig");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("none") << QStringList{"rivelta", "a.LTP"} << Action::Run << "" << "a.LTP";
+    QTest::newRow("a rig and a pattern")
+        << QStringList{"rivelta", "--rig", "house.rvrig", "a.LTP"} << Action::Run << "house.rvrig" << "a.LTP";
+    QTest::newRow("a rig written with =")
+        << QStringList{"rivelta", "--rig=/tmp/my house.rvrig"} << Action::Run << "/tmp/my house.rvrig" << "";
+    QTest::newRow("a rig without its file") << QStringList{"rivelta", "--rig"} << Action::Fail << "" << "";
+}
+
+void TestCommandLine::rig()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, rig);
+    QFETCH(QString, file);
+
+    const CommandLine line = rivelta::parseCommandLine(arguments, QStringLiteral("0.99.1"));
+    QCOMPARE(line.action, action);
+    QCOMPARE(line.rigFile, rig);
+    QCOMPARE(line.file, file);
+    if (action == Action::Fail)
+        QVERIFY2(line.text.contains("Missing value after '--rig'."), qPrintable(line.text));
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -106,11 +106,11 @@ void TstRigFile::readsWhatIsValid_data()
     bar.size = 0.001;
     bar.count = 2;
     full.lamps = {dot, string, bar};
-    QTest::newRow("every shape, file order kept")
-        << rigOf(R"({"channel": 5, "name": "roof left", "x": 0.1, "y": 0.2, "colour": "#40A0FF", "shape": "dot", "size": 0.5},
+    QTest::newRow("every shape, file order kept") << rigOf(
+        R"({"channel": 5, "name": "roof left", "x": 0.1, "y": 0.2, "colour": "#40A0FF", "shape": "dot", "size": 0.5},
                     {"channel": 6, "x": 0.1, "y": 0.5, "x2": 0.9, "y2": 0.45, "shape": "string", "count": 200, "colour": "#ff0000"},
                     {"channel": 2.0, "x": 0.3, "y": 0.3, "x2": 0.3, "y2": 0.9, "shape": "bar", "size": 0.001, "count": 2})")
-        << full;
+                                                  << full;
     Rig dotWithEnd;
     RigLamp kept = dotAt(3, 0.5, 0.5);
     kept.hasEnd = true;
@@ -134,7 +134,8 @@ void TstRigFile::refusesWhatIsDamaged_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty") << QByteArray() << "it is not JSON (illegal value at character 0)";
-    QTest::newRow("cut short") << "{" + kHead + R"(, "lamps": [)" << "it is not JSON (unterminated array at character 50)";
+    QTest::newRow("cut short") << "{" + kHead + R"(, "lamps": [)"
+                               << "it is not JSON (unterminated array at character 50)";
     QTest::newRow("an array") << QByteArray("[1]") << "it is not a JSON object";
     QTest::newRow("no format") << QByteArray(R"({"version": 1})") << R"(format is not "rivelta-rig")";
     QTest::newRow("other format") << QByteArray(R"({"format": "rivelta-music", "version": 1})")
@@ -148,10 +149,14 @@ void TstRigFile::refusesWhatIsDamaged_data()
                                      << "version is not a whole number from 1";
     QTest::newRow("newer version") << QByteArray(R"({"format": "rivelta-rig", "version": 2})")
                                    << "version is 2: the file was written by a newer version of this program";
-    QTest::newRow("picture a number") << "{" + kHead + R"(, "picture": 5})" << "picture is not a file name";
-    QTest::newRow("zero in the picture") << "{" + kHead + R"(, "picture": "a\u0000b"})" << "picture is not a file name";
-    QTest::newRow("lamps an object") << "{" + kHead + R"(, "lamps": {}})" << "lamps is not a list";
-    QTest::newRow("lamps null") << "{" + kHead + R"(, "lamps": null})" << "lamps is not a list";
+    QTest::newRow("picture a number") << "{" + kHead + R"(, "picture": 5})"
+                                      << "picture is not a file name";
+    QTest::newRow("zero in the picture") << "{" + kHead + R"(, "picture": "a\u0000b"})"
+                                         << "picture is not a file name";
+    QTest::newRow("lamps an object") << "{" + kHead + R"(, "lamps": {}})"
+                                     << "lamps is not a list";
+    QTest::newRow("lamps null") << "{" + kHead + R"(, "lamps": null})"
+                                << "lamps is not a list";
     QTest::newRow("lamp a number") << rigOf(R"({"channel": 1, "x": 0, "y": 0}, 5)") << "lamps[1] is not an object";
 
     const QByteArray place = R"("x": 0.5, "y": 0.5)";
@@ -164,9 +169,9 @@ void TstRigFile::refusesWhatIsDamaged_data()
                                  << "lamps[0].channel is not a whole number from 1 to 32";
     QTest::newRow("channel as text") << rigOf(R"({"channel": "4", )" + place + "}")
                                      << "lamps[0].channel is not a whole number from 1 to 32";
-    QTest::newRow("channel twice")
-        << rigOf(R"({"channel": 4, )" + place + R"(}, {"channel": 5, )" + place + R"(}, {"channel": 4, )" + place + "}")
-        << "lamps[2].channel is channel 4, which lamps[0] has already";
+    QTest::newRow("channel twice") << rigOf(R"({"channel": 4, )" + place + R"(}, {"channel": 5, )" + place
+                                            + R"(}, {"channel": 4, )" + place + "}")
+                                   << "lamps[2].channel is channel 4, which lamps[0] has already";
     QTest::newRow("no x") << rigOf(R"({"channel": 1, "y": 0.5})") << "lamps[0].x is missing";
     QTest::newRow("no y") << rigOf(R"({"channel": 1, "x": 0.5})") << "lamps[0].y is missing";
     QTest::newRow("x below 0") << rigOf(R"({"channel": 1, "x": -0.001, "y": 0.5})")
@@ -179,8 +184,8 @@ void TstRigFile::refusesWhatIsDamaged_data()
                                    << "lamps[0].name is not text";
     QTest::newRow("name too long") << rigOf(R"({"channel": 1, "name": ")" + QByteArray(81, 'a') + "\", " + place + "}")
                                    << "lamps[0].name is longer than 80 characters";
-    QTest::newRow("name with a line break") << rigOf(R"({"channel": 1, "name": "a\nb", )" + place + "}")
-                                            << "lamps[0].name holds a control character";
+    QTest::newRow("name with a line break")
+        << rigOf(R"({"channel": 1, "name": "a\nb", )" + place + "}") << "lamps[0].name holds a control character";
     QTest::newRow("colour without #") << rigOf(R"({"channel": 1, "colour": "FFD080", )" + place + "}")
                                       << "lamps[0].colour is not a colour written #RRGGBB";
     QTest::newRow("colour short") << rigOf(R"({"channel": 1, "colour": "#FFF", )" + place + "}")
@@ -311,7 +316,8 @@ void TstRigFile::readNamesTheFileAndTheDamage()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("house.rvrig"));
-    QVERIFY(writeFile(path, rigOf(R"({"channel": 1, "x": 0.5, "y": 0.5}, {"channel": 2, "x": 0.5, "y": 0.5, "colour": "red"})")));
+    QVERIFY(writeFile(
+        path, rigOf(R"({"channel": 1, "x": 0.5, "y": 0.5}, {"channel": 2, "x": 0.5, "y": 0.5, "colour": "red"})")));
     QCOMPARE(errorOf([&] { readRigFile(path); }),
              QStringLiteral("The rig file %1 is damaged: lamps[1].colour is not a colour written #RRGGBB").arg(path));
 }

@@ -17,8 +17,8 @@ std::optional<AudioOutput> parseAudioOutput(const QString &text)
     if (text.startsWith(alsaPrefix)) {
         const QString device = text.mid(alsaPrefix.size());
         // An ALSA device name is printable text without blanks.
-        const bool printable = std::all_of(device.begin(), device.end(),
-                                           [](QChar c) { return c.isPrint() && !c.isSpace(); });
+        const bool printable =
+            std::all_of(device.begin(), device.end(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
         if (!device.isEmpty() && printable)
             return AudioOutput{AudioOutput::Kind::Alsa, device};
     }

@@ -20,10 +20,8 @@ class BeatTracker
 {
 public:
     explicit BeatTracker(int rate)
-        : m_tempo(new_aubio_tempo("default", kWindow, kHop, uint_t(rate))), m_in(new_fvec(kHop)),
-          m_out(new_fvec(1))
-    {
-    }
+        : m_tempo(new_aubio_tempo("default", kWindow, kHop, uint_t(rate))), m_in(new_fvec(kHop)), m_out(new_fvec(1))
+    {}
     ~BeatTracker()
     {
         del_fvec(m_out);
@@ -69,7 +67,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
 
 // Numbers the beats one after another at length, so that a long gap
 // (missed beats) counts whole beats.

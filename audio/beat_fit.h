@@ -21,7 +21,7 @@ struct BeatFit
     ClockDuration beatLength{};
     ClockDuration firstBeat{}; // the first beat's place in the song
     int beatsFound = 0;
-    double confidence = 0;     // aubio's, for the tempo
+    double confidence = 0; // aubio's, for the tempo
 };
 
 // From the beat times found (seconds), the straight line through them: the

@@ -43,11 +43,11 @@ private:
 
     bool m_anchored = false;
     bool m_haveReport = false;
-    ClockDuration m_report{};      // the last report
-    ClockTime m_reportChanged{};   // when the report last changed
+    ClockDuration m_report{};    // the last report
+    ClockTime m_reportChanged{}; // when the report last changed
     ClockDuration m_anchorPosition{};
     ClockTime m_anchorMono{};
-    ClockDuration m_last{};        // the last position given out
+    ClockDuration m_last{}; // the last position given out
 };
 
 } // namespace rivelta::audio

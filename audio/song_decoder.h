@@ -17,8 +17,8 @@ struct DecodedChunk
 {
     const float *samples; // mono, -1..1
     size_t count;
-    ClockDuration start;                    // the first sample's place in the song
-    std::optional<ClockDuration> duration;  // the song's length, once known
+    ClockDuration start;                   // the first sample's place in the song
+    std::optional<ClockDuration> duration; // the song's length, once known
 };
 
 // Hands the song at path to chunk, piece by piece, as mono samples at rate.

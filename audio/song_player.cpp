@@ -26,9 +26,9 @@ QString utf8(const char *text)
 
 GstElement *makeSink(const AudioOutput &output)
 {
-    const char *factory = output.kind == AudioOutput::Kind::Pulse  ? "pulsesink"
-                          : output.kind == AudioOutput::Kind::Alsa ? "alsasink"
-                                                                   : "autoaudiosink";
+    const char *factory = output.kind == AudioOutput::Kind::Pulse ? "pulsesink"
+        : output.kind == AudioOutput::Kind::Alsa                  ? "alsasink"
+                                                                  : "autoaudiosink";
     GstElement *sink = gst_element_factory_make(factory, nullptr);
     if (sink && output.kind == AudioOutput::Kind::Alsa && !output.device.isEmpty())
         g_object_set(sink, "device", output.device.toUtf8().constData(), nullptr);
@@ -37,9 +37,9 @@ GstElement *makeSink(const AudioOutput &output)
 
 QString missingSinkText(const AudioOutput &output)
 {
-    const char *package = output.kind == AudioOutput::Kind::Pulse  ? "gstreamer1.0-pulseaudio"
-                          : output.kind == AudioOutput::Kind::Alsa ? "gstreamer1.0-alsa"
-                                                                   : "gstreamer1.0-plugins-good";
+    const char *package = output.kind == AudioOutput::Kind::Pulse ? "gstreamer1.0-pulseaudio"
+        : output.kind == AudioOutput::Kind::Alsa                  ? "gstreamer1.0-alsa"
+                                                                  : "gstreamer1.0-plugins-good";
     return QStringLiteral("no audio output \"%1\": GStreamer's part for it is not installed (%2)")
         .arg(audioOutputText(output), QLatin1String(package));
 }
@@ -52,15 +52,14 @@ QString errorText(GstMessage *message, GstElement *sink, const QString &file, co
     gchar *debug = nullptr;
     gst_message_parse_error(message, &error, &debug);
     const QString what = utf8(error ? error->message : nullptr);
-    const bool fromSink = sink && (GST_MESSAGE_SRC(message) == GST_OBJECT(sink)
-                                   || gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(sink)));
+    const bool fromSink = sink
+        && (GST_MESSAGE_SRC(message) == GST_OBJECT(sink)
+            || gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(sink)));
     const bool notFound = error && error->domain == GST_STREAM_ERROR
-                          && (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND
-                              || error->code == GST_STREAM_ERROR_WRONG_TYPE);
+        && (error->code == GST_STREAM_ERROR_TYPE_NOT_FOUND || error->code == GST_STREAM_ERROR_WRONG_TYPE);
     const bool noDecoder = error
-                           && ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
-                               || (error->domain == GST_STREAM_ERROR
-                                   && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND));
+        && ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+            || (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND));
     const bool unreadable = error && error->domain == GST_RESOURCE_ERROR && !fromSink;
     g_clear_error(&error);
     g_free(debug);
@@ -89,10 +88,10 @@ struct SongPlayer::Pipeline
 
     mutable std::mutex mutex;
     State state = State::Closed;
-    bool started = false;              // the device has played since open()
+    bool started = false; // the device has played since open()
     bool seeking = false;
-    ClockDuration lastPosition{};      // the last position reported
-    ClockDuration heldPosition{};      // where the song waits to start
+    ClockDuration lastPosition{}; // the last position reported
+    ClockDuration heldPosition{}; // where the song waits to start
     std::optional<ClockDuration> duration;
     QString failure;
     Listener listener;
@@ -155,8 +154,7 @@ QString SongPlayer::open(const QString &path, const AudioOutput &output)
     QString missing;
     for (;;) {
         GstMessage *m = gst_bus_timed_pop_filtered(
-            p->bus, kReadyTimeout,
-            GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT));
+            p->bus, kReadyTimeout, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ELEMENT));
         if (!m)
             return QStringLiteral("%1 did not get ready to play in time").arg(file);
         const GstMessageType type = GST_MESSAGE_TYPE(m);
@@ -195,8 +193,7 @@ QString SongPlayer::open(const QString &path, const AudioOutput &output)
             GstMessage *m = gst_bus_timed_pop(raw->bus, GST_CLOCK_TIME_NONE);
             if (!m)
                 continue;
-            const bool quit = GST_MESSAGE_TYPE(m) == GST_MESSAGE_APPLICATION
-                              && gst_message_has_name(m, kQuitMessage);
+            const bool quit = GST_MESSAGE_TYPE(m) == GST_MESSAGE_APPLICATION && gst_message_has_name(m, kQuitMessage);
             if (!quit)
                 onMessage(*raw, m);
             gst_message_unref(m);
@@ -286,8 +283,8 @@ void SongPlayer::setState(Pipeline &p, State state, Event event, const QString &
         const State now = p.state;
         // The pipeline's own state changes confirm what was asked; they do
         // not undo a later request, nor an end or a failure.
-        if ((event == Event::Playing && now != State::Playing)
-            || (event == Event::Paused && now != State::Paused) || (now == State::Failed))
+        if ((event == Event::Playing && now != State::Playing) || (event == Event::Paused && now != State::Paused)
+            || (now == State::Failed))
             return;
         p.state = state;
         listener = p.listener;

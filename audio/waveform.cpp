@@ -35,8 +35,8 @@ QString cacheFolder()
 } // namespace
 
 std::optional<Waveform> computeWaveform(const QString &path, ClockDuration bucket,
-                                        const std::function<void(double)> &progress,
-                                        const std::atomic<bool> &cancel, QString *problem)
+                                        const std::function<void(double)> &progress, const std::atomic<bool> &cancel,
+                                        QString *problem)
 {
     Waveform w;
     w.bucket = std::max(bucket, ClockDuration(std::chrono::milliseconds(1)));

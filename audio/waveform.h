@@ -28,8 +28,8 @@ struct Waveform
 // progress gets the share done (0..1) now and then; empty with why in
 // *problem when it failed or was cancelled (kDecodeCancelled).
 std::optional<Waveform> computeWaveform(const QString &path, ClockDuration bucket,
-                                        const std::function<void(double)> &progress,
-                                        const std::atomic<bool> &cancel, QString *problem);
+                                        const std::function<void(double)> &progress, const std::atomic<bool> &cancel,
+                                        QString *problem);
 
 // Where the waveform of the song at path is cached: a name made of the
 // path, its size, its modification time and the bucket.

@@ -83,10 +83,22 @@ std::unique_ptr<DirectPort> DirectPort::open(uint16_t base, DataLines, Failure *
 }
 
 DirectPort::~DirectPort() = default;
-std::optional<uint8_t> DirectPort::readData() { return std::nullopt; }
-bool DirectPort::writeData(uint8_t) { return false; }
-std::optional<uint8_t> DirectPort::readControl() { return std::nullopt; }
-bool DirectPort::writeControl(uint8_t) { return false; }
+std::optional<uint8_t> DirectPort::readData()
+{
+    return std::nullopt;
+}
+bool DirectPort::writeData(uint8_t)
+{
+    return false;
+}
+std::optional<uint8_t> DirectPort::readControl()
+{
+    return std::nullopt;
+}
+bool DirectPort::writeControl(uint8_t)
+{
+    return false;
+}
 
 #endif
 

@@ -11,7 +11,8 @@
 
 namespace parport {
 
-class DirectPort final : public Port {
+class DirectPort final : public Port
+{
 public:
     // Asks for base to base + 2. Null on failure: EINVAL for a base that fails
     // isPlausibleDirectBase, ENOSYS where the platform has no direct I/O, else

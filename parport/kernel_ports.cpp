@@ -83,8 +83,7 @@ std::vector<KernelPort> listKernelPorts(const std::filesystem::path &procRoot)
 {
     std::vector<KernelPort> ports;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(procRoot, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(procRoot, error), end; !error && it != end; it.increment(error)) {
         if (!it->is_directory(error))
             continue;
         const std::optional<int> number = portNumber(it->path().filename().string());
@@ -93,8 +92,7 @@ std::vector<KernelPort> listKernelPorts(const std::filesystem::path &procRoot)
         if (const std::optional<uint16_t> base = readBase(it->path()))
             ports.push_back({*number, *base});
     }
-    std::sort(ports.begin(), ports.end(),
-              [](const KernelPort &a, const KernelPort &b) { return a.number < b.number; });
+    std::sort(ports.begin(), ports.end(), [](const KernelPort &a, const KernelPort &b) { return a.number < b.number; });
     return ports;
 }
 

@@ -13,7 +13,8 @@ namespace parport {
 inline constexpr const char *defaultProcRoot = "/proc/sys/dev/parport";
 inline constexpr const char *defaultDevRoot = "/dev";
 
-struct KernelPort {
+struct KernelPort
+{
     int number;    // N of parportN
     uint16_t base; // I/O base of the data register
     bool operator==(const KernelPort &) const = default;

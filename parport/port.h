@@ -15,12 +15,14 @@ enum class DataLines : uint8_t {
 };
 
 // Why opening or taking a port failed: the errno and the call that failed.
-struct Failure {
+struct Failure
+{
     int err = 0;
     const char *step = "";
 };
 
-class Port {
+class Port
+{
 public:
     virtual ~Port() = default;
 

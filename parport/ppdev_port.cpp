@@ -22,8 +22,7 @@ constexpr unsigned char controlWriteMask =
 
 } // namespace
 
-std::unique_ptr<PpdevPort> PpdevPort::open(const std::filesystem::path &device, DataLines lines,
-                                           Failure *failure)
+std::unique_ptr<PpdevPort> PpdevPort::open(const std::filesystem::path &device, DataLines lines, Failure *failure)
 {
     const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
@@ -106,12 +105,30 @@ std::unique_ptr<PpdevPort> PpdevPort::open(const std::filesystem::path &, DataLi
 }
 
 PpdevPort::~PpdevPort() = default;
-bool PpdevPort::request(unsigned long, const char *) { return false; }
-bool PpdevPort::claim() { return false; }
-std::optional<uint8_t> PpdevPort::readData() { return std::nullopt; }
-bool PpdevPort::writeData(uint8_t) { return false; }
-std::optional<uint8_t> PpdevPort::readControl() { return std::nullopt; }
-bool PpdevPort::writeControl(uint8_t) { return false; }
+bool PpdevPort::request(unsigned long, const char *)
+{
+    return false;
+}
+bool PpdevPort::claim()
+{
+    return false;
+}
+std::optional<uint8_t> PpdevPort::readData()
+{
+    return std::nullopt;
+}
+bool PpdevPort::writeData(uint8_t)
+{
+    return false;
+}
+std::optional<uint8_t> PpdevPort::readControl()
+{
+    return std::nullopt;
+}
+bool PpdevPort::writeControl(uint8_t)
+{
+    return false;
+}
 
 #endif
 

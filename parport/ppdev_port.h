@@ -9,12 +9,12 @@
 
 namespace parport {
 
-class PpdevPort final : public Port {
+class PpdevPort final : public Port
+{
 public:
     // Opens the device node; nothing is asked of the port yet. Null on
     // failure, with the errno and the step "open" in *failure.
-    static std::unique_ptr<PpdevPort> open(const std::filesystem::path &device, DataLines lines,
-                                           Failure *failure);
+    static std::unique_ptr<PpdevPort> open(const std::filesystem::path &device, DataLines lines, Failure *failure);
     ~PpdevPort() override; // releases a claim and closes
 
     // Takes the port for this process alone: exclusive (PPEXCL, which the

@@ -12,10 +12,12 @@
 
 namespace parport {
 
-class SimulatedPort final : public Port {
+class SimulatedPort final : public Port
+{
 public:
     enum class Op : uint8_t { ReadData, WriteData, ReadControl, WriteControl };
-    struct Entry {
+    struct Entry
+    {
         Op op;
         uint8_t value;
         bool operator==(const Entry &) const = default;

@@ -47,9 +47,7 @@ QString unreachableText(const QString &port, PortAccess::Error error, PortAccess
 } // namespace
 
 PinscopeWindow::PinscopeWindow(std::unique_ptr<PortAccess> port, Prompter &prompter, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_port(std::move(port))
-    , m_prompter(prompter)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_port(std::move(port)), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("pinscopeWindow"));
     createControls();
@@ -138,8 +136,7 @@ void PinscopeWindow::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint at = event->globalPosition().toPoint();
-        if (DragStrip::hitTest(qint16(at.x()), qint16(at.y()), geometry().topLeft())
-            == DragStrip::HitCaption) {
+        if (DragStrip::hitTest(qint16(at.x()), qint16(at.y()), geometry().topLeft()) == DragStrip::HitCaption) {
             event->accept();
             startWindowMove();
             return;

@@ -45,7 +45,8 @@ const char *const controlBitStyle =
 const char *const resetStyle =
     "pinscope--SpeedButton { border: 1px solid #0b0d10; border-radius: 3px; color: white; padding: 0px;"
     " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #8a3a33, stop:1 #5a221e); }"
-    "pinscope--SpeedButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a2453c, stop:1 #6a2823); }"
+    "pinscope--SpeedButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a2453c, stop:1 "
+    "#6a2823); }"
     "pinscope--SpeedButton:pressed { background: #3d1714; }";
 
 const char *const flatStyle =
@@ -57,11 +58,7 @@ const char *const flatStyle =
 class FixedHeightDelegate : public QStyledItemDelegate
 {
 public:
-    FixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , m_height(height)
-    {
-    }
+    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -72,8 +69,7 @@ private:
     int m_height;
 };
 
-template<typename W>
-W *place(QWidget *parent, const QString &name, const QRect &geometry)
+template<typename W> W *place(QWidget *parent, const QString &name, const QRect &geometry)
 {
     W *widget = new W(parent);
     widget->setObjectName(name);
@@ -200,9 +196,8 @@ void PinscopeWindow::setTabOrder()
 void PinscopeWindow::createDataBitButtons()
 {
     for (std::size_t bit = 0; bit < m_dataBitButtons.size(); ++bit) {
-        SpeedButton *button = place<SpeedButton>(
-            this, QStringLiteral("dataBit%1").arg(bit),
-            QRect(dataBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
+        SpeedButton *button = place<SpeedButton>(this, QStringLiteral("dataBit%1").arg(bit),
+                                                 QRect(dataBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
         button->setTag(1 << bit);
         button->setGroupIndex(int(bit) + 1); // a group of its own: an independent sticky toggle
         button->setStyleSheet(QString::fromLatin1(dataBitStyle));
@@ -216,9 +211,9 @@ void PinscopeWindow::createDataBitButtons()
 void PinscopeWindow::createControlBitButtons()
 {
     for (std::size_t bit = 0; bit < m_controlBitButtons.size(); ++bit) {
-        SpeedButton *button = place<SpeedButton>(
-            this, QStringLiteral("controlBit%1").arg(bit),
-            QRect(controlBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
+        SpeedButton *button =
+            place<SpeedButton>(this, QStringLiteral("controlBit%1").arg(bit),
+                               QRect(controlBitLefts[bit], bitButtonTop, bitButtonSize, bitButtonSize));
         button->setStyleSheet(QString::fromLatin1(controlBitStyle));
         button->setToolTip(QStringLiteral("C%1 \u2014 pin %2").arg(bit).arg(controlBitPins[bit]));
         button->setFocusPolicy(Qt::TabFocus);
@@ -230,8 +225,7 @@ void PinscopeWindow::createLabels()
 {
     makeLabel(this, QStringLiteral("portAddressLabel"), QRect(16, 32, 59, 13), QStringLiteral("Port address"), 70);
     makeLabel(this, QStringLiteral("dataBitsLabel"), QRect(16, 60, 42, 13), QStringLiteral("Data bits"), 46);
-    makeLabel(this, QStringLiteral("controlBitsLabel"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"),
-              80);
+    makeLabel(this, QStringLiteral("controlBitsLabel"), QRect(184, 60, 52, 13), QStringLiteral("Control bits"), 80);
     // The close spot: no caption, nothing drawn, over the close mark of the picture.
     m_closeSpot = place<ClickLabel>(this, QStringLiteral("closeSpot"), QRect(262, 2, 13, 13));
 }

@@ -4,10 +4,8 @@
 namespace pinscope {
 
 PortAccess::PortAccess(std::vector<BackendOpener> openers, AbsenceProbe probe)
-    : m_openers(std::move(openers))
-    , m_probe(std::move(probe))
-{
-}
+    : m_openers(std::move(openers)), m_probe(std::move(probe))
+{}
 
 PortAccess::~PortAccess()
 {

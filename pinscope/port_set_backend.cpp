@@ -17,10 +17,8 @@ std::unique_ptr<PortBackend> PortSetBackend::create(std::vector<Entry> entries)
 }
 
 PortSetBackend::PortSetBackend(RegisterMap map, std::vector<Slot> ports)
-    : m_map(std::move(map))
-    , m_ports(std::move(ports))
-{
-}
+    : m_map(std::move(map)), m_ports(std::move(ports))
+{}
 
 parport::Port *PortSetBackend::claimedPort(std::size_t index)
 {

@@ -5,10 +5,7 @@
 
 namespace pinscope {
 
-RegisterMap::RegisterMap(std::vector<quint16> bases)
-    : m_bases(std::move(bases))
-{
-}
+RegisterMap::RegisterMap(std::vector<quint16> bases) : m_bases(std::move(bases)) {}
 
 std::optional<RegisterMap::Hit> RegisterMap::find(quint16 address) const
 {

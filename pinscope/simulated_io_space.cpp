@@ -9,11 +9,7 @@ namespace pinscope {
 class SimulatedIoSpace::Connection final : public PortBackend
 {
 public:
-    explicit Connection(SimulatedIoSpace &port)
-        : m_port(port)
-    {
-        ++m_port.m_connections;
-    }
+    explicit Connection(SimulatedIoSpace &port) : m_port(port) { ++m_port.m_connections; }
 
     ~Connection() override { --m_port.m_connections; }
 

@@ -3,8 +3,7 @@
 
 namespace pinscope {
 
-SpeedButton::SpeedButton(QWidget *parent)
-    : QToolButton(parent)
+SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }

@@ -11,8 +11,8 @@ class SettingsStore;
 
 struct DefaultPlugin
 {
-    QString path;      // empty: none saved, or its file is gone
-    QString refusal;   // set when the editor's last start crashed in its reload
+    QString path;    // empty: none saved, or its file is gone
+    QString refusal; // set when the editor's last start crashed in its reload
 };
 
 // Reads from an open store; a failed read throws Error, as the store does.

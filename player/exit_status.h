@@ -8,10 +8,10 @@
 namespace rivelta {
 
 enum ExitStatus : int {
-    kExitOk = 0,          // a normal end: the end condition or a signal
-    kExitSystem = 1,      // the system refused something the player needs
-    kExitBadInput = 2,    // an option or the pattern file
-    kExitPlugin = 3,      // a plugin failed to load, during the show or when freed
+    kExitOk = 0,       // a normal end: the end condition or a signal
+    kExitSystem = 1,   // the system refused something the player needs
+    kExitBadInput = 2, // an option or the pattern file
+    kExitPlugin = 3,   // a plugin failed to load, during the show or when freed
 };
 
 // One line on standard error: "rivelta-play: <text>".

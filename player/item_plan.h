@@ -17,9 +17,9 @@ class Pattern;
 
 struct ItemPlan
 {
-    std::chrono::nanoseconds interval{0}; // a step's length
-    int64_t steps = 0;                    // the steps it plays
-    std::chrono::nanoseconds length{0};   // from its first step to the next item's first step
+    std::chrono::nanoseconds interval{0};   // a step's length
+    int64_t steps = 0;                      // the steps it plays
+    std::chrono::nanoseconds length{0};     // from its first step to the next item's first step
     std::chrono::nanoseconds songOffset{0}; // with a song: where step 1 falls in it
 };
 

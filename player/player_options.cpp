@@ -66,7 +66,8 @@ qlonglong numberIn(const QString &text, const QCommandLineOption &option, qlongl
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     if ((ok && (value < low || value > high)) || (!ok && digits.match(text).hasMatch()))
-        throw Refusal{QStringLiteral("%1 must be %2 to %3, not %4").arg(optionName(option)).arg(low).arg(high).arg(text)};
+        throw Refusal{
+            QStringLiteral("%1 must be %2 to %3, not %4").arg(optionName(option)).arg(low).arg(high).arg(text)};
     return wholeNumber(text, option);
 }
 
@@ -111,15 +112,15 @@ struct Options
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({help, version, plugin, start, stop, speed, interval, loops, forDuration, until,
-                           realtime, quiet, verbose, listPlugin, web, setWebPassword, audio, audioOffset,
-                           noAudio, audioSink, audioEnd, check, next, at, playlist});
+        parser.addOptions({help,    version,   plugin,   start,   stop,       speed, interval,       loops, forDuration,
+                           until,   realtime,  quiet,    verbose, listPlugin, web,   setWebPassword, audio, audioOffset,
+                           noAudio, audioSink, audioEnd, check,   next,       at,    playlist});
     }
     // The options that play: no use with a command that plays nothing.
     std::array<const QCommandLineOption *, 16> playing() const
     {
-        return {&plugin, &start,    &stop, &speed, &interval,    &loops,   &forDuration, &until,
-                &realtime, &web, &audio, &audioOffset, &noAudio, &audioSink, &audioEnd, &playlist};
+        return {&plugin,   &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,
+                &realtime, &web,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd,    &playlist};
     }
     // What a pattern is played with; a show file says it for each item
     // itself. --no-audio and --audio-sink apply to every item's song.
@@ -140,7 +141,8 @@ StopCondition readStopCondition(const QCommandLineParser &parser, const Options 
         const auto duration = parseShowDuration(*text);
         if (!duration)
             throw Refusal{QStringLiteral("--for wants a duration such as 90s, 15m or 2h (more than 0, at most "
-                                         "a year), not '%1'").arg(*text)};
+                                         "a year), not '%1'")
+                              .arg(*text)};
         stop.kind = StopCondition::Kind::Duration;
         stop.duration = *duration;
     } else if (const auto text = singleValue(parser, o.until)) {
@@ -269,8 +271,8 @@ void refusePlaying(const QCommandLineParser &parser, const Options &o, const QCo
 {
     for (const QCommandLineOption *other : o.playing())
         if (parser.isSet(*other))
-            throw Refusal{QStringLiteral("%1 plays nothing: %2 has no use with it")
-                              .arg(optionName(command), optionName(*other))};
+            throw Refusal{
+                QStringLiteral("%1 plays nothing: %2 has no use with it").arg(optionName(command), optionName(*other))};
 }
 
 void readListPlugin(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)

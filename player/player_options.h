@@ -24,29 +24,29 @@ struct PlayerOptions
     enum class Verbosity { Quiet, Normal, Verbose };
 
     Action action = Action::Play;
-    QString pattern;                   // the pattern file to play
-    QStringList plugins;               // in load order; empty: the editor's last plugin
-    QString listPlugin;                // ListPlugin: the plugin to list
-    QString show;                      // PlayShow, CheckShow, ListSlots: the show file
-    QString playlist;                  // PlayShow: play this playlist now, once; empty: the schedule
-    int nextSlots = 0;                 // ListSlots: how many slots to list
-    QDateTime slotsFrom;               // ListSlots: from this local time; invalid: from now
-    std::optional<int> startRow;       // unset: the file's; 1..9999999, the play keeps it inside the rows
+    QString pattern;             // the pattern file to play
+    QStringList plugins;         // in load order; empty: the editor's last plugin
+    QString listPlugin;          // ListPlugin: the plugin to list
+    QString show;                // PlayShow, CheckShow, ListSlots: the show file
+    QString playlist;            // PlayShow: play this playlist now, once; empty: the schedule
+    int nextSlots = 0;           // ListSlots: how many slots to list
+    QDateTime slotsFrom;         // ListSlots: from this local time; invalid: from now
+    std::optional<int> startRow; // unset: the file's; 1..9999999, the play keeps it inside the rows
     std::optional<int> stopRow;
-    std::optional<int> speed;          // 0..800, as on the editor's track bar
+    std::optional<int> speed; // 0..800, as on the editor's track bar
     std::optional<uint32_t> intervalMs;
     StopCondition stop;
     bool realtime = false;
-    QString web;                       // --web [ADDRESS:]PORT, checked; empty: no web page
+    QString web; // --web [ADDRESS:]PORT, checked; empty: no web page
     Verbosity verbosity = Verbosity::Normal;
     // The song: the pattern's music file unless --no-audio; --audio chooses
     // or replaces its song, --audio-offset its offset.
     std::optional<QString> audioFile;
     std::optional<double> audioOffsetMs; // -10000..10000
     bool noAudio = false;
-    audio::AudioOutput audioSink;        // --audio-sink; auto by default
-    bool loopSong = false;               // --audio-end loop: the song starts again at its end
-    QString text;                      // Fail: the error; ShowHelp, ShowVersion: what to print
+    audio::AudioOutput audioSink; // --audio-sink; auto by default
+    bool loopSong = false;        // --audio-end loop: the song starts again at its end
+    QString text;                 // Fail: the error; ShowHelp, ShowVersion: what to print
 };
 
 // A file named *.rvshow is a show file, anything else a pattern.

@@ -26,8 +26,7 @@ std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options
         return nullptr;
     }
     std::unique_ptr<PlayerWebPage> page(new PlayerWebPage);
-    page->m_api = std::make_unique<web::WebApi>(player, *served, passwordHash,
-                                                web::passwordNeededFor(*served));
+    page->m_api = std::make_unique<web::WebApi>(player, *served, passwordHash, web::passwordNeededFor(*served));
     page->m_server = std::make_unique<web::WebServer>(*page->m_api);
     QString error;
     if (!page->m_server->start(&error)) {

@@ -25,8 +25,7 @@ public:
     // Serving player as the options say; nullptr with the exit status set
     // when it may not or cannot (the user has been told why). player
     // outlives the page.
-    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, web::PlayerPort &player,
-                                                int &exitStatus);
+    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, web::PlayerPort &player, int &exitStatus);
 
     // Ends every connection; the show has ended.
     void stop();

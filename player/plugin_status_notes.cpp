@@ -27,8 +27,7 @@ bool notOk(const PluginStatus &status)
 
 } // namespace
 
-PluginStatusNotes::PluginStatusNotes(const PluginHost &host, Clock::time_point loadedAt)
-    : m_poll(loadedAt)
+PluginStatusNotes::PluginStatusNotes(const PluginHost &host, Clock::time_point loadedAt) : m_poll(loadedAt)
 {
     for (int32_t slot = 1; slot <= host.count(); ++slot) {
         const PluginStatus status = host.status(slot);

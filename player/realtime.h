@@ -33,8 +33,8 @@ public:
 
 struct RealtimeGrant
 {
-    int priority = 0;  // granted; 0 when refused
-    QString refusal;   // why it was refused
+    int priority = 0; // granted; 0 when refused
+    QString refusal;  // why it was refused
 };
 
 // Asks for priority 50. Only when the system refuses it and RLIMIT_RTPRIO

@@ -53,7 +53,8 @@ CommandAnswer checkShowCommand(const QString &showPath)
     CommandAnswer answer;
     answer.out = lines(file, problems) + lines(file, reading.notes, QStringLiteral("note: "));
     if (!problems.isEmpty()) {
-        answer.out += QStringLiteral("%1: %2 problem%3\n").arg(file).arg(problems.size()).arg(problems.size() == 1 ? "" : "s");
+        answer.out +=
+            QStringLiteral("%1: %2 problem%3\n").arg(file).arg(problems.size()).arg(problems.size() == 1 ? "" : "s");
         answer.status = kExitBadInput;
         return answer;
     }

@@ -12,8 +12,8 @@ namespace rivelta {
 
 struct CommandAnswer
 {
-    QString out;   // for standard output
-    QString err;   // for standard error
+    QString out; // for standard output
+    QString err; // for standard error
     int status = 0;
 };
 

@@ -38,7 +38,9 @@ void reload(const QString &path, ShowPlayer &player, ShowWebBridge *web)
     if (!reading.ok()) {
         const QString file = QFileInfo(path).fileName();
         tellUser(QStringLiteral("reload refused: %1 has %2 problem%3, the running show goes on")
-                     .arg(file).arg(reading.problems.size()).arg(reading.problems.size() == 1 ? "" : "s"));
+                     .arg(file)
+                     .arg(reading.problems.size())
+                     .arg(reading.problems.size() == 1 ? "" : "s"));
         for (const ShowProblem &p : reading.problems)
             tellUser(QStringLiteral("%1: %2").arg(file, p.text()));
         return;
@@ -48,8 +50,8 @@ void reload(const QString &path, ShowPlayer &player, ShowWebBridge *web)
         web->setShow(reading.show);
 }
 
-void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, const StopWatcher &watcher, const PlayerOptions &options,
-             ShowWebBridge *bridge)
+void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, const StopWatcher &watcher,
+             const PlayerOptions &options, ShowWebBridge *bridge)
 {
     std::optional<ShowWebControl> web;
     if (bridge)
@@ -101,7 +103,8 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
         std::optional<GstSongShelf> songs;
         if (!options.noAudio)
             songs.emplace(options.audioSink);
-        ShowPlayer player(engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
+        ShowPlayer player(
+            engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
         if (bridge) {
             bridge->setShow(show);
             bridge->setPlugins(webPluginStates(host, host.count()));

@@ -262,7 +262,8 @@ bool ShowPlayer::stopNow(StopMode mode)
 {
     if (!m_run)
         return false;
-    say(QStringLiteral("stop: \"%1\" from the web page, %2").arg(m_run->playlist().name, QLatin1String(stopText(mode))));
+    say(QStringLiteral("stop: \"%1\" from the web page, %2")
+            .arg(m_run->playlist().name, QLatin1String(stopText(mode))));
     m_run->requestStop(mode);
     if (m_run->finished())
         goDark();
@@ -310,8 +311,8 @@ void ShowPlayer::followWallClock()
     m_joinLate = true;
     m_nextBoundary.reset();
     say(QStringLiteral("the clock was set %1 by %2 s: the show follows it")
-              .arg(moved > nanoseconds(0) ? QStringLiteral("ahead") : QStringLiteral("back"))
-              .arg(std::abs(std::chrono::duration<double>(moved).count()), 0, 'f', 3));
+            .arg(moved > nanoseconds(0) ? QStringLiteral("ahead") : QStringLiteral("back"))
+            .arg(std::abs(std::chrono::duration<double>(moved).count()), 0, 'f', 3));
 }
 
 void ShowPlayer::playOn(nanoseconds now)
@@ -326,8 +327,9 @@ void ShowPlayer::playOn(nanoseconds now)
         if (m_run->finished())
             goDark();
         // Told after a hard stop's dark frame is out.
-        m_pendingLog.insert(firstLine, QStringLiteral("stop: \"%1\" at %2, %3")
-                                           .arg(name, timeOfDay(end), QLatin1String(stopText(mode))));
+        m_pendingLog.insert(
+            firstLine,
+            QStringLiteral("stop: \"%1\" at %2, %3").arg(name, timeOfDay(end), QLatin1String(stopText(mode))));
         if (!m_run)
             return;
     }
@@ -359,7 +361,8 @@ std::optional<PlaylistRun> ShowPlayer::runFor(const ScheduledSlot &slot, nanosec
     const Playlist *playlist = m_show.playlist(m_show.schedule.at(slot.entry).playlist);
     if (!playlist)
         return std::nullopt;
-    return PlaylistRun(*playlist, joining ? PlaylistRun::Entry::Joining : PlaylistRun::Entry::AtStart, shuffleSeed(slot));
+    return PlaylistRun(*playlist, joining ? PlaylistRun::Entry::Joining : PlaylistRun::Entry::AtStart,
+                       shuffleSeed(slot));
 }
 
 void ShowPlayer::beginSlot(const ScheduledSlot &slot, nanoseconds now)
@@ -381,13 +384,13 @@ void ShowPlayer::beginSlot(const ScheduledSlot &slot, nanoseconds now)
     if (m_run)
         playDueSteps();
     // Written after the first step: turning times into text is slow.
-    m_pendingLog.insert(firstLine, QStringLiteral("start: \"%1\" (schedule[%2]) %3 %4%5, until %6")
-                                       .arg(name)
-                                       .arg(slot.entry)
-                                       .arg(late ? QStringLiteral("joined at") : QStringLiteral("at"),
-                                            timeOfDay(late ? now : start),
-                                            fromItems ? QStringLiteral(" from its items") : QString(),
-                                            timeOfDay(wallOf(slot.end))));
+    m_pendingLog.insert(
+        firstLine,
+        QStringLiteral("start: \"%1\" (schedule[%2]) %3 %4%5, until %6")
+            .arg(name)
+            .arg(slot.entry)
+            .arg(late ? QStringLiteral("joined at") : QStringLiteral("at"), timeOfDay(late ? now : start),
+                 fromItems ? QStringLiteral(" from its items") : QString(), timeOfDay(wallOf(slot.end))));
 }
 
 void ShowPlayer::prepareUpcoming(nanoseconds now)
@@ -549,8 +552,10 @@ void ShowPlayer::goDark()
         return;
     }
     const auto next = nextSlotBoundary(wallNow());
-    say(QStringLiteral("dark: \"%1\" has ended; %2").arg(name, next ? QStringLiteral("next at ") + dayAndTime(secondOf(*next))
-                                                                      : QStringLiteral("nothing more is scheduled")));
+    say(QStringLiteral("dark: \"%1\" has ended; %2")
+            .arg(name,
+                 next ? QStringLiteral("next at ") + dayAndTime(secondOf(*next))
+                      : QStringLiteral("nothing more is scheduled")));
 }
 
 // While dark: when the next slot starts, or when the one played to its end
@@ -580,7 +585,9 @@ std::optional<nanoseconds> ShowPlayer::nextSlotBoundary(nanoseconds now)
 
 QString ShowPlayer::itemName() const
 {
-    const char *part = m_run->part() == PlaylistPart::LeadIn ? "leadIn" : m_run->part() == PlaylistPart::LeadOut ? "leadOut" : "items";
+    const char *part = m_run->part() == PlaylistPart::LeadIn ? "leadIn"
+        : m_run->part() == PlaylistPart::LeadOut             ? "leadOut"
+                                                             : "items";
     return jsonPathOf(QLatin1String(part), m_run->index());
 }
 

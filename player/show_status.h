@@ -57,8 +57,7 @@ public:
     enum class Mode { Off, InPlace, Lines };
     using Clock = std::chrono::steady_clock;
 
-    StatusPrinter(Mode mode, ShowStatus &status)
-        : m_mode(mode), m_status(status), m_lastLine(Clock::now()) {}
+    StatusPrinter(Mode mode, ShowStatus &status) : m_mode(mode), m_status(status), m_lastLine(Clock::now()) {}
     static Mode modeFor(bool quiet, bool verbose, bool onTerminal);
 
     // How long the main thread may wait before the next update.

@@ -115,8 +115,8 @@ int runSongShow(ShowEngine &engine, audio::SongPlayer &song, PluginHost &host, P
         song.clock().wake();
     });
     MonotonicClock machine;
-    ShowLimits limits = showLimits(options.stop, stepsPerLoop(*engine.pattern()), machine.now(),
-                                   QDateTime::currentDateTime());
+    ShowLimits limits =
+        showLimits(options.stop, stepsPerLoop(*engine.pattern()), machine.now(), QDateTime::currentDateTime());
     const std::optional<ClockTime> end = limits.end;
     limits.end.reset();
     std::thread endTimer;

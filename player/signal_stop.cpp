@@ -33,7 +33,10 @@ int g_reloadPipe[2] = {-1, -1};
 timer_t g_graceTimer{};
 bool g_haveGraceTimer = false;
 
-int64_t pack(StopBegan began) { return (began.ns + 1) * 2 + (began.byItself ? 1 : 0); }
+int64_t pack(StopBegan began)
+{
+    return (began.ns + 1) * 2 + (began.byItself ? 1 : 0);
+}
 
 std::optional<StopBegan> unpack(int64_t word)
 {
@@ -158,10 +161,22 @@ SignalStop::SignalStop()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool SignalStop::isValid() const { return g_pipe[0] >= 0; }
-int SignalStop::stopFd() const { return g_pipe[0]; }
-int SignalStop::received() { return g_received; }
-void SignalStop::setHangupReloads() { g_hangupReloads = true; }
+bool SignalStop::isValid() const
+{
+    return g_pipe[0] >= 0;
+}
+int SignalStop::stopFd() const
+{
+    return g_pipe[0];
+}
+int SignalStop::received()
+{
+    return g_received;
+}
+void SignalStop::setHangupReloads()
+{
+    g_hangupReloads = true;
+}
 
 bool SignalStop::takeReload()
 {

@@ -43,8 +43,7 @@ int64_t stepsPerLoop(const Pattern &pattern)
     return start <= stop ? int64_t(stop) - start + 1 : 1;
 }
 
-ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now,
-                      const QDateTime &wallNow)
+ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now, const QDateTime &wallNow)
 {
     ShowLimits limits;
     switch (condition.kind) {

@@ -50,12 +50,11 @@ int64_t stepsPerLoop(const Pattern &pattern);
 
 struct ShowLimits
 {
-    int64_t steps = 0;               // 0: no limit on the steps
-    std::optional<ClockTime> end;    // the moment the show ends
+    int64_t steps = 0;            // 0: no limit on the steps
+    std::optional<ClockTime> end; // the moment the show ends
 };
 
 // The limits of a show that begins at now (the wall clock reads wallNow).
-ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now,
-                      const QDateTime &wallNow);
+ShowLimits showLimits(const StopCondition &condition, int64_t loopSteps, ClockTime now, const QDateTime &wallNow);
 
 } // namespace rivelta

@@ -12,11 +12,9 @@ namespace rivelta {
 using web::CommandAnswer;
 
 WebBridge::WebBridge(QString version, const QString &patternPath)
-    : m_version(std::move(version))
-    , m_folder(QFileInfo(patternPath).absolutePath())
-    , m_patternName(QFileInfo(patternPath).fileName())
-{
-}
+    : m_version(std::move(version)), m_folder(QFileInfo(patternPath).absolutePath()),
+      m_patternName(QFileInfo(patternPath).fileName())
+{}
 
 void WebBridge::setWaker(std::function<void()> waker)
 {

@@ -29,8 +29,8 @@ public:
     {
         enum class Kind { Stop, StopAtEndOfPass, Blackout, PlayFile, PlayAgain };
         Kind kind = Kind::Stop;
-        QString name;        // PlayFile: the pattern as the page names it
-        LtpContent content;  // PlayFile: the file, read
+        QString name;       // PlayFile: the pattern as the page names it
+        LtpContent content; // PlayFile: the file, read
     };
 
     // patternPath: the pattern the player was started with; the page may

@@ -8,11 +8,9 @@
 
 namespace rivelta {
 
-WebControl::WebControl(WebBridge &bridge, ShowEngine &engine, Pattern &pattern, ShowRun &run,
-                       const ShowLimits &limits)
+WebControl::WebControl(WebBridge &bridge, ShowEngine &engine, Pattern &pattern, ShowRun &run, const ShowLimits &limits)
     : m_bridge(bridge), m_engine(engine), m_pattern(pattern), m_run(run), m_limits(limits)
-{
-}
+{}
 
 void WebControl::takeRequests()
 {

@@ -13,10 +13,16 @@ namespace {
 const QColor kLineColour(192, 192, 192); // silver
 const QColor kFocusFrame(0, 0, 0);
 const QColor kMarkedRow(255, 196, 64); // amber: the row playing
-}
+} // namespace
 
-QColor DrawGrid::focusFrameColour() { return kFocusFrame; }
-QColor DrawGrid::markedRowColour() { return kMarkedRow; }
+QColor DrawGrid::focusFrameColour()
+{
+    return kFocusFrame;
+}
+QColor DrawGrid::markedRowColour()
+{
+    return kMarkedRow;
+}
 
 DrawGrid::DrawGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -46,8 +52,14 @@ int DrawGrid::visibleColCount() const
     return std::max(1, (viewport()->width() + kLineWidth) / kPitch);
 }
 
-int DrawGrid::maxTopRow() const { return std::max(0, m_rowCount - visibleRowCount()); }
-int DrawGrid::maxLeftCol() const { return std::max(0, kColumns - visibleColCount()); }
+int DrawGrid::maxTopRow() const
+{
+    return std::max(0, m_rowCount - visibleRowCount());
+}
+int DrawGrid::maxLeftCol() const
+{
+    return std::max(0, kColumns - visibleColCount());
+}
 
 int DrawGrid::columnAtX(int x) const
 {
@@ -219,11 +231,10 @@ void DrawGrid::drawLines(QPainter &painter, int firstRow, int lastRow, int lastC
     const int bottom = (lastRow - m_topRow) * kPitch + kCellSize;
     const int top = (firstRow - m_topRow) * kPitch;
     for (int row = firstRow; row <= lastRow; ++row)
-        painter.fillRect(0, (row - m_topRow) * kPitch + kCellSize, right + kLineWidth, kLineWidth,
-                         kLineColour);
+        painter.fillRect(0, (row - m_topRow) * kPitch + kCellSize, right + kLineWidth, kLineWidth, kLineColour);
     for (int col = m_leftCol; col <= lastCol; ++col)
-        painter.fillRect((col - m_leftCol) * kPitch + kCellSize, top, kLineWidth,
-                         bottom + kLineWidth - top, kLineColour);
+        painter.fillRect((col - m_leftCol) * kPitch + kCellSize, top, kLineWidth, bottom + kLineWidth - top,
+                         kLineColour);
 }
 
 // --- mouse

@@ -143,7 +143,7 @@ private:
     int m_markedRow = -1;
     bool m_dragging = false;
     bool m_clickRepeats = false;
-    int m_rangeAnchor = -1;   // -1: no range, the current row alone
+    int m_rangeAnchor = -1; // -1: no range, the current row alone
     QPoint m_dragPos;
     QTimer m_autoScroll;
 };

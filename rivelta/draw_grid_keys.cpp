@@ -20,8 +20,7 @@ void DrawGrid::keyPressEvent(QKeyEvent *event)
     int col = m_col;
     int row = m_row;
 
-    if (event->key() == Qt::Key_Menu
-        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         event->accept();
         emit menuKeyPressed();
         return;

@@ -20,9 +20,7 @@ void FileDialog::setUp(const FileDialogState &state)
     setDefaultSuffix(state.defaultSuffix);
     // A folder that is gone gives way to the home folder: left unset, the
     // dialog would open wherever any file dialog of the program was last.
-    const auto folderOr = [](const QString &folder) {
-        return QFileInfo(folder).isDir() ? folder : QDir::homePath();
-    };
+    const auto folderOr = [](const QString &folder) { return QFileInfo(folder).isDir() ? folder : QDir::homePath(); };
     if (!state.fileName.isEmpty()) {
         setDirectory(folderOr(QFileInfo(state.fileName).absolutePath()));
         selectFile(state.fileName);

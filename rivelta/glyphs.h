@@ -5,9 +5,9 @@
 
 namespace rivelta::glyphs {
 
-QIcon playIcon();     // a green right-pointing triangle
-QIcon stopIcon();     // a red square
-QIcon openIcon();     // a page with lines of text on a yellow burst, greyed when disabled
-QIcon programIcon();  // four diagonal runs of five outlined squares
+QIcon playIcon();    // a green right-pointing triangle
+QIcon stopIcon();    // a red square
+QIcon openIcon();    // a page with lines of text on a yellow burst, greyed when disabled
+QIcon programIcon(); // four diagonal runs of five outlined squares
 
 } // namespace rivelta::glyphs

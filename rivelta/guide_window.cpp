@@ -18,8 +18,8 @@ namespace {
 constexpr int kWidth = 760;
 constexpr int kHeight = 640;
 
-QToolButton *navigationButton(QWidget *parent, const char *name, const QString &caption,
-                              QStyle::StandardPixmap icon, const QKeySequence &keys)
+QToolButton *navigationButton(QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap icon,
+                              const QKeySequence &keys)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -40,10 +40,10 @@ GuideWindow::GuideWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Rivelta Help"));
     resize(kWidth, kHeight);
 
-    m_backButton = navigationButton(this, "guideBackButton", QStringLiteral("Back"),
-                                    QStyle::SP_ArrowBack, QKeySequence::Back);
-    m_forwardButton = navigationButton(this, "guideForwardButton", QStringLiteral("Forward"),
-                                       QStyle::SP_ArrowForward, QKeySequence::Forward);
+    m_backButton =
+        navigationButton(this, "guideBackButton", QStringLiteral("Back"), QStyle::SP_ArrowBack, QKeySequence::Back);
+    m_forwardButton = navigationButton(this, "guideForwardButton", QStringLiteral("Forward"), QStyle::SP_ArrowForward,
+                                       QKeySequence::Forward);
 
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("guideBrowser"));
@@ -82,8 +82,7 @@ void GuideWindow::showPage(const QString &path)
 void GuideWindow::onSourceChanged(const QUrl &)
 {
     const QString title = m_browser->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Rivelta Help")
-                                   : QStringLiteral("%1 - Rivelta Help").arg(title));
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Rivelta Help") : QStringLiteral("%1 - Rivelta Help").arg(title));
 }
 
 } // namespace rivelta

@@ -46,8 +46,8 @@ int main(int argc, char *argv[])
     if (line.action != rivelta::CommandLine::Action::Run)
         return answer(line);
 
-    auto window = std::make_unique<rivelta::MainWindow>(
-        nullptr, nullptr, rivelta::MainWindowOptions{.loadLastPlugin = !line.noPlugin});
+    auto window = std::make_unique<rivelta::MainWindow>(nullptr, nullptr,
+                                                        rivelta::MainWindowOptions{.loadLastPlugin = !line.noPlugin});
     window->show();
     if (!line.file.isEmpty())
         window->openStartFile(line.file);

@@ -39,8 +39,8 @@ constexpr int kStatusGap = 40; // status panel 0 leaves this much beside panel 1
 namespace rivelta {
 
 MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowOptions options)
-    : QMainWindow(parent), m_options(options), m_prompter(prompter),
-      m_pattern(std::make_unique<Pattern>()), m_editor(std::make_unique<PatternEditor>(*m_pattern))
+    : QMainWindow(parent), m_options(options), m_prompter(prompter), m_pattern(std::make_unique<Pattern>()),
+      m_editor(std::make_unique<PatternEditor>(*m_pattern))
 {
     if (!m_prompter) {
         m_ownPrompter = std::make_unique<rivelta::QtPrompter>(this);
@@ -286,16 +286,14 @@ void MainWindow::bindHandlers()
     bindHandler(m_grid, &rivelta::DrawGrid::clicked, &MainWindow::onGridClicked);
     bindHandler(m_grid, &rivelta::DrawGrid::mouseLeft, &MainWindow::onGridMouseLeft);
     bindHandler(m_grid, &rivelta::DrawGrid::menuKeyPressed, &MainWindow::onGridMenuKeyPressed);
-    connect(m_grid, &rivelta::DrawGrid::digitPressed, this, [this](int digit) {
-        guarded([&] { onGridDigitPressed(digit); });
-    });
+    connect(m_grid, &rivelta::DrawGrid::digitPressed, this,
+            [this](int digit) { guarded([&] { onGridDigitPressed(digit); }); });
     connect(m_grid, &rivelta::DrawGrid::mouseDown, this, [this](Qt::MouseButton b, const QPoint &pos) {
         guarded([&] { onGridMousePressed(b, pos); });
         showState();
     });
-    connect(m_grid, &rivelta::DrawGrid::mouseMove, this, [this](const QPoint &pos) {
-        guarded([&] { onGridMouseMoved(pos); });
-    });
+    connect(m_grid, &rivelta::DrawGrid::mouseMove, this,
+            [this](const QPoint &pos) { guarded([&] { onGridMouseMoved(pos); }); });
     // Keys, menus, undo and redo change the pattern without a mouse press: the
     // modified mark and the rows shown must follow them too.
     connect(m_editor.get(), &rivelta::PatternEditor::edited, this, [this] { showState(); });
@@ -306,8 +304,7 @@ void MainWindow::bindHandlers()
 
 void MainWindow::showError(const QString &message)
 {
-    m_prompter->message(QStringLiteral("Rivelta"), rivelta::errorBoxText(message),
-                        rivelta::Prompter::Icon::Error);
+    m_prompter->message(QStringLiteral("Rivelta"), rivelta::errorBoxText(message), rivelta::Prompter::Icon::Error);
 }
 
 void MainWindow::addNotice(const QString &text)
@@ -351,12 +348,10 @@ void MainWindow::startUp()
     // first failure.
     try {
         readSettings();
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         readPlaybackSettings(); // off unless saved on
-    } catch (...) {
-    }
+    } catch (...) {}
     readRigSettings();
 
     // Step 4: the default pattern (two rows); the output strip paints once.
@@ -381,8 +376,7 @@ void MainWindow::shutDown()
     // Writing the settings swallows every failure.
     try {
         writeSettings();
-    } catch (...) {
-    }
+    } catch (...) {}
     writeRigSettings();
 
     // A clean exit: what was not saved was given up.

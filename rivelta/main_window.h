@@ -141,9 +141,9 @@ private:
     QAction *m_saveAsAction = nullptr;
     QAction *m_exitAction = nullptr;
     QMenu *m_playbackMenu = nullptr;
-    QAction *m_playAction = nullptr;       // F5
-    QAction *m_stopAction = nullptr;       // Esc, Shift+F5
-    QAction *m_blackoutAction = nullptr;   // 0 on every channel, once
+    QAction *m_playAction = nullptr;     // F5
+    QAction *m_stopAction = nullptr;     // Esc, Shift+F5
+    QAction *m_blackoutAction = nullptr; // 0 on every channel, once
     QAction *m_keepTimeAction = nullptr;
     QAction *m_stopLampsOffAction = nullptr; // Stop also sends the blackout
     QAction *m_musicAction = nullptr;        // the pattern's song (Linux)
@@ -304,8 +304,7 @@ private:
     void showError(const QString &message);
 
     // Runs a handler; an error it throws goes to the default error box.
-    template <typename F>
-    void guarded(F &&handler)
+    template<typename F> void guarded(F &&handler)
     {
         try {
             handler();
@@ -315,7 +314,7 @@ private:
     }
 
     // Connects a signal to a handler through guarded().
-    template <typename Sender, typename Signal>
+    template<typename Sender, typename Signal>
     void bindHandler(Sender *sender, Signal signal, void (MainWindow::*handler)())
     {
         connect(sender, signal, this, [this, handler] {
@@ -323,7 +322,6 @@ private:
             showState();
         });
     }
-
 
     void reportException(std::exception_ptr error);
 
@@ -336,8 +334,7 @@ private:
     void stopOnMenuBarEscape(const QKeyEvent *event);
     void createContextMenus();
     void createEditMenu();
-    RowCommandActions addRowCommands(QMenu *menu, const QString &namePrefix,
-                                     std::function<rivelta::RowRange()> range,
+    RowCommandActions addRowCommands(QMenu *menu, const QString &namePrefix, std::function<rivelta::RowRange()> range,
                                      std::function<int()> pasteRow);
     void enablePopupRowCommands();
     void createDialogs();
@@ -367,10 +364,10 @@ private:
     // main_window_files.cpp: may the window close? (the save question)
     enum class SaveOutcome { Saved, DialogCancelled, OverwriteRefused };
     bool confirmClose();
-    bool saveFirst();          // the save prompt of New and Open: go on?
+    bool saveFirst();                      // the save prompt of New and Open: go on?
     rivelta::Prompter::Answer askToSave(); // No when there is nothing to save
-    SaveOutcome saveToCurrentFile();  // Save; Save As when there is no file yet
-    SaveOutcome saveAsChosenFile();   // Save As
+    SaveOutcome saveToCurrentFile();       // Save; Save As when there is no file yet
+    SaveOutcome saveAsChosenFile();        // Save As
     // Asks before a save over the opened file when it was changed on disk
     // since it was opened or saved; true when the save may go on.
     bool mayOverwrite(const QString &path);
@@ -387,8 +384,8 @@ private:
     void createRecovery();
     void onRecoveryTimer();
     void writeRecoveryCopy(bool wait);
-    void dropRecoveryCopy();   // after a clean save, and at a clean exit
-    void offerLeftCopies();    // at start
+    void dropRecoveryCopy(); // after a clean save, and at a clean exit
+    void offerLeftCopies();  // at start
     // main_window_rig.cpp
     void createRigPreview();
     void readRigSettings();
@@ -440,8 +437,8 @@ private:
     };
     std::unique_ptr<RecoveryWriter, RecoveryWriterDeleter> m_recovery;
     QTimer *m_recoveryTimer = nullptr;
-    quint64 m_changeCount = 0;        // changes to the pattern so far
-    quint64 m_copiedChangeCount = 0;  // of them, those the copy holds
+    quint64 m_changeCount = 0;       // changes to the pattern so far
+    quint64 m_copiedChangeCount = 0; // of them, those the copy holds
     bool m_destroyed = false;
 };
 

@@ -80,8 +80,7 @@ void MainWindow::createEditMenu()
 }
 
 MainWindow::RowCommandActions MainWindow::addRowCommands(QMenu *menu, const QString &namePrefix,
-                                                         std::function<RowRange()> range,
-                                                         std::function<int()> pasteRow)
+                                                         std::function<RowRange()> range, std::function<int()> pasteRow)
 {
     RowCommandActions a;
     const auto name = [&](const char *what) { return namePrefix + QLatin1String(what); };
@@ -98,9 +97,8 @@ MainWindow::RowCommandActions MainWindow::addRowCommands(QMenu *menu, const QStr
     a.selectAll = command(menu, name("SelectAllAction"), QStringLiteral("Select &All Steps"));
 
     const auto onRange = [this, range](QAction *action, void (MainWindow::*handler)(RowRange)) {
-        connect(action, &QAction::triggered, this, [this, range, handler] {
-            guarded([&] { (this->*handler)(range()); });
-        });
+        connect(action, &QAction::triggered, this,
+                [this, range, handler] { guarded([&] { (this->*handler)(range()); }); });
     };
     onRange(a.insertRow, &MainWindow::onInsertRow);
     onRange(a.deleteRows, &MainWindow::onDeleteRows);

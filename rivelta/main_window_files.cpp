@@ -18,8 +18,7 @@
 using rivelta::Prompter;
 
 namespace {
-const QString kSaveQuestion =
-    QStringLiteral("The current pattern is modified!  Do you want to save it first?");
+const QString kSaveQuestion = QStringLiteral("The current pattern is modified!  Do you want to save it first?");
 
 bool sameFile(const QString &a, const QString &b)
 {
@@ -36,8 +35,8 @@ void MainWindow::savePatternFile(const QString &path)
 {
     // The model holds what the controls show, a value still being typed included.
     rivelta::FileStamp stamp;
-    rivelta::saveLtpFile(path, pattern().rows(),
-                         {pattern().startRow(), pattern().stopRow(), pattern().speed()}, &stamp);
+    rivelta::saveLtpFile(path, pattern().rows(), {pattern().startRow(), pattern().stopRow(), pattern().speed()},
+                         &stamp);
     m_fileStamp = stamp;
     m_notices.clear();
     saveMusicFor(path);
@@ -162,7 +161,7 @@ void MainWindow::onOpenTriggered()
     const QString path = m_openPatternDialog.fileName;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
-        return;   // gone since the dialog closed: nothing to say
+        return; // gone since the dialog closed: nothing to say
     m_notices.clear();
     loadPatternFile(path);
     m_currentFileName = path;
@@ -181,8 +180,7 @@ void MainWindow::openStartFile(const QString &path)
 QString MainWindow::startReport() const
 {
     return QStringLiteral("plugins folder: %1\nguide: %2\npattern: %3 (%4 rows)\nplugins loaded: %5\n")
-        .arg(m_openPluginDialog.initialDir, pluginGuidePath(QCoreApplication::applicationDirPath()),
-             m_currentFileName)
+        .arg(m_openPluginDialog.initialDir, pluginGuidePath(QCoreApplication::applicationDirPath()), m_currentFileName)
         .arg(pattern().rowCount())
         .arg(m_pluginHost.count());
 }

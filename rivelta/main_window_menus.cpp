@@ -79,8 +79,7 @@ void MainWindow::createMenus()
     m_playbackMenu->addSeparator();
     m_keepTimeAction = item(m_playbackMenu, "keepTimeAction", QStringLiteral("Keep time"));
     m_keepTimeAction->setCheckable(true);
-    m_stopLampsOffAction = item(m_playbackMenu, "stopLampsOffAction",
-                                QStringLiteral("Stop switches all lamps off"));
+    m_stopLampsOffAction = item(m_playbackMenu, "stopLampsOffAction", QStringLiteral("Stop switches all lamps off"));
     m_stopLampsOffAction->setCheckable(true);
 
     m_outputMenu = m_menuBar->addMenu(QStringLiteral("&Hardware Output"));

@@ -31,9 +31,8 @@ constexpr std::chrono::seconds kStepPluginLimit{1};
 QString blockedPluginText(const QString &plugin, std::chrono::steady_clock::duration took)
 {
     const double seconds = std::chrono::duration<double>(took).count();
-    const QString who = plugin.isEmpty()
-        ? QStringLiteral("the output plugin")
-        : QStringLiteral("the output plugin \"%1\"").arg(rivelta::shownInBox(plugin));
+    const QString who = plugin.isEmpty() ? QStringLiteral("the output plugin")
+                                         : QStringLiteral("the output plugin \"%1\"").arg(rivelta::shownInBox(plugin));
     return QStringLiteral("Playback was stopped: %1 took %2 s for one step, and the window could not answer "
                           "meanwhile.")
         .arg(who, QString::number(seconds, 'f', 1));
@@ -128,8 +127,7 @@ void MainWindow::onSpeedChanged()
 
 void MainWindow::showSpeedHint()
 {
-    m_speedTrack->setToolTip(QStringLiteral("Set the speed of the animation (%1 ms a step)")
-                                 .arg(stepMilliseconds()));
+    m_speedTrack->setToolTip(QStringLiteral("Set the speed of the animation (%1 ms a step)").arg(stepMilliseconds()));
 }
 
 void MainWindow::onKeepTimeToggled()

@@ -21,9 +21,8 @@ namespace names = rivelta::settings;
 
 namespace {
 
-const QString kLoadFailed = QStringLiteral(
-    "An error occurred while loading the BRXP.\r"
-    "The file is damaged or not a valid BRX plugin.");
+const QString kLoadFailed = QStringLiteral("An error occurred while loading the BRXP.\r"
+                                           "The file is damaged or not a valid BRX plugin.");
 
 // The fixed sentence, then why the load failed in the system's or the
 // plugin's words, so a 32-bit plugin, a missing DLL and a bad path can be
@@ -52,7 +51,6 @@ bool replacePlugin(rivelta::PluginHost &host, QAction *configure, QAction *unloa
 } // namespace
 
 namespace rivelta {
-
 
 // A Load that fails leaves the plugin loaded before in use, so what is loaded,
 // what the status bar names and what the next start reloads stay one and the

@@ -21,9 +21,11 @@ QString recoveryQuestion(const LeftCopy &copy)
 {
     const QString file = copy.origin().filePath;
     const QString name = file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file).fileName();
-    const QString when = QDateTime::fromMSecsSinceEpoch(copy.writtenMs()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString when =
+        QDateTime::fromMSecsSinceEpoch(copy.writtenMs()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return QStringLiteral("Rivelta ended before the pattern %1 was saved. A copy of it from %2 was kept. "
-                          "Recover it?").arg(name, when);
+                          "Recover it?")
+        .arg(name, when);
 }
 
 } // namespace
@@ -33,7 +35,7 @@ struct MainWindow::RecoveryWriter
     RecoveryCopy copy;
     std::unique_ptr<QThread> thread;
     std::atomic<bool> written{false};
-    quint64 pendingChanges = 0;   // the change count the running write copies
+    quint64 pendingChanges = 0; // the change count the running write copies
 
     void wait()
     {
@@ -94,9 +96,8 @@ void MainWindow::writeRecoveryCopy(bool wait)
     RecoveryWriter *writer = m_recovery.get();
     writer->pendingChanges = m_changeCount;
     writer->written = false;
-    writer->thread.reset(QThread::create([writer, rows, settings, origin] {
-        writer->written = writer->copy.write(*rows, settings, origin);
-    }));
+    writer->thread.reset(QThread::create(
+        [writer, rows, settings, origin] { writer->written = writer->copy.write(*rows, settings, origin); }));
     writer->thread->start();
     if (wait)
         writer->wait();
@@ -117,8 +118,8 @@ void MainWindow::dropRecoveryCopy()
 void MainWindow::offerLeftCopies()
 {
     for (const std::unique_ptr<LeftCopy> &copy : rivelta::findLeftCopies()) {
-        const int answer = prompter()->ask(recoveryQuestion(*copy),
-                                           {QStringLiteral("&Recover"), QStringLiteral("&Discard")}, 0);
+        const int answer =
+            prompter()->ask(recoveryQuestion(*copy), {QStringLiteral("&Recover"), QStringLiteral("&Discard")}, 0);
         if (answer == 1)
             copy->remove();
         if (answer != 0)

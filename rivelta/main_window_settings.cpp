@@ -13,7 +13,6 @@
 
 namespace names = rivelta::settings;
 
-
 namespace rivelta {
 
 void MainWindow::openSettings()
@@ -101,8 +100,7 @@ void MainWindow::readPlaybackSettings()
     const auto readSwitch = [this](QAction *item, const QString &name) {
         try {
             item->setChecked(m_settings->readInteger(name) != 0);
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     readSwitch(m_keepTimeAction, names::kKeepTime);
     readSwitch(m_stopLampsOffAction, names::kStopLampsOff);

@@ -30,8 +30,7 @@ QColor stripColour(const OutputFrame &frame, int c);
 class OutputStrip
 {
 public:
-    OutputStrip(const OutputFrame &frame, ColumnAtX columnAtX)
-        : m_frame(frame), m_columnAtX(std::move(columnAtX)) {}
+    OutputStrip(const OutputFrame &frame, ColumnAtX columnAtX) : m_frame(frame), m_columnAtX(std::move(columnAtX)) {}
 
     // Silver over all, then the segment repaint.
     void paintFull(QPainter &painter, int width, int height) const;

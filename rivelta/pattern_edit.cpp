@@ -7,8 +7,7 @@ namespace rivelta {
 
 PatternEdit::PatternEdit(Pattern &pattern, bool &applying, const QString &text)
     : QUndoCommand(text), m_pattern(pattern), m_applying(applying)
-{
-}
+{}
 
 void PatternEdit::setMarks(RowMarks before, RowMarks after)
 {

@@ -22,8 +22,8 @@ struct RowMarks
 struct RowSplice
 {
     int pos;
-    RowStore removed;   // the rows as they stood before
-    RowStore inserted;  // the rows that took their place
+    RowStore removed;  // the rows as they stood before
+    RowStore inserted; // the rows that took their place
 };
 
 class PatternEdit : public QUndoCommand

@@ -98,7 +98,7 @@ void PatternEditor::selectCell(int r, int c, bool continuesHeldKey)
     const bool toggles = r >= 1 && r <= n - 1 && c >= 0 && c < kChannels;
     const bool appends = r == n - 1;
     if (!toggles && !appends)
-        return;   // the mask row of a pattern that has steps
+        return; // the mask row of a pattern that has steps
     PatternEdit *edit = newEdit(tr("Toggle Cell"));
     if (toggles) {
         const char flipped = Pattern::toggledChar(m_pattern.charAt(r, c + 1));

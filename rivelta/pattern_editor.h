@@ -59,8 +59,8 @@ public:
     RowRange deletableRows(RowRange range) const;
 
     // --- the document's life
-    void markSaved();   // a save completed: this is the clean state
-    void forget();      // New or Open: a fresh history, nothing to undo
+    void markSaved(); // a save completed: this is the clean state
+    void forget();    // New or Open: a fresh history, nothing to undo
 
 signals:
     // The pattern changed from an edit, its undo or its redo.
@@ -77,7 +77,7 @@ private:
 
     Pattern &m_pattern;
     QUndoStack m_stack;
-    bool m_applying = false;     // an edit is changing the pattern now
+    bool m_applying = false;      // an edit is changing the pattern now
     bool m_outsideChange = false; // modified outside the stack since the save
     // The channel menu's own mark is the last outside change, and this was
     // m_outsideChange before it.

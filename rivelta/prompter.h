@@ -14,10 +14,10 @@ struct FileDialogState
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString title;
-    QStringList nameFilters;   // Qt form, e.g. "Lite Pattern Files (*.LTP)"
-    QString defaultSuffix;     // without the dot
+    QStringList nameFilters; // Qt form, e.g. "Lite Pattern Files (*.LTP)"
+    QString defaultSuffix;   // without the dot
     QString initialDir;
-    QString fileName;          // the last pick; empty until the user picked one
+    QString fileName; // the last pick; empty until the user picked one
 };
 
 class Prompter

@@ -12,8 +12,7 @@ namespace rivelta {
 
 Prompter::Answer QtPrompter::confirm(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
-                    m_parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, m_parent);
     QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     QPushButton *cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -29,8 +28,7 @@ Prompter::Answer QtPrompter::confirm(const QString &text)
 
 int QtPrompter::ask(const QString &text, const QStringList &buttons, int defaultButton)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
-                    m_parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton, m_parent);
     QList<QPushButton *> pushButtons;
     for (const QString &caption : buttons)
         pushButtons << box.addButton(caption, QMessageBox::ActionRole);
@@ -44,10 +42,18 @@ void QtPrompter::message(const QString &caption, const QString &text, Icon icon)
 {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-    case Icon::None: qicon = QMessageBox::NoIcon; break;
-    case Icon::Information: qicon = QMessageBox::Information; break;
-    case Icon::Question: qicon = QMessageBox::Question; break;
-    case Icon::Error: qicon = QMessageBox::Critical; break;
+    case Icon::None:
+        qicon = QMessageBox::NoIcon;
+        break;
+    case Icon::Information:
+        qicon = QMessageBox::Information;
+        break;
+    case Icon::Question:
+        qicon = QMessageBox::Question;
+        break;
+    case Icon::Error:
+        qicon = QMessageBox::Critical;
+        break;
     }
     // Our texts separate lines with a lone carriage return, which a Qt label
     // does not break on.

@@ -11,13 +11,16 @@
 namespace rivelta {
 
 namespace {
-const QColor kLoop(205, 222, 255);     // the rows Start to Stop
-const QColor kLoopEdge(43, 116, 253);  // the blue of a lit cell
+const QColor kLoop(205, 222, 255);    // the rows Start to Stop
+const QColor kLoopEdge(43, 116, 253); // the blue of a lit cell
 constexpr int kPadding = 3;
 constexpr int kMinDigits = 3;
 } // namespace
 
-QColor RowRuler::loopColour() { return kLoop; }
+QColor RowRuler::loopColour()
+{
+    return kLoop;
+}
 
 RowRuler::RowRuler(DrawGrid *grid, QWidget *parent) : QWidget(parent), m_grid(grid)
 {

@@ -21,8 +21,7 @@ TrackBar::TrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
     connect(this, &QAbstractSlider::actionTriggered, this, [this] { m_acted = true; });
 }
 
-template <typename Base>
-void TrackBar::notifyIfActed(Base &&base)
+template<typename Base> void TrackBar::notifyIfActed(Base &&base)
 {
     m_acted = false;
     base();

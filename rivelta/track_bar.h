@@ -25,8 +25,7 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    template <typename Base>
-    void notifyIfActed(Base &&base);
+    template<typename Base> void notifyIfActed(Base &&base);
 
     bool m_acted = false;
     bool m_mouseAdjusting = false;

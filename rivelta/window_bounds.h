@@ -46,9 +46,9 @@ private:
 
     QWidget *m_window;
     FrameMargins m_frameMargins;
-    QRect m_pending;          // asked for before the frame was known
+    QRect m_pending; // asked for before the frame was known
     QSize m_minimum;
-    mutable QMargins m_knownFrame; // the frame as last reported
+    mutable QMargins m_knownFrame;  // the frame as last reported
     bool m_waitingForFrame = false; // something was set before the frame was known
 };
 

@@ -45,8 +45,7 @@ double heapBytes()
 
 // One command timed; its undo (or redo) runs untimed, so every iteration
 // starts from the same million rows.
-template <typename Command>
-void timeCommand(benchmark::State &state, Command command)
+template<typename Command> void timeCommand(benchmark::State &state, Command command)
 {
     LongPattern p;
     for (auto _ : state) {
@@ -58,8 +57,7 @@ void timeCommand(benchmark::State &state, Command command)
     state.counters["rows"] = p.pattern.rowCount();
 }
 
-template <typename Command>
-void timeUndo(benchmark::State &state, Command command)
+template<typename Command> void timeUndo(benchmark::State &state, Command command)
 {
     LongPattern p;
     for (auto _ : state) {
@@ -71,8 +69,14 @@ void timeUndo(benchmark::State &state, Command command)
     state.counters["rows"] = p.pattern.rowCount();
 }
 
-void insertTop(PatternEditor &e) { e.insertRowAbove({1, 1}); }
-void delete500k(PatternEditor &e) { e.deleteRows({1, 500'000}); }
+void insertTop(PatternEditor &e)
+{
+    e.insertRowAbove({1, 1});
+}
+void delete500k(PatternEditor &e)
+{
+    e.deleteRows({1, 500'000});
+}
 
 const QByteArray &pasteText()
 {
@@ -85,7 +89,10 @@ const QByteArray &pasteText()
     return text;
 }
 
-void paste10k(PatternEditor &e) { e.paste(1, pasteText()); }
+void paste10k(PatternEditor &e)
+{
+    e.paste(1, pasteText());
+}
 
 } // namespace
 
@@ -99,8 +106,14 @@ static void BM_FlatMemmove32MB(benchmark::State &state)
 }
 BENCHMARK(BM_FlatMemmove32MB)->Unit(benchmark::kMillisecond);
 
-static void BM_InsertTop(benchmark::State &state) { timeCommand(state, insertTop); }
-static void BM_InsertTopUndo(benchmark::State &state) { timeUndo(state, insertTop); }
+static void BM_InsertTop(benchmark::State &state)
+{
+    timeCommand(state, insertTop);
+}
+static void BM_InsertTopUndo(benchmark::State &state)
+{
+    timeUndo(state, insertTop);
+}
 BENCHMARK(BM_InsertTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertTopUndo)->Unit(benchmark::kMillisecond);
 
@@ -115,12 +128,21 @@ static void BM_Delete500k(benchmark::State &state)
     state.counters["undo_MB"] = (heapBytes() - before + removed) / 1e6;
     state.counters["deleted_rows_MB"] = removed / 1e6;
 }
-static void BM_Delete500kUndo(benchmark::State &state) { timeUndo(state, delete500k); }
+static void BM_Delete500kUndo(benchmark::State &state)
+{
+    timeUndo(state, delete500k);
+}
 BENCHMARK(BM_Delete500k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete500kUndo)->Unit(benchmark::kMillisecond);
 
-static void BM_Paste10k(benchmark::State &state) { timeCommand(state, paste10k); }
-static void BM_Paste10kUndo(benchmark::State &state) { timeUndo(state, paste10k); }
+static void BM_Paste10k(benchmark::State &state)
+{
+    timeCommand(state, paste10k);
+}
+static void BM_Paste10kUndo(benchmark::State &state)
+{
+    timeUndo(state, paste10k);
+}
 BENCHMARK(BM_Paste10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste10kUndo)->Unit(benchmark::kMillisecond);
 

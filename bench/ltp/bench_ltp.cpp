@@ -22,8 +22,7 @@ namespace {
 
 QTemporaryDir &workDir()
 {
-    static QTemporaryDir dir(qEnvironmentVariable("BENCH_LTP_DIR", QDir::tempPath())
-                             + "/bench_ltp-XXXXXX");
+    static QTemporaryDir dir(qEnvironmentVariable("BENCH_LTP_DIR", QDir::tempPath()) + "/bench_ltp-XXXXXX");
     return dir;
 }
 
@@ -156,8 +155,7 @@ void BM_SaveInPlace(benchmark::State &state)
     const RowStore &rows = rowsOf(int(state.range(0)));
     const QString path = workDir().filePath("linked.LTP");
     saveLtpFile(path, rows, kSettings);
-    ::link(QFile::encodeName(path).constData(),
-           QFile::encodeName(workDir().filePath("linked-hard.LTP")).constData());
+    ::link(QFile::encodeName(path).constData(), QFile::encodeName(workDir().filePath("linked-hard.LTP")).constData());
     for (auto _ : state)
         saveLtpFile(path, rows, kSettings);
     setBytes(state, path);
@@ -180,8 +178,7 @@ void BM_RefuseHugeFile(benchmark::State &state)
         try {
             readLtpFile(path);
             state.SkipWithError("the huge file was loaded");
-        } catch (const Error &) {
-        }
+        } catch (const Error &) {}
     }
     state.counters["file_MB"] = double(QFile(path).size()) / (1 << 20);
     state.counters["peak_rss_MB"] = peakRssMb();

@@ -88,8 +88,8 @@ int main(int argc, char *argv[])
             raw = std::min(raw, rawReadMs(path));
             load = std::min(load, loadMs(form, path));
         }
-        std::printf("%8d rows: raw read %7.1f ms, loadPatternFile %7.1f ms (%.2fx), grid rows %d\n", n, raw,
-                    load, load / raw, seam(form).grid()->rowCount());
+        std::printf("%8d rows: raw read %7.1f ms, loadPatternFile %7.1f ms (%.2fx), grid rows %d\n", n, raw, load,
+                    load / raw, seam(form).grid()->rowCount());
     }
 
     DrawGrid *grid = seam(form).grid();
@@ -102,7 +102,7 @@ int main(int argc, char *argv[])
         total += ms;
         worst = std::max(worst, ms);
     }
-    std::printf("scroll step across 10,000,000 rows: %.2f ms mean, %.2f ms worst (%d steps)\n", total / steps,
-                worst, steps);
+    std::printf("scroll step across 10,000,000 rows: %.2f ms mean, %.2f ms worst (%d steps)\n", total / steps, worst,
+                steps);
     return 0;
 }

@@ -36,8 +36,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 ClockTime monotonicOf(std::chrono::system_clock::time_point wall)
 {
-    const auto offset = std::chrono::steady_clock::now().time_since_epoch()
-                        - std::chrono::system_clock::now().time_since_epoch();
+    const auto offset =
+        std::chrono::steady_clock::now().time_since_epoch() - std::chrono::system_clock::now().time_since_epoch();
     return ClockTime(std::chrono::duration_cast<ClockDuration>(wall.time_since_epoch() + offset));
 }
 
@@ -63,9 +63,9 @@ int main(int argc, char **argv)
         || !writeFile(config + "/Rivelta/BRX_Network.conf",
                       "version=1\nprotocol=sacn\ndelivery=unicast\nhost=127.0.0.1\nuniverse=1\nstart=1\n"
                       "values=levels\ninterface=\ncid=01234567-89ab-cdef-0123-456789abcdef\n")
-        || !writeFile(dir.filePath("show.LTP"), QByteArray(32, '1') + "\r\n" + QByteArray("09").leftJustified(32, '0')
-                                                    + "\r\n" + QByteArray(32, '0') + "\r\n" + QByteArray(32, '0')
-                                                    + "\r\n*Start=1\r\n*Stop=2\r\n")
+        || !writeFile(dir.filePath("show.LTP"),
+                      QByteArray(32, '1') + "\r\n" + QByteArray("09").leftJustified(32, '0') + "\r\n"
+                          + QByteArray(32, '0') + "\r\n" + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=2\r\n")
         || !writeFile(dir.filePath("show.rvmusic"), R"({"format": "rivelta-music", "version": 1,
             "audio": "clicks.wav", "offsetMs": 500, "stepLengthMs": 500})"))
         return 1;
@@ -112,8 +112,8 @@ int main(int argc, char **argv)
     if (onsets.empty())
         return 1;
     const double lastClickSeconds = double(track.clickTimes().back().count()) / 1e6;
-    const ClockTime songStart = recorder.timeOfSample(double(onsets.back()))
-                                - ClockDuration(int64_t(lastClickSeconds * 1e9));
+    const ClockTime songStart =
+        recorder.timeOfSample(double(onsets.back())) - ClockDuration(int64_t(lastClickSeconds * 1e9));
     std::vector<std::pair<double, double>> errors; // (song seconds, ms)
     for (int64_t k : onsets) {
         const ClockTime heard = recorder.timeOfSample(double(k));
@@ -139,8 +139,7 @@ int main(int argc, char **argv)
             ++nLast;
         }
     }
-    std::printf("rivelta-play lamps (sACN on 127.0.0.1) vs clicks heard on the null sink, %d s click track\n",
-                seconds);
+    std::printf("rivelta-play lamps (sACN on 127.0.0.1) vs clicks heard on the null sink, %d s click track\n", seconds);
     std::printf("clicks heard %zu, compared %zu (after %lld ms of settling), lamp changes %zu\n", onsets.size(),
                 errors.size(), qlonglong(settle.count()), changes.size());
     std::printf("mean |error| %.2f ms, worst %.2f ms (positive: the lamps after the sound)\n",

@@ -57,7 +57,6 @@ int main(int argc, char **argv)
         std::printf(" %+.2f", n ? sum / n : 0.0);
     }
     std::printf("\n");
-    std::printf("null sink latency %lld us (the recording's time base is within about this)\n",
-                run.sinkLatencyUs);
+    std::printf("null sink latency %lld us (the recording's time base is within about this)\n", run.sinkLatencyUs);
     return 0;
 }

@@ -50,10 +50,22 @@ void runTicks(benchmark::State &state, Protocol p, int declared, bool changed)
         state.SkipWithError(st.lastError.c_str());
 }
 
-void BM_Tick287_Changed_sACN(benchmark::State &s) { runTicks(s, Protocol::Sacn, 255, true); }
-void BM_Tick287_Changed_ArtNet(benchmark::State &s) { runTicks(s, Protocol::ArtNet, 255, true); }
-void BM_Tick287_Unchanged_sACN(benchmark::State &s) { runTicks(s, Protocol::Sacn, 255, false); }
-void BM_Tick64_Changed_sACN(benchmark::State &s) { runTicks(s, Protocol::Sacn, 32, true); }
+void BM_Tick287_Changed_sACN(benchmark::State &s)
+{
+    runTicks(s, Protocol::Sacn, 255, true);
+}
+void BM_Tick287_Changed_ArtNet(benchmark::State &s)
+{
+    runTicks(s, Protocol::ArtNet, 255, true);
+}
+void BM_Tick287_Unchanged_sACN(benchmark::State &s)
+{
+    runTicks(s, Protocol::Sacn, 255, false);
+}
+void BM_Tick64_Changed_sACN(benchmark::State &s)
+{
+    runTicks(s, Protocol::Sacn, 32, true);
+}
 
 // The floor: the same 158 bytes through a bare non-blocking sendto.
 void BM_BareSendto(benchmark::State &state)

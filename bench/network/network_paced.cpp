@@ -104,7 +104,8 @@ int main(int argc, char **argv)
     double sum = 0;
     for (double c : costUs)
         sum += c;
-    std::printf("max rate %d: %d %s ticks: worker wake-ups %ld, packets %llu, tick cost us mean %.1f median %.1f p90 %.1f%s%s\n",
+    std::printf("max rate %d: %d %s ticks: worker wake-ups %ld, packets %llu, tick cost us mean %.1f median %.1f p90 "
+                "%.1f%s%s\n",
                 maxRate, ticks, changed ? "changed" : "unchanged", wakeups, (unsigned long long)st.packetsSent,
                 sum / double(costUs.size()), percentile(costUs, 0.5), percentile(costUs, 0.9),
                 st.lastError.empty() ? "" : ", last error: ", st.lastError.c_str());

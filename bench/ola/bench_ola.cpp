@@ -20,7 +20,8 @@
 
 namespace {
 
-struct Plugin {
+struct Plugin
+{
     void *lib = nullptr;
     BRX_datain_fn datain = nullptr;
     BRX_done_fn done = nullptr;
@@ -79,12 +80,30 @@ void runGetStatus(benchmark::State &state, const char *path)
 const char *const kNetwork = RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so";
 const char *const kOla = RIVELTA_PLUGIN_OUT_DIR "/BRX_OLA.so";
 
-void BM_Network_TickChanged(benchmark::State &s) { runTicks(s, kNetwork, true); }
-void BM_Network_TickUnchanged(benchmark::State &s) { runTicks(s, kNetwork, false); }
-void BM_OLA_TickChanged(benchmark::State &s) { runTicks(s, kOla, true); }
-void BM_OLA_TickUnchanged(benchmark::State &s) { runTicks(s, kOla, false); }
-void BM_Network_GetStatus(benchmark::State &s) { runGetStatus(s, kNetwork); }
-void BM_OLA_GetStatus(benchmark::State &s) { runGetStatus(s, kOla); }
+void BM_Network_TickChanged(benchmark::State &s)
+{
+    runTicks(s, kNetwork, true);
+}
+void BM_Network_TickUnchanged(benchmark::State &s)
+{
+    runTicks(s, kNetwork, false);
+}
+void BM_OLA_TickChanged(benchmark::State &s)
+{
+    runTicks(s, kOla, true);
+}
+void BM_OLA_TickUnchanged(benchmark::State &s)
+{
+    runTicks(s, kOla, false);
+}
+void BM_Network_GetStatus(benchmark::State &s)
+{
+    runGetStatus(s, kNetwork);
+}
+void BM_OLA_GetStatus(benchmark::State &s)
+{
+    runGetStatus(s, kOla);
+}
 
 bool writeFile(const QString &path, const QByteArray &text)
 {

@@ -18,17 +18,37 @@ using namespace brxparport;
 namespace {
 
 // Counts register operations and does nothing else: the plugin's own cost.
-struct CountingPort final : parport::Port {
+struct CountingPort final : parport::Port
+{
     size_t ops = 0;
     uint8_t data = 0;
     uint8_t control = 0x0F;
-    std::optional<uint8_t> readData() override { ++ops; return data; }
-    bool writeData(uint8_t v) override { ++ops; benchmark::DoNotOptimize(data = v); return true; }
-    std::optional<uint8_t> readControl() override { ++ops; return control; }
-    bool writeControl(uint8_t v) override { ++ops; control = v; return true; }
+    std::optional<uint8_t> readData() override
+    {
+        ++ops;
+        return data;
+    }
+    bool writeData(uint8_t v) override
+    {
+        ++ops;
+        benchmark::DoNotOptimize(data = v);
+        return true;
+    }
+    std::optional<uint8_t> readControl() override
+    {
+        ++ops;
+        return control;
+    }
+    bool writeControl(uint8_t v) override
+    {
+        ++ops;
+        control = v;
+        return true;
+    }
 };
 
-struct Bench {
+struct Bench
+{
     QTemporaryDir tmp;
     std::shared_ptr<CountingPort> port = std::make_shared<CountingPort>();
     std::unique_ptr<ParportPlugin> plugin;
@@ -42,7 +62,8 @@ struct Bench {
         PortBackends b;
         b.exists = [](const QString &) { return true; };
         b.openPpdev = [this](const QString &) {
-            struct Forward final : parport::Port {
+            struct Forward final : parport::Port
+            {
                 std::shared_ptr<CountingPort> p;
                 std::optional<uint8_t> readData() override { return p->readData(); }
                 bool writeData(uint8_t v) override { return p->writeData(v); }
@@ -82,15 +103,26 @@ void run(benchmark::State &state, RigMode mode, int32_t firstPass, bool change)
             pattern = uint8_t(~pattern);
         tick(*b.plugin, firstPass, pattern);
     }
-    state.counters["port_ops/frame"] =
-        benchmark::Counter(double(b.port->ops) / double(state.iterations()));
+    state.counters["port_ops/frame"] = benchmark::Counter(double(b.port->ops) / double(state.iterations()));
     state.counters["calls/tick"] = firstPass + 32;
 }
 
-void BM_Marlex287AllBanks(benchmark::State &s) { run(s, RigMode::Marlex, 255, true); }
-void BM_Marlex64AllBanks(benchmark::State &s) { run(s, RigMode::Marlex, 32, true); }
-void BM_Marlex287Unchanged(benchmark::State &s) { run(s, RigMode::Marlex, 255, false); }
-void BM_Triac287Changed(benchmark::State &s) { run(s, RigMode::Triac, 255, true); }
+void BM_Marlex287AllBanks(benchmark::State &s)
+{
+    run(s, RigMode::Marlex, 255, true);
+}
+void BM_Marlex64AllBanks(benchmark::State &s)
+{
+    run(s, RigMode::Marlex, 32, true);
+}
+void BM_Marlex287Unchanged(benchmark::State &s)
+{
+    run(s, RigMode::Marlex, 255, false);
+}
+void BM_Triac287Changed(benchmark::State &s)
+{
+    run(s, RigMode::Triac, 255, true);
+}
 
 } // namespace
 

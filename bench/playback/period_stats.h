@@ -17,8 +17,8 @@ struct PeriodStats
     double meanMs = 0;
     double medianMs = 0;
     double p99Ms = 0;
-    int64_t steps = 0;     // played, a late keep-time tick counting all it carried
-    double nominal = 0;    // the run's length / the interval
+    int64_t steps = 0;  // played, a late keep-time tick counting all it carried
+    double nominal = 0; // the run's length / the interval
 };
 
 // begin: when the run started (play, or the loop's first wait); end: when it

@@ -27,8 +27,8 @@
 
 namespace {
 
-using rivelta::MainWindow;
 using bench::Clock;
+using rivelta::MainWindow;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -85,7 +85,8 @@ Run playWindow(MainWindow &window, milliseconds interval, bool keepTime, seconds
     return run;
 }
 
-void printRow(milliseconds interval, const char *what, const bench::PeriodStats &s, double costMs, double paintsPerSecond)
+void printRow(milliseconds interval, const char *what, const bench::PeriodStats &s, double costMs,
+              double paintsPerSecond)
 {
     std::printf("%4lld ms  %-10s %5.2f %7zu %8lld / %8.1f %9.4f %9.4f %9.4f", (long long)interval.count(), what,
                 bench::loadAverage(), s.ticks, (long long)s.steps, s.nominal, s.meanMs, s.medianMs, s.p99Ms);
@@ -103,7 +104,9 @@ void measure(MainWindow &window, milliseconds interval, seconds length)
     for (const bool keepTime : {false, true}) {
         const Run run = playWindow(window, interval, keepTime, length);
         const bench::PeriodStats s = bench::periodStats(run.ticks, run.steps, run.begin, run.end, interval);
-        const double cost = run.ticks.empty() ? 0 : std::chrono::duration<double, std::milli>(run.cost).count() / double(run.ticks.size());
+        const double cost = run.ticks.empty()
+            ? 0
+            : std::chrono::duration<double, std::milli>(run.cost).count() / double(run.ticks.size());
         const double lengthS = std::chrono::duration<double>(run.end - run.begin).count();
         printRow(interval, keepTime ? "keep time" : "designed", s, cost, run.paints / lengthS);
         std::printf("%19s mean / loop %.4f, mean - (loop + cost) %+.4f ms, p99 - loop p99 %+.4f ms\n", "",
@@ -134,7 +137,8 @@ int main(int argc, char **argv)
     }
     std::printf("platform %s, recorder at 255 channels, %lld s a run, %d round(s); periods in ms\n",
                 qPrintable(QGuiApplication::platformName()), (long long)length.count(), rounds);
-    std::printf("interval run         load   ticks    steps / nominal      mean    median       p99     cost paints/s\n");
+    std::printf(
+        "interval run         load   ticks    steps / nominal      mean    median       p99     cost paints/s\n");
     for (int round = 0; round < rounds; ++round)
         for (const milliseconds interval : intervals)
             measure(*window.form, interval, length);

@@ -51,8 +51,14 @@ bench::PeriodStats runPlayer(const QTemporaryDir &dir, milliseconds interval, se
     env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList args{dir.filePath("show.LTP"), "-p", BENCH_TICK_STAMP_PLUGIN, "--interval",
-                     QString::number(interval.count()), "--for", QString("%1s").arg(length.count()), "-q"};
+    QStringList args{dir.filePath("show.LTP"),
+                     "-p",
+                     BENCH_TICK_STAMP_PLUGIN,
+                     "--interval",
+                     QString::number(interval.count()),
+                     "--for",
+                     QString("%1s").arg(length.count()),
+                     "-q"};
     if (realtime)
         args << "--realtime";
     player.start(RIVELTA_PLAY, args);
@@ -88,16 +94,15 @@ void stopBusyLoops(const std::vector<pid_t> &pids)
 
 void printRow(const QString &name, const bench::PeriodStats &s, const bench::PeriodStats &loop)
 {
-    std::printf("%-26s %7zu %9.4f %9.4f %9.4f %9.3f %+9.4f\n", qPrintable(name), s.ticks, s.meanMs, s.medianMs,
-                s.p99Ms, loop.meanMs > 0 ? s.meanMs / loop.meanMs : 0.0, s.p99Ms - loop.p99Ms);
+    std::printf("%-26s %7zu %9.4f %9.4f %9.4f %9.3f %+9.4f\n", qPrintable(name), s.ticks, s.meanMs, s.medianMs, s.p99Ms,
+                loop.meanMs > 0 ? s.meanMs / loop.meanMs : 0.0, s.p99Ms - loop.p99Ms);
 }
 
 void runSet(const QString &load, const QTemporaryDir &dir, milliseconds interval, seconds length)
 {
     std::printf("\n%s (load average %.2f), interval %lld ms, %lld s a run\n", qPrintable(load), bench::loadAverage(),
                 (long long)interval.count(), (long long)length.count());
-    std::printf("%-26s %7s %9s %9s %9s %9s %9s\n", "run", "ticks", "mean ms", "median", "p99", "mean/loop",
-                "p99-loop");
+    std::printf("%-26s %7s %9s %9s %9s %9s %9s\n", "run", "ticks", "mean ms", "median", "p99", "mean/loop", "p99-loop");
     Clock::time_point begin, end;
     const std::vector<Clock::time_point> wakes = bench::sleepLoop(interval, length, &begin, &end);
     const bench::PeriodStats loop = bench::periodStats(wakes, {}, begin, end, interval);
@@ -120,8 +125,10 @@ int main(int argc, char *argv[])
     QFile show(dir.filePath("show.LTP"));
     if (!show.open(QIODevice::WriteOnly))
         return 1;
-    show.write(QByteArray(32, '1') + "\r\n10101010101010101010101010101010\r\n"
-               "01010101010101010101010101010101\r\n" + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=2\r\n");
+    show.write(QByteArray(32, '1')
+               + "\r\n10101010101010101010101010101010\r\n"
+                 "01010101010101010101010101010101\r\n"
+               + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=2\r\n");
     show.close();
 
     runSet("idle", dir, interval, length);

@@ -29,8 +29,14 @@ long long nowNs()
 
 } // namespace
 
-BRX_API uint8_t BRX_getnch(void) { return 32; }
-BRX_API const char *BRX_getname(void) { return "Tick stamps"; }
+BRX_API uint8_t BRX_getnch(void)
+{
+    return 32;
+}
+BRX_API const char *BRX_getname(void)
+{
+    return "Tick stamps";
+}
 
 BRX_API void BRX_init(void)
 {

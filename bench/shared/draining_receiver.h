@@ -12,7 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
-class DrainingReceiver {
+class DrainingReceiver
+{
 public:
     explicit DrainingReceiver(uint16_t port = 0)
     {

@@ -95,10 +95,11 @@ Run runSlot(const QTemporaryDir &dir, int seconds, int intervalMs, bool realtime
     const auto timeOf = [](qint64 s) {
         return QDateTime::fromSecsSinceEpoch(s, Qt::UTC).toString("HH:mm:ss").toUtf8();
     };
-    writeFile(dir.filePath("show.rvshow"),
-              R"({"format":"rivelta-show","version":1,"playlists":[{"name":"P","items":[{"pattern":"steps.LTP","interval":)"
-                  + QByteArray::number(intervalMs) + R"(}],"loop":true}],"schedule":[{"playlist":"P","start":")"
-                  + timeOf(startSec) + R"(","end":")" + timeOf(startSec + seconds) + R"(","stop":"hard"}]})");
+    writeFile(
+        dir.filePath("show.rvshow"),
+        R"({"format":"rivelta-show","version":1,"playlists":[{"name":"P","items":[{"pattern":"steps.LTP","interval":)"
+            + QByteArray::number(intervalMs) + R"(}],"loop":true}],"schedule":[{"playlist":"P","start":")"
+            + timeOf(startSec) + R"(","end":")" + timeOf(startSec + seconds) + R"(","stop":"hard"}]})");
     QProcess *a = startPlayer(dir, "a", realtime);
     QThread::msleep(500);
     QProcess *b = startPlayer(dir, "b", realtime);
@@ -176,7 +177,8 @@ int main(int argc, char *argv[])
     for (int r = 0; r < 8; ++r)
         pattern += QByteArray(32, '0').replace(r, 1, "1") + "\r\n";
     writeFile(dir.filePath("steps.LTP"), pattern + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=8\r\n");
-    std::printf("show slot timing: %d slot(s) of %d s, a step every %d ms, two players\n", slotCount, seconds, intervalMs);
+    std::printf("show slot timing: %d slot(s) of %d s, a step every %d ms, two players\n", slotCount, seconds,
+                intervalMs);
     std::fflush(stdout);
     std::vector<Run> runs;
     for (int i = 0; i < slotCount; ++i)

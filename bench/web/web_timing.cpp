@@ -24,10 +24,10 @@
 namespace {
 
 using bench::Clock;
-using std::chrono::milliseconds;
-using std::chrono::seconds;
 using rivelta::web::test::RawAnswer;
 using rivelta::web::test::RawConnection;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 constexpr int kFollowers = 10;
 
@@ -115,7 +115,7 @@ Run runPlayer(const QTemporaryDir &dir, milliseconds interval, seconds length, b
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     const quint16 port = freePort();
-    QStringList args{dir.filePath("show.LTP"), "-p", BENCH_TICK_STAMP_PLUGIN, "--interval",
+    QStringList args{dir.filePath("show.LTP"),          "-p",    BENCH_TICK_STAMP_PLUGIN,           "--interval",
                      QString::number(interval.count()), "--for", QString("%1s").arg(length.count())};
     if (web)
         args << "--web" << QStringLiteral("127.0.0.1:%1").arg(port);
@@ -156,12 +156,12 @@ void printRun(const char *name, const Run &r, const Run &plain)
 {
     std::printf("%-22s %6zu %9.4f %9.4f %9.4f %+8.3f%% %9.4f %9.4f", name, r.periods.ticks, r.periods.meanMs,
                 r.periods.medianMs, r.periods.p99Ms,
-                plain.periods.meanMs > 0 ? 100.0 * (r.periods.meanMs / plain.periods.meanMs - 1) : 0.0,
-                r.lateMedianMs, r.lateP99Ms);
+                plain.periods.meanMs > 0 ? 100.0 * (r.periods.meanMs / plain.periods.meanMs - 1) : 0.0, r.lateMedianMs,
+                r.lateP99Ms);
     if (!r.statusMs.empty())
-        std::printf("   status: %zu answers, median %.3f ms, p99 %.3f ms, max %.3f ms; %lld events",
-                    r.statusMs.size(), percentile(r.statusMs, 0.5), percentile(r.statusMs, 0.99),
-                    percentile(r.statusMs, 1.0), (long long)r.events);
+        std::printf("   status: %zu answers, median %.3f ms, p99 %.3f ms, max %.3f ms; %lld events", r.statusMs.size(),
+                    percentile(r.statusMs, 0.5), percentile(r.statusMs, 0.99), percentile(r.statusMs, 1.0),
+                    (long long)r.events);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -177,8 +177,10 @@ int main(int argc, char *argv[])
     QFile show(dir.filePath("show.LTP"));
     if (!show.open(QIODevice::WriteOnly))
         return 1;
-    show.write(QByteArray(32, '1') + "\r\n10101010101010101010101010101010\r\n"
-               "01010101010101010101010101010101\r\n" + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=2\r\n");
+    show.write(QByteArray(32, '1')
+               + "\r\n10101010101010101010101010101010\r\n"
+                 "01010101010101010101010101010101\r\n"
+               + QByteArray(32, '0') + "\r\n*Start=1\r\n*Stop=2\r\n");
     show.close();
 
     std::printf("interval %lld ms, %lld s a run, load average %.2f; %d clients follow the events with --web\n",

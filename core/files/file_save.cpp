@@ -11,18 +11,18 @@
 #include <QSaveFile>
 
 #ifndef _WIN32
-#  include "posix_io.h"
-#  include "save_journal.h"
-#  include "stale_temporaries.h"
+#include "posix_io.h"
+#include "save_journal.h"
+#include "stale_temporaries.h"
 
-#  include <QRandomGenerator>
-#  include <cerrno>
-#  include <climits>
-#  include <cstdlib>
-#  include <fcntl.h>
-#  include <sys/file.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace rivelta {
@@ -53,7 +53,8 @@ void throwUnlessSaved(SaveResult result, const QString &path)
         throw Error(QStringLiteral("Cannot create file %1").arg(shownInBox(path)));
     case SaveResult::NoJournal:
         throw Error(QStringLiteral("Cannot create file %1: no copy of its old contents could be kept "
-                                   "while it is written in place").arg(shownInBox(path)));
+                                   "while it is written in place")
+                        .arg(shownInBox(path)));
     case SaveResult::WriteFailed:
         break;
     }
@@ -73,9 +74,9 @@ SaveResult saveFile(const QString &path, const ContentWriter &writeContents, Fil
     if (!file.open(QIODevice::WriteOnly))
         return SaveResult::CannotCreate;
     QCryptographicHash hash(kStampHash);
-    const bool ok = writeHashed(writeContents, [&file](QByteArrayView piece) {
-        return file.write(piece.data(), piece.size()) == piece.size();
-    }, written ? &hash : nullptr);
+    const bool ok = writeHashed(
+        writeContents, [&file](QByteArrayView piece) { return file.write(piece.data(), piece.size()) == piece.size(); },
+        written ? &hash : nullptr);
     if (!ok || !file.commit())
         return SaveResult::WriteFailed;
     if (written) {
@@ -93,13 +94,16 @@ namespace {
 bool writeContentsTo(int fd, const ContentWriter &writeContents, QCryptographicHash *hash)
 {
     off_t offset = 0;
-    const bool written = writeHashed(writeContents, [fd, &offset](QByteArrayView piece) {
-        if (!posix::writeAllAt(fd, piece.data(), piece.size(), offset))
-            return false;
-        offset += piece.size();
-        probeSave(SaveStage::ContentsWriting, offset);
-        return true;
-    }, hash);
+    const bool written = writeHashed(
+        writeContents,
+        [fd, &offset](QByteArrayView piece) {
+            if (!posix::writeAllAt(fd, piece.data(), piece.size(), offset))
+                return false;
+            offset += piece.size();
+            probeSave(SaveStage::ContentsWriting, offset);
+            return true;
+        },
+        hash);
     return written && ::ftruncate(fd, offset) == 0 && ::fsync(fd) == 0;
 }
 
@@ -148,8 +152,8 @@ void stampWritten(int fd, const QCryptographicHash &hash, FileStamp *written)
     written->hash = hash.result();
 }
 
-SaveResult saveBeside(int fd, const QByteArray &target, const QByteArray &tempName,
-                      const struct stat *old, const ContentWriter &writeContents, FileStamp *stamp)
+SaveResult saveBeside(int fd, const QByteArray &target, const QByteArray &tempName, const struct stat *old,
+                      const ContentWriter &writeContents, FileStamp *stamp)
 {
     if (old)
         takeOwnerAndMode(fd, *old);
@@ -169,7 +173,8 @@ SaveResult saveInPlace(const QByteArray &target, const ContentWriter &writeConte
     const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return SaveResult::CannotCreate;
-    struct stat st {};
+    struct stat st
+    {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return SaveResult::NotRegularFile;
@@ -202,7 +207,8 @@ SaveResult saveInPlace(const QByteArray &target, const ContentWriter &writeConte
 SaveResult saveFile(const QString &path, const ContentWriter &writeContents, FileStamp *written)
 {
     const QByteArray target = resolved(QFile::encodeName(path));
-    struct stat old {};
+    struct stat old
+    {};
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode))
         return SaveResult::NotRegularFile;

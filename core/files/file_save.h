@@ -18,10 +18,10 @@ using ContentWriter = std::function<bool(const ByteSink &)>;
 
 enum class SaveResult {
     Saved,
-    NotRegularFile,   // a named pipe, a device or another special file: left alone
-    CannotCreate,     // neither a new file beside it nor the file itself may be written
-    WriteFailed,      // the contents could not be written (a full disk); the old file is whole
-    NoJournal,        // a save in place could keep no copy of the old bytes: nothing was written
+    NotRegularFile, // a named pipe, a device or another special file: left alone
+    CannotCreate,   // neither a new file beside it nor the file itself may be written
+    WriteFailed,    // the contents could not be written (a full disk); the old file is whole
+    NoJournal,      // a save in place could keep no copy of the old bytes: nothing was written
 };
 
 // Writes the contents to path.
@@ -40,8 +40,7 @@ enum class SaveResult {
 // A symbolic link is followed and stays a link. A file that is not writable
 // is not replaced, even where its folder would allow it.
 // When written is given, it gets the stamp of the file as saved, hash included.
-SaveResult saveFile(const QString &path, const ContentWriter &writeContents,
-                    FileStamp *written = nullptr);
+SaveResult saveFile(const QString &path, const ContentWriter &writeContents, FileStamp *written = nullptr);
 
 // Throws the Error that tells why the save of path failed: "Cannot create
 // file <path>" (with the reason when a special file sits at path, or when a

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #ifndef _WIN32
-#  include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace rivelta {
@@ -45,7 +45,8 @@ FileStamp fromStat(const struct stat &st)
 
 FileStamp stampOfPath(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
     return fromStat(st);
@@ -53,7 +54,8 @@ FileStamp stampOfPath(const QString &path)
 
 FileStamp stampOfOpenFile(int fd)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::fstat(fd, &st) != 0)
         return {};
     return fromStat(st);
@@ -94,8 +96,7 @@ bool changedOnDisk(const QString &path, const FileStamp &stamp)
         return false;
     if (now.size != stamp.size)
         return true;
-    const bool sameTime = now.modifiedNs == stamp.modifiedNs && now.device == stamp.device
-        && now.inode == stamp.inode;
+    const bool sameTime = now.modifiedNs == stamp.modifiedNs && now.device == stamp.device && now.inode == stamp.inode;
     if (sameTime && stamp.takenNs - stamp.modifiedNs >= kCoarseClockNs)
         return false;
     return stamp.hash.isEmpty() || hashOfFile(path) != stamp.hash;

@@ -17,8 +17,8 @@ struct FileStamp
     qint64 modifiedNs = 0; // modification time, ns since the epoch
     quint64 device = 0;
     quint64 inode = 0;
-    qint64 takenNs = 0;    // when the stamp was taken
-    QByteArray hash;       // of the bytes read or written
+    qint64 takenNs = 0; // when the stamp was taken
+    QByteArray hash;    // of the bytes read or written
 };
 
 // The hash every stamp uses.

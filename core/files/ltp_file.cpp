@@ -58,8 +58,7 @@ LtpContent readLtpFile(const QString &path, LtpFileInfo *info)
     try {
         LtpContent content = parseFile(path, info ? &info->stamp : nullptr);
         if (content.rows.isEmpty())
-            throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded")
-                            .arg(shownInBox(path)));
+            throw Error(QStringLiteral("The file %1 holds no pattern line and was not loaded").arg(shownInBox(path)));
         // The rest of the program needs the mask row and at least one step row.
         if (content.rows.size() == 1)
             content.rows.appendZeros();
@@ -70,8 +69,7 @@ LtpContent readLtpFile(const QString &path, LtpFileInfo *info)
     }
 }
 
-void applyLtpContent(Pattern &pattern, LtpContent content,
-                     const std::function<void()> &speedHandling)
+void applyLtpContent(Pattern &pattern, LtpContent content, const std::function<void()> &speedHandling)
 {
     for (const LtpSetting &s : content.settings) {
         switch (s.key) {
@@ -91,12 +89,10 @@ void applyLtpContent(Pattern &pattern, LtpContent content,
     pattern.replaceRows(std::move(content.rows));
 }
 
-void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings,
-                 FileStamp *saved)
+void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings, FileStamp *saved)
 {
-    const SaveResult result = saveFile(path, [&](const ByteSink &sink) {
-        return writeLtpText(rows, settings, kWriteChunk, sink);
-    }, saved);
+    const SaveResult result = saveFile(
+        path, [&](const ByteSink &sink) { return writeLtpText(rows, settings, kWriteChunk, sink); }, saved);
     throwUnlessSaved(result, path);
 }
 

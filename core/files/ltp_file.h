@@ -23,23 +23,21 @@ class Pattern;
 // back first. When info is given it tells that, and the file's stamp.
 struct LtpFileInfo
 {
-    FileStamp stamp;          // of the bytes read, hash included
-    bool rolledBack = false;  // a cut save was undone before the read
+    FileStamp stamp;         // of the bytes read, hash included
+    bool rolledBack = false; // a cut save was undone before the read
 };
 LtpContent readLtpFile(const QString &path, LtpFileInfo *info = nullptr);
 
 // Applies the settings in file order (start and stop row with their change
 // handling; speed set, then speedHandling run even when it did not change),
 // then replaces the rows, which clears the modified flag.
-void applyLtpContent(Pattern &pattern, LtpContent content,
-                     const std::function<void()> &speedHandling);
+void applyLtpContent(Pattern &pattern, LtpContent content, const std::function<void()> &speedHandling);
 
 // Saves through saveFile (file_save.h): the old file stays whole on failure
 // and keeps its mode, owner, group and hard links. Throws Error "Cannot
 // create file <path>" (with the reason when a special file sits at path, or
 // when a save in place could keep no copy of the old bytes) or "Stream write
 // error". When saved is given, it gets the stamp of the file as written.
-void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings,
-                 FileStamp *saved = nullptr);
+void saveLtpFile(const QString &path, const RowStore &rows, const LtpSettings &settings, FileStamp *saved = nullptr);
 
 } // namespace rivelta

@@ -20,18 +20,23 @@ std::optional<LtpSetting::Key> settingKey(QByteArrayView key)
     return std::nullopt;
 }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
 
 [[noreturn]] void refuseZeroByte(const QString &fileName)
 {
     throw Error(QStringLiteral("The file %1 holds a zero byte: it is not a Lite Pattern file "
-                               "and was not loaded").arg(fileName));
+                               "and was not loaded")
+                    .arg(fileName));
 }
 
 [[noreturn]] void refuseTooManyRows(const QString &fileName)
 {
     throw Error(QStringLiteral("The file %1 holds more than 10,000,001 pattern lines and was "
-                               "not loaded").arg(fileName));
+                               "not loaded")
+                    .arg(fileName));
 }
 
 } // namespace
@@ -49,7 +54,7 @@ void LtpParser::feed(QByteArrayView bytes)
         const char *start = p;
         while (p < end && !isLineEnd(*p))
             ++p;
-        if (p == end) {   // the line goes on in the next piece, or is the last
+        if (p == end) { // the line goes on in the next piece, or is the last
             m_partial.append(start, p - start);
             return;
         }
@@ -74,7 +79,7 @@ void LtpParser::feed(QByteArrayView bytes)
 LtpContent LtpParser::finish()
 {
     if (!m_partial.isEmpty())
-        takeLine(m_partial);   // the last line needs no end
+        takeLine(m_partial); // the last line needs no end
     m_partial.clear();
     return std::move(m_out);
 }
@@ -103,7 +108,7 @@ void LtpParser::readSettingLine(QByteArrayView line)
     const QByteArrayView t = line.sliced(1);
     const qsizetype eq = t.indexOf('=');
     if (eq < 0)
-        return;   // a "*" line without "=" is no setting
+        return; // a "*" line without "=" is no setting
     if (const auto key = settingKey(t.first(eq)))
         m_out.settings.push_back({*key, ltpIntegerValue(t.sliced(eq + 1))});
 }

@@ -15,23 +15,22 @@ struct LtpSetting
 {
     enum class Key { Start, Stop, Speed };
     Key key;
-    int value;   // converted, not yet clamped: the pattern clamps on setting
+    int value; // converted, not yet clamped: the pattern clamps on setting
 };
 
 struct LtpContent
 {
-    RowStore rows;                       // the pattern lines, padded to 32
-    std::vector<LtpSetting> settings;    // in file order; a later line wins
+    RowStore rows;                    // the pattern lines, padded to 32
+    std::vector<LtpSetting> settings; // in file order; a later line wins
     // The first line (counted from 1) that is neither empty nor a pattern
     // line, 0 for none: files ignore such lines, pasted rows refuse them.
     int firstOtherLine = 0;
 };
 
 // What a parser makes of lines that begin with "*".
-enum class LtpLines
-{
-    RowsAndSettings,   // a file: "*Start=" and the like set the settings
-    RowsOnly,          // pasted rows: a "*" line is just another line
+enum class LtpLines {
+    RowsAndSettings, // a file: "*Start=" and the like set the settings
+    RowsOnly,        // pasted rows: a "*" line is just another line
 };
 
 // The most pattern lines a file may hold: the mask row, 9,999,999 step rows
@@ -51,7 +50,8 @@ class LtpParser
 public:
     // fileName goes into the refusals' messages as it is: shorten a long one.
     explicit LtpParser(QString fileName = QString(), LtpLines lines = LtpLines::RowsAndSettings)
-        : m_fileName(std::move(fileName)), m_lines(lines) {}
+        : m_fileName(std::move(fileName)), m_lines(lines)
+    {}
     void feed(QByteArrayView bytes);
     LtpContent finish();
 
@@ -63,8 +63,8 @@ private:
     LtpLines m_lines;
     LtpContent m_out;
     int m_lineNumber = 0;
-    QByteArray m_partial;        // the start of a line cut by a piece's end
-    bool m_skipLf = false;       // the last line ended at CR: one LF may follow
+    QByteArray m_partial;  // the start of a line cut by a piece's end
+    bool m_skipLf = false; // the last line ended at CR: one LF may follow
 };
 
 LtpContent parseLtp(QByteArrayView bytes, const QString &fileName = QString());

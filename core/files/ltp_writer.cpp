@@ -24,8 +24,7 @@ QByteArray settingsText(const LtpSettings &s)
 class ChunkBuilder
 {
 public:
-    ChunkBuilder(qsizetype chunkBytes, qsizetype expectedBytes,
-                 const std::function<bool(QByteArrayView)> &sink)
+    ChunkBuilder(qsizetype chunkBytes, qsizetype expectedBytes, const std::function<bool(QByteArrayView)> &sink)
         : m_chunkBytes(std::max<qsizetype>(chunkBytes, 1)), m_sink(sink)
     {
         // A small pattern needs no full-sized chunk.

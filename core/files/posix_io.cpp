@@ -2,9 +2,9 @@
 #include "posix_io.h"
 
 #ifndef _WIN32
-#  include <cerrno>
-#  include <fcntl.h>
-#  include <unistd.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace rivelta::posix {
 

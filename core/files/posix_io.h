@@ -3,8 +3,8 @@
 // Whole reads and writes at an offset, retried after a signal, and the sync
 // of a folder: what the save routines share on POSIX systems.
 #ifndef _WIN32
-#  include <QByteArray>
-#  include <sys/types.h>
+#include <QByteArray>
+#include <sys/types.h>
 
 namespace rivelta::posix {
 

@@ -86,8 +86,7 @@ int recoveryIntervalMs()
 
 RecoveryCopy::RecoveryCopy()
     : m_stem(recoveryFolder() + u'/' + QString::number(QRandomGenerator::global()->generate64(), 36))
-{
-}
+{}
 
 RecoveryCopy::~RecoveryCopy() = default;
 

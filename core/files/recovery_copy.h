@@ -21,8 +21,8 @@ namespace rivelta {
 // What a copy was made of, besides the rows.
 struct RecoveryOrigin
 {
-    QString filePath;   // empty: never opened nor saved
-    FileStamp stamp;    // of that file when it was opened or last saved
+    QString filePath; // empty: never opened nor saved
+    FileStamp stamp;  // of that file when it was opened or last saved
 };
 
 // One window's copy.
@@ -30,7 +30,7 @@ class RecoveryCopy
 {
 public:
     RecoveryCopy();
-    ~RecoveryCopy();   // the lock goes; the files stay (remove() takes them)
+    ~RecoveryCopy(); // the lock goes; the files stay (remove() takes them)
     RecoveryCopy(const RecoveryCopy &) = delete;
     RecoveryCopy &operator=(const RecoveryCopy &) = delete;
 
@@ -45,7 +45,7 @@ public:
 private:
     bool lock();
 
-    QString m_stem;     // folder and ID
+    QString m_stem; // folder and ID
     std::unique_ptr<QLockFile> m_lock;
     bool m_written = false;
 };
@@ -63,7 +63,7 @@ public:
 
     QString patternPath() const;
     RecoveryOrigin origin() const;
-    qint64 writtenMs() const;   // when the copy was last written
+    qint64 writtenMs() const; // when the copy was last written
     // Dropped: its files go.
     void remove();
 

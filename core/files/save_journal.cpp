@@ -37,23 +37,23 @@ QStringList rollBackCutSaves()
 
 #else
 
-#  include "posix_io.h"
-#  include "save_probe.h"
-#  include "state_folder.h"
+#include "posix_io.h"
+#include "save_probe.h"
+#include "state_folder.h"
 
-#  include <QCryptographicHash>
-#  include <QDir>
-#  include <QFile>
-#  include <QtEndian>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
 
-#  include <cerrno>
-#  include <climits>
-#  include <cstdlib>
-#  include <cstring>
-#  include <dirent.h>
-#  include <fcntl.h>
-#  include <sys/file.h>
-#  include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace rivelta {
 
@@ -89,8 +89,8 @@ QByteArray headerBytes(const Header &h)
 
 // Copies size bytes between two files, feeding what passes to sum when
 // given; a save's own copy tells the probe how far it got.
-bool copyBytes(int from, off_t fromOffset, int to, off_t toOffset, qint64 size,
-               QCryptographicHash *sum = nullptr, bool probed = false)
+bool copyBytes(int from, off_t fromOffset, int to, off_t toOffset, qint64 size, QCryptographicHash *sum = nullptr,
+               bool probed = false)
 {
     QByteArray buf(qsizetype(std::min<qint64>(size, kCopyChunk)), Qt::Uninitialized);
     qint64 done = 0;
@@ -111,7 +111,8 @@ bool copyBytes(int from, off_t fromOffset, int to, off_t toOffset, qint64 size,
 // Reads and checks a whole journal: false when it is none, or was cut short.
 bool readJournal(int fd, Header &h)
 {
-    struct stat st {};
+    struct stat st
+    {};
     QByteArray fixed(kFixedSize, Qt::Uninitialized);
     if (::fstat(fd, &st) != 0 || !posix::readAllAt(fd, fixed.data(), kFixedSize, 0)
         || std::memcmp(fixed.constData(), kMagic, 8) != 0)
@@ -121,8 +122,7 @@ bool readJournal(int fd, Header &h)
     h.inode = qFromLittleEndian<quint64>(p + 16);
     h.oldSize = qint64(qFromLittleEndian<quint64>(p + 24));
     const quint32 pathSize = qFromLittleEndian<quint32>(p + 32);
-    if (pathSize == 0 || pathSize > PATH_MAX || h.oldSize < 0
-        || st.st_size != off_t(kFixedSize + pathSize) + h.oldSize)
+    if (pathSize == 0 || pathSize > PATH_MAX || h.oldSize < 0 || st.st_size != off_t(kFixedSize + pathSize) + h.oldSize)
         return false;
     h.target.resize(pathSize);
     if (!posix::readAllAt(fd, h.target.data(), pathSize, kFixedSize))
@@ -143,8 +143,8 @@ bool readJournal(int fd, Header &h)
 
 bool restore(int journal, const Header &h, int target)
 {
-    return copyBytes(journal, h.dataOffset(), target, 0, h.oldSize)
-        && ::ftruncate(target, off_t(h.oldSize)) == 0 && ::fsync(target) == 0;
+    return copyBytes(journal, h.dataOffset(), target, 0, h.oldSize) && ::ftruncate(target, off_t(h.oldSize)) == 0
+        && ::fsync(target) == 0;
 }
 
 QByteArray journalsFolder()
@@ -199,13 +199,15 @@ Outcome rollBack(const QByteArray &journalPath, const QByteArray &linkPath, cons
     }
     Outcome outcome = Outcome::Left;
     Header h;
-    struct stat js {};
+    struct stat js
+    {};
     const bool whole = ::fstat(jfd, &js) == 0 && S_ISREG(js.st_mode) && readJournal(jfd, h);
     const int tfd = whole ? ::open(h.target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-    struct stat ts {};
+    struct stat ts
+    {};
     const bool gone = whole && tfd < 0 && (errno == ENOENT || errno == ELOOP);
-    const bool same = tfd >= 0 && ::fstat(tfd, &ts) == 0 && S_ISREG(ts.st_mode)
-        && quint64(ts.st_dev) == h.device && quint64(ts.st_ino) == h.inode;
+    const bool same = tfd >= 0 && ::fstat(tfd, &ts) == 0 && S_ISREG(ts.st_mode) && quint64(ts.st_dev) == h.device
+        && quint64(ts.st_ino) == h.inode;
     if (same && trusted(js, &ts)) {
         if (restore(jfd, h, tfd)) {
             outcome = Outcome::PutBack;
@@ -244,7 +246,8 @@ QByteArray resolved(const QByteArray &path)
 bool rollBackCutSave(const QString &path)
 {
     const QByteArray target = resolved(QFile::encodeName(path));
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     const QByteArray stem = journalsFolder() + '/' + identityName(st.st_dev, st.st_ino);
@@ -332,8 +335,7 @@ bool SaveJournal::keep(int fd, const QByteArray &target, const struct stat &st)
     sum.addData(h.target);
     const bool kept = posix::writeAllAt(m_fd, head.constData(), head.size(), 0)
         && copyBytes(fd, 0, m_fd, off_t(m_dataOffset), m_oldSize, &sum, true)
-        && posix::writeAllAt(m_fd, sum.result().constData(), kSumSize, kSumOffset)
-        && ::fsync(m_fd) == 0;
+        && posix::writeAllAt(m_fd, sum.result().constData(), kSumSize, kSumOffset) && ::fsync(m_fd) == 0;
     if (!kept) {
         discard();
         return false;

@@ -20,8 +20,8 @@
 #include <QStringList>
 
 #ifndef _WIN32
-#  include <QByteArray>
-#  include <sys/stat.h>
+#include <QByteArray>
+#include <sys/stat.h>
 #endif
 
 namespace rivelta {

@@ -2,14 +2,14 @@
 #include "stale_temporaries.h"
 
 #ifndef _WIN32
-#  include <cerrno>
-#  include <csignal>
-#  include <ctime>
-#  include <dirent.h>
-#  include <fcntl.h>
-#  include <sys/file.h>
-#  include <sys/stat.h>
-#  include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rivelta {
 
@@ -54,7 +54,8 @@ void removeIfStale(int folder, const char *entry, pid_t writer)
     const int fd = ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
-    struct stat st {};
+    struct stat st
+    {};
     const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const bool gone = writer > 0 ? !lives(writer) : st.st_mtime + kQuietSeconds < ::time(nullptr);

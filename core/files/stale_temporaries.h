@@ -5,8 +5,8 @@
 // it is written. A save killed before the rename leaves it behind; the next
 // save of the same file removes it.
 #ifndef _WIN32
-#  include <QByteArray>
-#  include <sys/types.h>
+#include <QByteArray>
+#include <sys/types.h>
 
 namespace rivelta {
 

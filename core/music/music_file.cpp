@@ -23,8 +23,7 @@ constexpr double kNsPerMs = 1e6;
 
 // A number of milliseconds within -limit..limit (or 0 excluded..limit when
 // positive is set), as nanoseconds; empty when it is no number or outside.
-std::optional<nanoseconds> millisecondsIn(const QJsonValue &value, std::chrono::milliseconds limit,
-                                          bool positive)
+std::optional<nanoseconds> millisecondsIn(const QJsonValue &value, std::chrono::milliseconds limit, bool positive)
 {
     if (!value.isDouble())
         return std::nullopt;

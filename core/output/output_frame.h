@@ -30,6 +30,9 @@ struct OutputFrame
 OutputFrame frameOfRow(const Pattern &pattern, int r);
 
 // Every lamp off.
-inline OutputFrame darkFrame() { return {}; }
+inline OutputFrame darkFrame()
+{
+    return {};
+}
 
 } // namespace rivelta

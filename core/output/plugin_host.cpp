@@ -18,18 +18,18 @@ namespace {
 
 // BRX_getnch is called as returning a whole 32-bit int, of which only the
 // low 8 bits count: a plugin that returns an int of 300 declares 44 channels.
-using GetnchAsInt = int32_t (BRX_CDECL *)();
+using GetnchAsInt = int32_t(BRX_CDECL *)();
 
 #if defined(__clang__)
 __attribute__((no_sanitize("function")))
 #endif
-uint8_t callGetnch(void *entry)
+uint8_t
+callGetnch(void *entry)
 {
     return static_cast<uint8_t>(reinterpret_cast<GetnchAsInt>(entry)() & 0xFF);
 }
 
-template <typename Fn>
-Fn entryPoint(const PluginLibrary &library, const char *name)
+template<typename Fn> Fn entryPoint(const PluginLibrary &library, const char *name)
 {
     return reinterpret_cast<Fn>(library.symbol(name));
 }
@@ -43,8 +43,7 @@ QString failureText(const QByteArray &plugin, const char *entry, const QString &
 }
 
 // Calls into a plugin and lets any failure reach the caller as an Error.
-template <typename Call>
-void callReporting(const QByteArray &plugin, const char *entry, Call call)
+template<typename Call> void callReporting(const QByteArray &plugin, const char *entry, Call call)
 {
     try {
         call();
@@ -57,8 +56,8 @@ void callReporting(const QByteArray &plugin, const char *entry, Call call)
     }
 }
 
-constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init", "BRX_datain",
-                                        "BRX_about", "BRX_done", "BRX_getstatus"};
+constexpr const char *kEntryPoints[] = {"BRX_getnch", "BRX_getname", "BRX_init",     "BRX_datain",
+                                        "BRX_about",  "BRX_done",    "BRX_getstatus"};
 
 // Room for the plugin's status line: more than a status bar shows.
 constexpr int32_t kStatusLineBytes = 256;
@@ -201,7 +200,7 @@ void PluginHost::freeAll()
                 slot.done();
             slot.library.unload();
         } catch (...) {
-            failed = true;   // BRX_done failed: its library stays loaded
+            failed = true; // BRX_done failed: its library stays loaded
         }
         if (failed)
             showMessage(QStringLiteral("Error : Could not free BRX plugin: ")

@@ -107,7 +107,7 @@ private:
     {
         PluginLibrary library;
         QString path;
-        QByteArray name;             // 8-bit characters, copied from BRX_getname
+        QByteArray name; // 8-bit characters, copied from BRX_getname
         uint8_t channelCount = 0;
         BRX_datain_fn datain = nullptr;
         BRX_about_fn about = nullptr;

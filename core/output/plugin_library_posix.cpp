@@ -5,8 +5,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 #ifdef __linux__
-#  include <elf.h>
-#  include <link.h>
+#include <elf.h>
+#include <link.h>
 #endif
 
 namespace rivelta {
@@ -15,7 +15,8 @@ bool PluginLibrary::load(const std::filesystem::path &path)
 {
     m_error.clear();
     // A named pipe would block the loader for good.
-    struct stat st {};
+    struct stat st
+    {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         m_error = "not a regular file";
         return false;
@@ -45,7 +46,7 @@ bool PluginLibrary::exportsNonFunction(const char *name) const
 #ifdef __linux__
     // The loader's own record of the symbol at that address says what it is.
     // An indirect function resolves to its implementation, itself a function.
-    Dl_info info {};
+    Dl_info info{};
     void *found = nullptr;
     if (!dladdr1(address, &info, &found, RTLD_DL_SYMENT) || !found)
         return true;

@@ -18,7 +18,7 @@ constexpr DWORD kSearchFlags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_S
 
 bool isRegularFile(const std::wstring &path, std::string *why)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
         *why = systemErrorText(GetLastError());
         return false;
@@ -69,11 +69,10 @@ bool PluginLibrary::exportsNonFunction(const char *name) const
     if (!address)
         return false;
     // A function lives in executable memory; exported data does not.
-    MEMORY_BASIC_INFORMATION memory {};
+    MEMORY_BASIC_INFORMATION memory{};
     if (!VirtualQuery(address, &memory, sizeof memory))
         return true;
-    const DWORD executable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE
-        | PAGE_EXECUTE_WRITECOPY;
+    const DWORD executable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     return (memory.Protect & executable) == 0;
 }
 

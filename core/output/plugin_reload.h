@@ -14,10 +14,10 @@ class SettingsStore;
 struct PluginReload
 {
     enum class Outcome {
-        NothingToLoad,   // no saved path, or it names no regular file
+        NothingToLoad, // no saved path, or it names no regular file
         Loaded,
-        Failed,          // the plugin refused to load; its path stays for the next start
-        Interrupted,     // the last start's reload never returned: not tried again
+        Failed,      // the plugin refused to load; its path stays for the next start
+        Interrupted, // the last start's reload never returned: not tried again
     };
     Outcome outcome = Outcome::NothingToLoad;
     QString path;

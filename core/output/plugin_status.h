@@ -13,7 +13,7 @@ struct PluginStatus
 {
     bool reported = false; // false: the plugin has no BRX_getstatus, or no call was made yet
     PluginState state = PluginState::Ok;
-    QString line;          // one line, no control characters; may be empty
+    QString line; // one line, no control characters; may be empty
 
     bool operator==(const PluginStatus &) const = default;
 };

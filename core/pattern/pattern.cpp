@@ -7,8 +7,14 @@ namespace rivelta {
 
 Pattern::Pattern(QObject *parent) : QObject(parent) {}
 
-int Pattern::clampRow(int value) { return std::clamp(value, kRowMin, kRowMax); }
-int Pattern::clampSpeed(int value) { return std::clamp(value, kSpeedMin, kSpeedMax); }
+int Pattern::clampRow(int value)
+{
+    return std::clamp(value, kRowMin, kRowMax);
+}
+int Pattern::clampSpeed(int value)
+{
+    return std::clamp(value, kSpeedMin, kSpeedMax);
+}
 
 void Pattern::setDefaultRows()
 {
@@ -115,10 +121,22 @@ void Pattern::spliceRows(int pos, int removeCount, const RowStore &inserted)
     emit contentsChanged();
 }
 
-void Pattern::setStartRow(int value) { applyStartRow(clampRow(value)); }
-void Pattern::setStopRow(int value) { applyStopRow(clampRow(value)); }
-void Pattern::setStartRowTyped(int value) { applyStartRow(value); }
-void Pattern::setStopRowTyped(int value) { applyStopRow(value); }
+void Pattern::setStartRow(int value)
+{
+    applyStartRow(clampRow(value));
+}
+void Pattern::setStopRow(int value)
+{
+    applyStopRow(clampRow(value));
+}
+void Pattern::setStartRowTyped(int value)
+{
+    applyStartRow(value);
+}
+void Pattern::setStopRowTyped(int value)
+{
+    applyStopRow(value);
+}
 
 void Pattern::setSpeed(int value)
 {

@@ -32,10 +32,7 @@ public:
     // Row r; empty when r lies outside the rows.
     QByteArray row(int r) const { return (r >= 0 && r < m_rows.size()) ? m_rows.row(r) : QByteArray(); }
     // Character k (1-based) of row r; '\0' when r or k lies outside the rows.
-    char charAt(int r, int k) const
-    {
-        return (r >= 0 && r < m_rows.size()) ? m_rows.at(r, k) : '\0';
-    }
+    char charAt(int r, int k) const { return (r >= 0 && r < m_rows.size()) ? m_rows.at(r, k) : '\0'; }
     bool channelEnabled(int k) const { return charAt(0, k) == '1'; }
     const RowStore &rows() const { return m_rows; }
     int startRow() const { return m_startRow; }
@@ -47,8 +44,8 @@ public:
     // --- operations
     void buildDefault();
     void reset();
-    void selectCell(int r, int c);          // grid row r, column c (0-based)
-    void toggleChannel(int k);              // k = 1..32
+    void selectCell(int r, int c); // grid row r, column c (0-based)
+    void toggleChannel(int k);     // k = 1..32
     // Takes the rows over; a list of fewer than two rows is completed with
     // the default mask row and an all-"0" step row.
     void replaceRows(RowStore rows);
@@ -86,8 +83,8 @@ signals:
     void rowAppended(int n);         // a row was added at the end: n rows now
     void startRowChanged(int value); // the start row is now value
     void stopRowChanged(int value);
-    void speedChanged(int value);    // set by the program (no change handling)
-    void modifiedMarked();           // an edit or a setting set the modified flag
+    void speedChanged(int value); // set by the program (no change handling)
+    void modifiedMarked();        // an edit or a setting set the modified flag
 
 private:
     void applyStartRow(int value);

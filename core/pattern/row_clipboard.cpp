@@ -8,15 +8,21 @@
 namespace rivelta {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // The text without the blanks before each line end.
 QByteArray withoutTrailingBlanks(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size());
-    qsizetype blanks = 0;   // held back until a character other than a line end follows
+    qsizetype blanks = 0; // held back until a character other than a line end follows
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (isBlank(c)) {

@@ -42,9 +42,9 @@ std::wstring windowsPathForApi(const std::filesystem::path &path)
     if (full.size() < MAX_PATH)
         return full;
     if (startsWith(full, L"\\\\.\\"))
-        return full;                                   // a device: no prefix applies
+        return full; // a device: no prefix applies
     if (startsWith(full, L"\\\\"))
-        return kExtended + L"UNC\\" + full.substr(2);  // \\server\share\...
+        return kExtended + L"UNC\\" + full.substr(2); // \\server\share\...
     return kExtended + full;
 }
 

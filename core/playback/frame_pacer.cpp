@@ -43,8 +43,7 @@ void FramePacer::request()
 {
     if (m_timer.isActive())
         return; // the paint to come shows this request's state too
-    const Clock::duration wait =
-        m_painted ? m_lastPaint + m_frame - Clock::now() : Clock::duration::zero();
+    const Clock::duration wait = m_painted ? m_lastPaint + m_frame - Clock::now() : Clock::duration::zero();
     m_timer.start(wholeMillisecondsAtLeast(wait));
 }
 

@@ -148,8 +148,7 @@ void ShowEngine::setKeepTime(bool on)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_schedule.setMode(on ? StepSchedule::Mode::KeepTime : StepSchedule::Mode::Designed, m_clock.now(),
-                           m_playing);
+        m_schedule.setMode(on ? StepSchedule::Mode::KeepTime : StepSchedule::Mode::Designed, m_clock.now(), m_playing);
     }
     m_clock.wake();
 }

@@ -105,7 +105,7 @@ public:
 private:
     void send(const OutputFrame &frame);
     void playStep(int64_t n); // following: the frame of step n, once
-    void startFollowing(); // under m_mutex: the next take plays the clock's step
+    void startFollowing();    // under m_mutex: the next take plays the clock's step
     ClockTime followDue(ClockTime now) const;
     ClockTime followDueOnOwnClock() const; // under m_mutex, following a source
     ClockTime followedNow() const;         // under m_mutex
@@ -122,10 +122,10 @@ private:
     uint64_t m_run = 0;
     std::optional<SongSteps> m_follow;
     const Clock *m_followed = nullptr; // following: the source; null: the engine's clock
-    bool m_followTaken = false; // a step was taken since play or a new timing
-    int64_t m_followStep = -1;  // the step of the last take
-    ClockTime m_followTakenAt{};  // following a source: its time at the last take,
-    ClockTime m_followTakenOwn{}; // and the engine clock's
+    bool m_followTaken = false;        // a step was taken since play or a new timing
+    int64_t m_followStep = -1;         // the step of the last take
+    ClockTime m_followTakenAt{};       // following a source: its time at the last take,
+    ClockTime m_followTakenOwn{};      // and the engine clock's
 
     // The thread that plays: the step whose frame went out last.
     bool m_followSent = false;

@@ -42,8 +42,7 @@ QStringList commandLineArguments(int argc, char *argv[])
 
 CommandLine parseCommandLine(const QStringList &arguments, const QString &version)
 {
-    const QString program =
-        arguments.isEmpty() ? QStringLiteral("rivelta") : QFileInfo(arguments.first()).fileName();
+    const QString program = arguments.isEmpty() ? QStringLiteral("rivelta") : QFileInfo(arguments.first()).fileName();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draw light patterns and play them on your lighting rig."));
     const QCommandLineOption help = parser.addHelpOption();

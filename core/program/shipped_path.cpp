@@ -20,8 +20,7 @@ QString shippedOutputPluginFolder(const QString &applicationDir)
 #else
     const QString built;
 #endif
-    return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/" RIVELTA_PLUGINS_FROM_BIN)),
-                            built);
+    return installedOrBuilt(QDir::cleanPath(applicationDir + QStringLiteral("/" RIVELTA_PLUGINS_FROM_BIN)), built);
 }
 
 } // namespace rivelta

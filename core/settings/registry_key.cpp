@@ -70,10 +70,9 @@ bool RegistryKey::open(const std::wstring &path, bool createIfMissing)
     close();
     HKEY key = nullptr;
     const REGSAM access = KEY_READ | KEY_WRITE;
-    const LONG rc = createIfMissing
-        ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                          nullptr, &key, nullptr)
-        : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &key);
+    const LONG rc = createIfMissing ? RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                                                      REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr)
+                                    : RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, &key);
     if (rc != ERROR_SUCCESS)
         return false;
     m_key = key;
@@ -117,8 +116,7 @@ bool RegistryKey::writeInteger(const std::wstring &name, int32_t value)
     if (!m_key)
         return false;
     const DWORD dw = static_cast<DWORD>(value);
-    return RegSetValueExW(hkey(m_key), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dw),
-                          sizeof dw)
+    return RegSetValueExW(hkey(m_key), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&dw), sizeof dw)
         == ERROR_SUCCESS;
 }
 
@@ -127,8 +125,7 @@ bool RegistryKey::writeText(const std::wstring &name, const std::wstring &text)
     if (!m_key)
         return false;
     const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    return RegSetValueExW(hkey(m_key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()),
-                          bytes)
+    return RegSetValueExW(hkey(m_key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()), bytes)
         == ERROR_SUCCESS;
 }
 

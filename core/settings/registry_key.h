@@ -15,8 +15,8 @@ struct RegistryValue
     enum class Type { Integer, Text, Other };
     Type type = Type::Other;
     int32_t integer = 0;
-    std::wstring text;    // up to the first NUL, as the registry's readers take it
-    size_t dataSize = 0;  // bytes as stored (a text's terminating NUL included)
+    std::wstring text;   // up to the first NUL, as the registry's readers take it
+    size_t dataSize = 0; // bytes as stored (a text's terminating NUL included)
 };
 
 struct RegistryRead

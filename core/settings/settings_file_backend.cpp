@@ -62,8 +62,7 @@ bool SettingsFileBackend::keepDamagedFile() const
 {
     std::error_code failed;
     std::filesystem::rename(std::filesystem::path(m_path.toStdU16String()),
-                            std::filesystem::path((m_path + QStringLiteral(".damaged")).toStdU16String()),
-                            failed);
+                            std::filesystem::path((m_path + QStringLiteral(".damaged")).toStdU16String()), failed);
     return !failed;
 }
 

@@ -9,9 +9,12 @@ namespace {
 SettingsValue::Type settingsType(RegistryValue::Type type)
 {
     switch (type) {
-    case RegistryValue::Type::Integer: return SettingsValue::Type::Integer;
-    case RegistryValue::Type::Text: return SettingsValue::Type::Text;
-    case RegistryValue::Type::Other: break;
+    case RegistryValue::Type::Integer:
+        return SettingsValue::Type::Integer;
+    case RegistryValue::Type::Text:
+        return SettingsValue::Type::Text;
+    case RegistryValue::Type::Other:
+        break;
     }
     return SettingsValue::Type::Other;
 }
@@ -19,9 +22,12 @@ SettingsValue::Type settingsType(RegistryValue::Type type)
 SettingsRead::Status settingsStatus(RegistryRead::Status status)
 {
     switch (status) {
-    case RegistryRead::Status::Found: return SettingsRead::Status::Found;
-    case RegistryRead::Status::Missing: return SettingsRead::Status::Missing;
-    case RegistryRead::Status::Failed: break;
+    case RegistryRead::Status::Found:
+        return SettingsRead::Status::Found;
+    case RegistryRead::Status::Missing:
+        return SettingsRead::Status::Missing;
+    case RegistryRead::Status::Failed:
+        break;
     }
     return SettingsRead::Status::Failed;
 }
@@ -53,9 +59,12 @@ SettingsRead SettingsRegistryBackend::read(const QString &name)
 bool SettingsRegistryBackend::write(const QString &name, const SettingsValue &value)
 {
     switch (value.type) {
-    case SettingsValue::Type::Integer: return m_key.writeInteger(name.toStdWString(), value.integer);
-    case SettingsValue::Type::Text: return m_key.writeText(name.toStdWString(), value.text.toStdWString());
-    case SettingsValue::Type::Other: break;
+    case SettingsValue::Type::Integer:
+        return m_key.writeInteger(name.toStdWString(), value.integer);
+    case SettingsValue::Type::Text:
+        return m_key.writeText(name.toStdWString(), value.text.toStdWString());
+    case SettingsValue::Type::Other:
+        break;
     }
     return false;
 }

@@ -51,8 +51,11 @@ QString durationText(milliseconds duration)
 {
     if (duration <= milliseconds(0))
         return QStringLiteral("0s");
-    static const struct { qint64 ms; const char *unit; } units[] = {
-        {3'600'000, "h"}, {60'000, "m"}, {1000, "s"}, {1, "ms"}};
+    static const struct
+    {
+        qint64 ms;
+        const char *unit;
+    } units[] = {{3'600'000, "h"}, {60'000, "m"}, {1000, "s"}, {1, "ms"}};
     QString text;
     qint64 rest = duration.count();
     for (const auto &u : units) {

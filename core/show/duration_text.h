@@ -10,8 +10,7 @@
 namespace rivelta {
 
 // The duration, when the text is one, more than 0 and at most longest.
-std::optional<std::chrono::milliseconds> parseDurationText(const QString &text,
-                                                           std::chrono::milliseconds longest);
+std::optional<std::chrono::milliseconds> parseDurationText(const QString &text, std::chrono::milliseconds longest);
 
 // The shortest text parseDurationText reads back as the same duration:
 // "1h30m", "90ms", "0s" for 0.

@@ -99,8 +99,7 @@ std::optional<double> JsonFields::number(const QString &key, double low, double 
     return n;
 }
 
-std::optional<int> JsonFields::whole(const QString &key, int low, int high, const QString &what,
-                                     bool required) const
+std::optional<int> JsonFields::whole(const QString &key, int low, int high, const QString &what, bool required) const
 {
     const auto v = value(key, required);
     if (!v)

@@ -26,7 +26,8 @@ class JsonFields
 {
 public:
     JsonFields(const QJsonObject &object, const QString &path, ShowProblems &problems)
-        : m_object(object), m_path(path), m_problems(problems) {}
+        : m_object(object), m_path(path), m_problems(problems)
+    {}
 
     const QString &path() const { return m_path; }
     QString pathOf(const QString &key) const { return jsonPathOf(m_path, key); }
@@ -36,8 +37,7 @@ public:
     // Empty when the field is absent (a problem when required) or not of its type.
     std::optional<QString> text(const QString &key, bool required) const;
     std::optional<int> whole(const QString &key, int low, int high, const QString &what, bool required) const;
-    std::optional<double> number(const QString &key, double low, double high, const QString &what,
-                                 bool required) const;
+    std::optional<double> number(const QString &key, double low, double high, const QString &what, bool required) const;
     std::optional<bool> flag(const QString &key) const;
     std::optional<QJsonObject> object(const QString &key, bool required) const;
     std::optional<QJsonArray> list(const QString &key, bool required) const;

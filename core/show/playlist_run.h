@@ -29,8 +29,8 @@ class PlaylistRun
 {
 public:
     enum class Entry {
-        AtStart,   // the slot begins now: from the lead-in
-        Joining,   // the slot began earlier (a restart, a power cut): from the items
+        AtStart, // the slot begins now: from the lead-in
+        Joining, // the slot began earlier (a restart, a power cut): from the items
     };
 
     PlaylistRun(const Playlist &playlist, Entry entry, uint32_t shuffleSeed);
@@ -65,8 +65,8 @@ private:
 
     Playlist m_playlist;
     PlaylistPart m_part = PlaylistPart::Ended;
-    int m_position = 0;        // within the part (the pass order for the items)
-    QList<int> m_order;        // the pass order of the items
+    int m_position = 0; // within the part (the pass order for the items)
+    QList<int> m_order; // the pass order of the items
     int m_pass = 0;
     bool m_playedInPass = false;
     bool m_gaveUp = false;

@@ -16,10 +16,7 @@ constexpr int kHorizonDays[] = {4, 32, 400, 1100};
 
 } // namespace
 
-Schedule::Schedule(const Show &show)
-    : m_entries(show.schedule), m_site(show.site)
-{
-}
+Schedule::Schedule(const Show &show) : m_entries(show.schedule), m_site(show.site) {}
 
 std::optional<Moment> Schedule::resolve(const SlotTime &slotTime, QDate date) const
 {
@@ -101,7 +98,9 @@ QList<ScheduledSlot> Schedule::slotsFrom(Moment now, int count) const
         found.clear();
         // Slots that ended by now are dropped only once merged, so that a
         // slot playing now keeps its own start.
-        auto ahead = [&] { return std::count_if(found.cbegin(), found.cend(), [&](const ScheduledSlot &s) { return s.end > now; }); };
+        auto ahead = [&] {
+            return std::count_if(found.cbegin(), found.cend(), [&](const ScheduledSlot &s) { return s.end > now; });
+        };
         // One slot more than asked: the one before it is then known to end where it ends.
         for (qsizetype i = 0; i + 1 < bounds.size() && bounds[i] < settled && ahead() <= count; ++i) {
             const Moment from = bounds[i];

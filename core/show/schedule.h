@@ -19,9 +19,9 @@ namespace rivelta {
 
 struct ScheduledSlot
 {
-    int entry = -1;       // index into the show's schedule
-    Moment start = 0;     // when it plays ...
-    Moment end = 0;       // ... and until when
+    int entry = -1;        // index into the show's schedule
+    Moment start = 0;      // when it plays ...
+    Moment end = 0;        // ... and until when
     Moment entryStart = 0; // when the entry's own slot starts: before start when a higher one cut into it
     // A slot joined later than its own start plays the playlist from its
     // items, not from its lead-in.

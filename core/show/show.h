@@ -28,15 +28,15 @@ struct Site
 
 struct PlaylistItem
 {
-    QString pattern;                                 // a Lite Pattern file
-    QString audio;                                   // empty: none
+    QString pattern; // a Lite Pattern file
+    QString audio;   // empty: none
     // Passes of start..stop. Neither it nor duration set: one pass, or as
     // long as the item's song when it has one.
     std::optional<int> repeat;
     std::optional<std::chrono::milliseconds> duration;
-    std::optional<int> startRow;                     // unset: the file's
+    std::optional<int> startRow; // unset: the file's
     std::optional<int> stopRow;
-    std::optional<int> intervalMs;                   // unset: from the file's speed
+    std::optional<int> intervalMs; // unset: from the file's speed
     QJsonObject unknown;
     friend bool operator==(const PlaylistItem &, const PlaylistItem &) = default;
 };
@@ -72,7 +72,10 @@ enum class StopMode {
 // Days of the week as bits: Monday is bit 0, Sunday bit 6.
 using Weekdays = uint8_t;
 inline constexpr Weekdays kEveryDay = 0x7f;
-inline bool playsOn(Weekdays days, QDate date) { return days & (1u << (date.dayOfWeek() - 1)); }
+inline bool playsOn(Weekdays days, QDate date)
+{
+    return days & (1u << (date.dayOfWeek() - 1));
+}
 
 struct ScheduleEntry
 {

@@ -9,7 +9,7 @@ namespace rivelta {
 
 struct ShowProblem
 {
-    QString path;    // empty: the file as a whole
+    QString path; // empty: the file as a whole
     QString message;
     QString text() const { return path.isEmpty() ? message : path + QStringLiteral(": ") + message; }
     friend bool operator==(const ShowProblem &, const ShowProblem &) = default;

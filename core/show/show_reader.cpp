@@ -20,9 +20,8 @@ namespace {
 
 using std::chrono::hours;
 
-const QStringList kDayNames{QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"),
-                            QStringLiteral("thu"), QStringLiteral("fri"), QStringLiteral("sat"),
-                            QStringLiteral("sun")};
+const QStringList kDayNames{QStringLiteral("mon"), QStringLiteral("tue"), QStringLiteral("wed"), QStringLiteral("thu"),
+                            QStringLiteral("fri"), QStringLiteral("sat"), QStringLiteral("sun")};
 const QStringList kStopNames{QStringLiteral("finish-loop"), QStringLiteral("graceful"), QStringLiteral("hard")};
 
 class ShowReader
@@ -60,7 +59,9 @@ QString parseFailure(const QByteArray &json, const QJsonParseError &error)
     const qsizetype line = before.count('\n') + 1;
     const qsizetype column = before.size() - (before.lastIndexOf('\n') + 1) + 1;
     return QStringLiteral("the file is not JSON: %1 at line %2, column %3")
-        .arg(error.errorString()).arg(line).arg(column);
+        .arg(error.errorString())
+        .arg(line)
+        .arg(column);
 }
 
 ShowReading ShowReader::read(const QByteArray &json)
@@ -83,10 +84,10 @@ ShowReading ShowReader::read(const QByteArray &json)
     readSite(top);
     readPlaylists(top);
     readSchedule(top);
-    m_reading.show.unknown = top.unknownFields(
-        {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("site"), QStringLiteral("playlists"),
-         QStringLiteral("schedule")},
-        m_reading.notes);
+    m_reading.show.unknown =
+        top.unknownFields({QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("site"),
+                           QStringLiteral("playlists"), QStringLiteral("schedule")},
+                          m_reading.notes);
     return m_reading;
 }
 
@@ -96,16 +97,16 @@ bool ShowReader::readHeader(const JsonFields &top)
     if (!format)
         return false;
     if (*format != QLatin1String(kShowFormatName)) {
-        top.problem(QStringLiteral("format"), QStringLiteral("%1 is not \"%2\"")
-                                                  .arg(shownJsonValue(*format), QLatin1String(kShowFormatName)));
+        top.problem(QStringLiteral("format"),
+                    QStringLiteral("%1 is not \"%2\"").arg(shownJsonValue(*format), QLatin1String(kShowFormatName)));
         return false;
     }
     const auto version = top.whole(QStringLiteral("version"), 1, INT_MAX, QStringLiteral("a version"), true);
     if (!version)
         return false;
     if (*version > kShowFormatVersion) {
-        top.problem(QStringLiteral("version"), QStringLiteral("%1 is newer than this program reads (%2)")
-                                                   .arg(*version).arg(kShowFormatVersion));
+        top.problem(QStringLiteral("version"),
+                    QStringLiteral("%1 is newer than this program reads (%2)").arg(*version).arg(kShowFormatVersion));
         return false;
     }
     return true;
@@ -179,10 +180,10 @@ std::optional<Playlist> ShowReader::readPlaylist(const QJsonValue &value, const 
     playlist.leadOut = readItems(fields, QStringLiteral("leadOut"), false);
     playlist.loop = fields.flag(QStringLiteral("loop")).value_or(false);
     playlist.shuffle = fields.flag(QStringLiteral("shuffle")).value_or(false);
-    playlist.unknown = fields.unknownFields({QStringLiteral("name"), QStringLiteral("leadIn"), QStringLiteral("items"),
-                                             QStringLiteral("leadOut"), QStringLiteral("loop"),
-                                             QStringLiteral("shuffle")},
-                                            m_reading.notes);
+    playlist.unknown =
+        fields.unknownFields({QStringLiteral("name"), QStringLiteral("leadIn"), QStringLiteral("items"),
+                              QStringLiteral("leadOut"), QStringLiteral("loop"), QStringLiteral("shuffle")},
+                             m_reading.notes);
     if (!name)
         return std::nullopt;
     playlist.name = *name;
@@ -300,15 +301,18 @@ std::optional<SlotTime> ShowReader::readTime(const JsonFields &fields, const QSt
         return std::nullopt;
     const auto slotTime = parseSlotTime(*text);
     if (!slotTime) {
-        fields.problem(key, QStringLiteral("%1 is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an "
-                                           "offset such as sunset+15m)").arg(shownJsonValue(*text)));
+        fields.problem(key,
+                       QStringLiteral("%1 is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an "
+                                      "offset such as sunset+15m)")
+                           .arg(shownJsonValue(*text)));
         return std::nullopt;
     }
     // A site with a bad value has its own problem already.
     if (slotTime->needsSun() && !m_siteGiven)
-        fields.problem(key, QStringLiteral("%1 needs the site: add \"site\" with its latitude and longitude")
-                                .arg(slotTime->kind == SlotTime::Kind::Sunrise ? QStringLiteral("sunrise")
-                                                                           : QStringLiteral("sunset")));
+        fields.problem(
+            key,
+            QStringLiteral("%1 needs the site: add \"site\" with its latitude and longitude")
+                .arg(slotTime->kind == SlotTime::Kind::Sunrise ? QStringLiteral("sunrise") : QStringLiteral("sunset")));
     return slotTime;
 }
 
@@ -321,13 +325,15 @@ std::optional<ScheduleEntry> ShowReader::readEntry(const QJsonValue &value, cons
     ScheduleEntry entry;
     const auto playlist = fields.text(QStringLiteral("playlist"), true);
     if (playlist && m_allNamesKnown && !m_reading.show.playlist(*playlist))
-        fields.problem(QStringLiteral("playlist"), QStringLiteral("%1 names no playlist").arg(shownJsonValue(*playlist)));
+        fields.problem(QStringLiteral("playlist"),
+                       QStringLiteral("%1 names no playlist").arg(shownJsonValue(*playlist)));
     const auto days = readDays(fields);
     const auto from = readDate(fields, QStringLiteral("from"));
     const auto until = readDate(fields, QStringLiteral("until"));
     if (from && until && *until < *from)
-        fields.problem(QStringLiteral("until"), QStringLiteral("%1 is before from (%2)")
-                                                    .arg(until->toString(Qt::ISODate), from->toString(Qt::ISODate)));
+        fields.problem(
+            QStringLiteral("until"),
+            QStringLiteral("%1 is before from (%2)").arg(until->toString(Qt::ISODate), from->toString(Qt::ISODate)));
     const auto start = readTime(fields, QStringLiteral("start"));
     const auto end = readTime(fields, QStringLiteral("end"));
     if (start && end && *start == *end)
@@ -335,19 +341,21 @@ std::optional<ScheduleEntry> ShowReader::readEntry(const QJsonValue &value, cons
     if (const auto stop = fields.text(QStringLiteral("stop"), false)) {
         const qsizetype mode = kStopNames.indexOf(*stop);
         if (mode < 0)
-            fields.problem(QStringLiteral("stop"), QStringLiteral("%1 is not a stop mode (graceful, finish-loop, hard)")
-                                                       .arg(shownJsonValue(*stop)));
+            fields.problem(
+                QStringLiteral("stop"),
+                QStringLiteral("%1 is not a stop mode (graceful, finish-loop, hard)").arg(shownJsonValue(*stop)));
         else
             entry.stop = StopMode(mode);
     }
-    entry.priority = fields.whole(QStringLiteral("priority"), -kMaxPriority, kMaxPriority,
-                                  QStringLiteral("a priority"), false).value_or(0);
+    entry.priority =
+        fields.whole(QStringLiteral("priority"), -kMaxPriority, kMaxPriority, QStringLiteral("a priority"), false)
+            .value_or(0);
     entry.enabled = fields.flag(QStringLiteral("enabled")).value_or(true);
-    entry.unknown = fields.unknownFields({QStringLiteral("playlist"), QStringLiteral("days"), QStringLiteral("from"),
-                                          QStringLiteral("until"), QStringLiteral("start"), QStringLiteral("end"),
-                                          QStringLiteral("stop"), QStringLiteral("priority"),
-                                          QStringLiteral("enabled")},
-                                         m_reading.notes);
+    entry.unknown =
+        fields.unknownFields({QStringLiteral("playlist"), QStringLiteral("days"), QStringLiteral("from"),
+                              QStringLiteral("until"), QStringLiteral("start"), QStringLiteral("end"),
+                              QStringLiteral("stop"), QStringLiteral("priority"), QStringLiteral("enabled")},
+                             m_reading.notes);
     if (!playlist || !days || !start || !end)
         return std::nullopt;
     entry.playlist = *playlist;

@@ -11,8 +11,7 @@ namespace {
 
 std::optional<SlotTime> clockTime(const QString &text)
 {
-    static const QRegularExpression clock(
-        QStringLiteral("^([01]\\d|2[0-3]):([0-5]\\d)(?::([0-5]\\d))?$"));
+    static const QRegularExpression clock(QStringLiteral("^([01]\\d|2[0-3]):([0-5]\\d)(?::([0-5]\\d))?$"));
     const QRegularExpressionMatch m = clock.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -52,7 +51,8 @@ QString slotTimeText(const SlotTime &slotTime)
 {
     if (slotTime.kind == SlotTime::Kind::Clock) {
         const int s = slotTime.seconds;
-        QString text = QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+        QString text =
+            QStringLiteral("%1:%2").arg(s / 3600, 2, 10, QLatin1Char('0')).arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
         if (s % 60)
             text += QStringLiteral(":%1").arg(s % 60, 2, 10, QLatin1Char('0'));
         return text;

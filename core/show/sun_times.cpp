@@ -44,7 +44,8 @@ SunTimes sunTimes(const Site &site, QDate date)
     // The next rise and set after the local midnight: 0 when both happen,
     // else the sun stays up (1) or down (-1) all day.
     if (ln_get_body_next_rst_horizon(ln_get_julian_from_timet(&midnight), &observer, sunOfDate,
-                                     LN_SOLAR_STANDART_HORIZON, &rst) != 0)
+                                     LN_SOLAR_STANDART_HORIZON, &rst)
+        != 0)
         return {};
     return {momentOn(rst.rise, date), momentOn(rst.set, date)};
 }

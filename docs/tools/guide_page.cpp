@@ -48,8 +48,7 @@ void appendOutput(const MD_CHAR *text, MD_SIZE size, void *userdata)
 // href="name.md" or href="name.md#part", with no scheme: another guide.
 QString linkGuidePages(QString html)
 {
-    static const QRegularExpression guideLink(
-        QStringLiteral("href=\"([^\":#?]+)\\.md(#[^\"]*)?\""));
+    static const QRegularExpression guideLink(QStringLiteral("href=\"([^\":#?]+)\\.md(#[^\"]*)?\""));
     return html.replace(guideLink, QStringLiteral("href=\"\\1.html\\2\""));
 }
 
@@ -58,7 +57,7 @@ QString linkGuidePages(QString html)
 QString titleOf(const QString &markdown, const QString &fallback)
 {
     static const QRegularExpression heading(QStringLiteral("^ {0,3}# +(.+?)\\s*#*\\s*$"),
-                                             QRegularExpression::MultilineOption);
+                                            QRegularExpression::MultilineOption);
     static const QRegularExpression markup(QStringLiteral("[`*_]|\\[|\\]\\([^)]*\\)"));
     const QString title = heading.match(markdown).captured(1).remove(markup).trimmed();
     return title.isEmpty() ? fallback : title;
@@ -67,8 +66,8 @@ QString titleOf(const QString &markdown, const QString &fallback)
 QString bodyHtml(const QByteArray &markdown)
 {
     QByteArray html;
-    md_html(markdown.constData(), MD_SIZE(markdown.size()), appendOutput, &html,
-            MD_DIALECT_GITHUB, MD_HTML_FLAG_SKIP_UTF8_BOM);
+    md_html(markdown.constData(), MD_SIZE(markdown.size()), appendOutput, &html, MD_DIALECT_GITHUB,
+            MD_HTML_FLAG_SKIP_UTF8_BOM);
     return linkGuidePages(QString::fromUtf8(html));
 }
 

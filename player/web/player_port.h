@@ -47,8 +47,8 @@ struct PlayerStatus
     int64_t loop = 0;
     std::optional<double> songPositionS; // with music only
     std::optional<double> songLengthS;
-    QString nextSlotPlaylist; // empty when nothing more is scheduled
-    QString nextSlotStart;    // ISO 8601 local date and time
+    QString nextSlotPlaylist;     // empty when nothing more is scheduled
+    QString nextSlotStart;        // ISO 8601 local date and time
     QList<ScheduleSlot> schedule; // tonight's, in time order
     QStringList playlists;        // what play may name
     QList<PluginState> plugins;
@@ -60,12 +60,27 @@ struct PlayerStatus
 
 QString stateWord(PlayerStatus::State state);
 
-struct PlayPlaylist { QString name; };
-struct PlayPattern { QString path; };
-struct Stop { bool hard = false; };
-struct Blackout {};
-struct Next {};
-struct SetScheduleEnabled { int index = 0; bool enabled = true; };
+struct PlayPlaylist
+{
+    QString name;
+};
+struct PlayPattern
+{
+    QString path;
+};
+struct Stop
+{
+    bool hard = false;
+};
+struct Blackout
+{};
+struct Next
+{};
+struct SetScheduleEnabled
+{
+    int index = 0;
+    bool enabled = true;
+};
 
 using PlayerCommand = std::variant<PlayPlaylist, PlayPattern, Stop, Blackout, Next, SetScheduleEnabled>;
 

@@ -19,8 +19,7 @@ BodyError bodyError(const QString &reason)
 
 // The body as an object with no keys beyond those allowed; an empty body is
 // an empty object when emptyAllowed.
-std::variant<QJsonObject, BodyError> objectOf(const QByteArray &body, const QSet<QString> &allowed,
-                                              bool emptyAllowed)
+std::variant<QJsonObject, BodyError> objectOf(const QByteArray &body, const QSet<QString> &allowed, bool emptyAllowed)
 {
     if (body.size() > kMaxBodyBytes)
         return bodyError(QStringLiteral("the body is larger than 64 KiB"));
@@ -59,9 +58,8 @@ std::variant<QString, BodyError> nameValue(const QJsonObject &object, const QStr
         return bodyError(QStringLiteral("\"%1\" must be a text").arg(key));
     const QString text = value.toString();
     if (text.isEmpty() || text.size() > kMaxNameLength || hasControlCharacter(text))
-        return bodyError(QStringLiteral("\"%1\" must be 1 to %2 characters, no control characters")
-                             .arg(key)
-                             .arg(kMaxNameLength));
+        return bodyError(
+            QStringLiteral("\"%1\" must be 1 to %2 characters, no control characters").arg(key).arg(kMaxNameLength));
     return text;
 }
 

@@ -21,8 +21,7 @@ struct BodyError
     QString reason;
 };
 
-template<typename T>
-using BodyResult = std::variant<T, BodyError>;
+template<typename T> using BodyResult = std::variant<T, BodyError>;
 
 // POST /api/play {"playlist": NAME} or {"pattern": PATH} (relative to the
 // show, without "..").

@@ -67,8 +67,7 @@ std::optional<QHostAddress> ipLiteral(const QByteArray &text)
     QHostAddress address;
     if (!address.setAddress(QString::fromLatin1(text)))
         return std::nullopt;
-    if (address.protocol() == QAbstractSocket::IPv4Protocol
-        && address.toString() != QString::fromLatin1(text))
+    if (address.protocol() == QAbstractSocket::IPv4Protocol && address.toString() != QString::fromLatin1(text))
         return std::nullopt;
     return address;
 }
@@ -82,15 +81,14 @@ bool sameAddress(const QHostAddress &a, const QHostAddress &b)
 
 bool ServedAddress::isAny() const
 {
-    return m_address == QHostAddress::AnyIPv4 || m_address == QHostAddress::AnyIPv6
-           || m_address == QHostAddress::Any;
+    return m_address == QHostAddress::AnyIPv4 || m_address == QHostAddress::AnyIPv6 || m_address == QHostAddress::Any;
 }
 
 QString ServedAddress::display() const
 {
     const QString host = m_address.toString();
     return m_address.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]:%2").arg(host).arg(m_port)
-                                                                  : QStringLiteral("%1:%2").arg(host).arg(m_port);
+                                                                 : QStringLiteral("%1:%2").arg(host).arg(m_port);
 }
 
 bool ServedAddress::hostAllowed(const QByteArray &host) const
@@ -120,11 +118,11 @@ std::optional<ServedAddress> parseServedAddress(const QString &text, QString *er
             *error = why;
         return std::nullopt;
     };
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(?:(\[[0-9A-Fa-f:.]+\]|[0-9.]+):)?([0-9]{1,5})$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^(?:(\[[0-9A-Fa-f:.]+\]|[0-9.]+):)?([0-9]{1,5})$)"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
-        return fail(QStringLiteral("--web wants [ADDRESS:]PORT, such as 8080 or 192.168.1.20:8080, not '%1'").arg(text));
+        return fail(
+            QStringLiteral("--web wants [ADDRESS:]PORT, such as 8080 or 192.168.1.20:8080, not '%1'").arg(text));
     const int port = portNumber(match.captured(2).toLatin1());
     if (port == 0)
         return fail(QStringLiteral("--web: the port must be 1 to 65535, not %1").arg(match.captured(2)));

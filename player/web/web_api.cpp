@@ -38,7 +38,8 @@ WebResponse okResponse()
 
 WebResponse methodNotAllowed(const QByteArray &allowed)
 {
-    WebResponse response = errorResponse(kMethodNotAllowed, QStringLiteral("use %1 here").arg(QString::fromLatin1(allowed)));
+    WebResponse response =
+        errorResponse(kMethodNotAllowed, QStringLiteral("use %1 here").arg(QString::fromLatin1(allowed)));
     response.headers << qMakePair(QByteArray("Allow"), allowed);
     return response;
 }
@@ -130,25 +131,23 @@ QString webRefusal(const ServedAddress &served, const QString &passwordHash)
                               "set one with 'rivelta-play --set-web-password' first (or serve 127.0.0.1 only)")
             .arg(served.display());
     if (!isPasswordHash(passwordHash))
-        return QStringLiteral("the stored web password is damaged: set it again with 'rivelta-play --set-web-password'");
+        return QStringLiteral(
+            "the stored web password is damaged: set it again with 'rivelta-play --set-web-password'");
     return QString();
 }
 
 WebApi::WebApi(PlayerPort &player, ServedAddress served, QString passwordHash, bool passwordNeeded, Now now)
-    : m_player(player)
-    , m_served(std::move(served))
-    , m_passwordHash(std::move(passwordHash))
-    , m_passwordNeeded(passwordNeeded)
-    , m_now(std::move(now))
-{
-}
+    : m_player(player), m_served(std::move(served)), m_passwordHash(std::move(passwordHash)),
+      m_passwordNeeded(passwordNeeded), m_now(std::move(now))
+{}
 
 WebAnswer WebApi::handle(const WebRequest &request)
 {
     if (request.hostCount != 1 || !m_served.hostAllowed(request.host))
-        return {errorResponse(kForbidden, QStringLiteral("this player answers only to its own address, %1")
-                                               .arg(m_served.display())),
-                false};
+        return {
+            errorResponse(kForbidden,
+                          QStringLiteral("this player answers only to its own address, %1").arg(m_served.display())),
+            false};
     if (request.body.size() > kMaxBodyBytes)
         return {errorResponse(kTooLarge, QStringLiteral("the body is larger than 64 KiB")), false};
     if (request.path.startsWith("/api/"))
@@ -230,9 +229,11 @@ WebResponse WebApi::login(const WebRequest &request)
         m_throttle.recordSuccess(request.peer);
     }
     const QByteArray token = m_tokens.issue(m_now());
-    return jsonResponse(kOk, QJsonObject{{QStringLiteral("token"), QString::fromLatin1(token)},
-                                         {QStringLiteral("expiresIn"), qint64(std::chrono::seconds(kSessionLifetime).count())},
-                                         {QStringLiteral("passwordNeeded"), passwordNeeded()}});
+    return jsonResponse(
+        kOk,
+        QJsonObject{{QStringLiteral("token"), QString::fromLatin1(token)},
+                    {QStringLiteral("expiresIn"), qint64(std::chrono::seconds(kSessionLifetime).count())},
+                    {QStringLiteral("passwordNeeded"), passwordNeeded()}});
 }
 
 bool WebApi::checkPassword(const QByteArray &password)

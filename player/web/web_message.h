@@ -23,8 +23,8 @@ struct WebRequest
     QByteArray contentType; // Content-Type
     QByteArray token;       // the token header
     QByteArray body;
-    QString peer;           // the client's address, for the login throttle
-    int hostCount = 1;      // how many Host headers came (exactly one is valid)
+    QString peer;      // the client's address, for the login throttle
+    int hostCount = 1; // how many Host headers came (exactly one is valid)
 };
 
 struct WebResponse

@@ -98,13 +98,13 @@ WebServer::WebServer(WebApi &api) : m_api(api), m_impl(std::make_unique<Impl>())
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
-                                                                     httplib::Response &response) {
-        if (!response.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        writeResponse(errorResponse(response.status, libraryErrorReason(response.status)), response);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            writeResponse(errorResponse(response.status, libraryErrorReason(response.status)), response);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     // A body announced larger than the limit is refused before any of it
     // is read (the library would read and drop it all first).
     server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
@@ -131,9 +131,10 @@ WebServer::WebServer(WebApi &api) : m_api(api), m_impl(std::make_unique<Impl>())
         }
         if (m_streams.fetch_add(1) >= kMaxEventStreams) {
             m_streams.fetch_sub(1);
-            writeResponse(errorResponse(503, QStringLiteral("too many pages follow this player: at most %1")
-                                                 .arg(kMaxEventStreams)),
-                          response);
+            writeResponse(
+                errorResponse(503,
+                              QStringLiteral("too many pages follow this player: at most %1").arg(kMaxEventStreams)),
+                response);
             return;
         }
         response.set_header("X-Accel-Buffering", "no");

@@ -22,13 +22,17 @@ enum class ValueMode {
 uint8_t levelOf(uint8_t digit, ValueMode mode);
 
 // Slots needed so the last channel lands: start + 31.
-inline std::size_t slotCount(int startAddress) { return std::size_t(startAddress) + kChannelCount - 1; }
+inline std::size_t slotCount(int startAddress)
+{
+    return std::size_t(startAddress) + kChannelCount - 1;
+}
 
 // Slots 1..512 of one universe.
 using SlotBuffer = std::array<uint8_t, kUniverseSlots>;
 
 // The digit values of the current tick, as BRX_datain delivers them.
-class ChannelDigits {
+class ChannelDigits
+{
 public:
     // Stores one channel (1..32; others are ignored). True when the call
     // ends a frame: the host sends channel 32 last in every tick.

@@ -3,8 +3,7 @@
 
 namespace brxplugin {
 
-std::optional<QMap<QString, QString>> splitKeyValueText(const QByteArray &bytes,
-                                                        const QStringList &allowedKeys)
+std::optional<QMap<QString, QString>> splitKeyValueText(const QByteArray &bytes, const QStringList &allowedKeys)
 {
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() != bytes) // not UTF-8

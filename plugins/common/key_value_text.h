@@ -14,7 +14,6 @@ namespace brxplugin {
 // The fields by key, or nothing when the text is not UTF-8, a line has no
 // key, a key is not among the allowed ones or stands twice. Values are kept
 // as written; which keys must be present is the caller's rule.
-std::optional<QMap<QString, QString>> splitKeyValueText(const QByteArray &bytes,
-                                                        const QStringList &allowedKeys);
+std::optional<QMap<QString, QString>> splitKeyValueText(const QByteArray &bytes, const QStringList &allowedKeys);
 
 } // namespace brxplugin

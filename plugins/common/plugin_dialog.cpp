@@ -49,9 +49,15 @@ void PluginDialog::addLayoutRows(QFormLayout *form, const QString &startToolTip)
     form->addRow(QStringLiteral("&Values:"), m_valuesBox);
 }
 
-bool PluginDialog::levelsChosen() const { return m_valuesBox->currentIndex() == 1; }
+bool PluginDialog::levelsChosen() const
+{
+    return m_valuesBox->currentIndex() == 1;
+}
 
-void PluginDialog::chooseLevels(bool levels) { m_valuesBox->setCurrentIndex(levels ? 1 : 0); }
+void PluginDialog::chooseLevels(bool levels)
+{
+    m_valuesBox->setCurrentIndex(levels ? 1 : 0);
+}
 
 void PluginDialog::addMessageAndButtons()
 {
@@ -65,9 +71,15 @@ void PluginDialog::addMessageAndButtons()
     m_layout->addWidget(m_buttons);
 }
 
-QString PluginDialog::message() const { return m_messageLabel->text(); }
+QString PluginDialog::message() const
+{
+    return m_messageLabel->text();
+}
 
-void PluginDialog::setMessage(const QString &text) { m_messageLabel->setText(text); }
+void PluginDialog::setMessage(const QString &text)
+{
+    m_messageLabel->setText(text);
+}
 
 void PluginDialog::refreshEvery(int milliseconds)
 {

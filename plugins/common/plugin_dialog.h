@@ -21,7 +21,8 @@ class QVBoxLayout;
 
 namespace brxplugin {
 
-class PluginDialog : public QDialog {
+class PluginDialog : public QDialog
+{
 public:
     // The message under the fields: why OK did not close the dialog.
     QString message() const;
@@ -62,8 +63,7 @@ private:
 
 // BRX_about: a plugin's Dialog, made from args and the host's active window,
 // shown until it is closed; nothing where canShowDialogs() says no.
-template <typename Dialog, typename... Args>
-void showPluginDialog(Args &&...args)
+template<typename Dialog, typename... Args> void showPluginDialog(Args &&...args)
 {
     if (!canShowDialogs())
         return;

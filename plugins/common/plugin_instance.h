@@ -16,20 +16,18 @@
 
 namespace brxplugin {
 
-template <typename Output, typename Settings>
-class PluginInstance {
+template<typename Output, typename Settings> class PluginInstance
+{
 public:
     // shortName begins every status line ("Network: ...").
     PluginInstance(QString shortName, const PluginSettingsFile<Settings> &file)
         : m_shortName(std::move(shortName)), m_file(file)
-    {
-    }
+    {}
 
     // BRX_init: reads the settings file, then start(output, settings) makes
     // and starts the engine. When that throws, the plugin stays loaded and
     // its status says why.
-    template <typename Start>
-    void init(Start start)
+    template<typename Start> void init(Start start)
     {
         m_startFailure.clear();
         try {
@@ -45,8 +43,7 @@ public:
 
     // BRX_getstatus: report(settingsProblem, engine's status) says how the
     // plugin is while its engine runs.
-    template <typename Report>
-    int32_t status(char *line, int32_t size, Report report) const
+    template<typename Report> int32_t status(char *line, int32_t size, Report report) const
     {
         if (!m_output) {
             const QString why = QStringLiteral("%1: failing: could not start (%2)").arg(m_shortName, m_startFailure);
@@ -65,8 +62,7 @@ public:
     // Keeps settings that passed every check: saves them, then
     // apply(engine) when the engine runs. Nothing changes unless they were
     // saved. The error for the user, or empty.
-    template <typename Apply>
-    QString save(const Settings &settings, Apply apply)
+    template<typename Apply> QString save(const Settings &settings, Apply apply)
     {
         QString error;
         if (!m_file.save(m_file.path(), settings, &error))

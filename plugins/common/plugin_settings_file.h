@@ -13,10 +13,11 @@
 
 namespace brxplugin {
 
-template <typename Settings>
-class PluginSettingsFile {
+template<typename Settings> class PluginSettingsFile
+{
 public:
-    struct Format {
+    struct Format
+    {
         // The settings the text holds, or nothing (then *why, when given,
         // says what is wrong, for the user).
         std::optional<Settings> (*parse)(const QByteArray &text, QString *why);
@@ -27,8 +28,7 @@ public:
 
     PluginSettingsFile(QString fileName, qint64 maxSize, Format format)
         : m_fileName(std::move(fileName)), m_maxSize(maxSize), m_format(format)
-    {
-    }
+    {}
 
     // userSettingsFilePath() of the plugin's file.
     QString path() const { return userSettingsFilePath(m_fileName); }

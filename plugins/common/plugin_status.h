@@ -12,7 +12,8 @@ namespace brxplugin {
 // The same values as the SDK's BRX_STATUS_ codes.
 enum class ReportState { Ok = 0, NotConfigured = 1, Waiting = 2, Failing = 3 };
 
-struct StatusReport {
+struct StatusReport
+{
     ReportState state = ReportState::Ok;
     QString line;
 };

@@ -16,14 +16,14 @@ std::size_t buildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t
     assert(out.size() >= length);
     uint8_t *p = out.data();
 
-    std::memcpy(p, "Art-Net", 8); // with its NUL
+    std::memcpy(p, "Art-Net", 8);  // with its NUL
     p[8] = uint8_t(kOpDmx & 0xFF); // OpCode is little-endian
     p[9] = uint8_t(kOpDmx >> 8);
     p[10] = uint8_t(kProtocolVersion >> 8); // ProtVer is big-endian
     p[11] = uint8_t(kProtocolVersion & 0xFF);
     p[kSequenceOffset] = sequence;
-    p[13] = 0;                                 // Physical: informational only
-    p[14] = uint8_t(portAddress & 0xFF);       // SubUni: Sub-Net << 4 | Universe
+    p[13] = 0;                                  // Physical: informational only
+    p[14] = uint8_t(portAddress & 0xFF);        // SubUni: Sub-Net << 4 | Universe
     p[15] = uint8_t((portAddress >> 8) & 0x7F); // Net
     p[16] = uint8_t(dataLength >> 8);           // Length is big-endian
     p[17] = uint8_t(dataLength & 0xFF);

@@ -25,6 +25,9 @@ std::size_t buildDmxPacket(std::span<uint8_t> out, uint16_t portAddress, uint8_t
 
 // The sequence after s: 1 to 255 and round again; 0 would tell the receiver
 // to stop reordering, so it is never used.
-inline uint8_t nextSequence(uint8_t s) { return s == 255 ? 1 : uint8_t(s + 1); }
+inline uint8_t nextSequence(uint8_t s)
+{
+    return s == 255 ? 1 : uint8_t(s + 1);
+}
 
 } // namespace brxnet::artnet

@@ -44,8 +44,8 @@ QString statusText(const OutputStatus &s)
 
 } // namespace
 
-ConfigDialog::ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver,
-                           Applier apply, QWidget *parent)
+ConfigDialog::ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver, Applier apply,
+                           QWidget *parent)
     : PluginDialog(QStringLiteral("Network (sACN / Art-Net)"), parent), m_original(current),
       m_status(std::move(status)), m_resolver(std::move(resolver)), m_apply(std::move(apply))
 {
@@ -94,7 +94,7 @@ void ConfigDialog::buildForm()
     m_maxRateSpin->setSpecialValueText(QStringLiteral("Standard"));
     m_maxRateSpin->setSuffix(QStringLiteral(" frames/s"));
     m_maxRateSpin->setToolTip(QStringLiteral("Changes that come faster are merged: the latest state "
-                                            "goes out at the next allowed moment."));
+                                             "goes out at the next allowed moment."));
     form->addRow(QStringLiteral("Maximum frame &rate:"), m_maxRateSpin);
     m_rateNote = new QLabel(this);
     m_rateNote->setObjectName("rateNote");
@@ -110,7 +110,7 @@ void ConfigDialog::buildForm()
         for (const QNetworkAddressEntry &e : nif.addressEntries()) {
             if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
                 m_interfaceBox->addItem(QStringLiteral("%1 (%2)").arg(nif.humanReadableName(), e.ip().toString()),
-                                       e.ip().toString());
+                                        e.ip().toString());
         }
     }
     form->addRow(QStringLiteral("Multicast &interface:"), m_interfaceBox);
@@ -140,8 +140,7 @@ void ConfigDialog::showSettings(const NetworkSettings &s)
     m_maxRateSpin->setValue(s.maxFrameRate);
     int i = m_interfaceBox->findData(s.multicastInterface);
     if (i < 0) { // saved interface is gone for now: keep it, say so
-        m_interfaceBox->addItem(QStringLiteral("%1 (not present now)").arg(s.multicastInterface),
-                               s.multicastInterface);
+        m_interfaceBox->addItem(QStringLiteral("%1 (not present now)").arg(s.multicastInterface), s.multicastInterface);
         i = m_interfaceBox->count() - 1;
     }
     m_interfaceBox->setCurrentIndex(i);
@@ -159,11 +158,10 @@ void ConfigDialog::updateEnabled()
     m_hostEdit->setEnabled(!multicast);
     m_interfaceBox->setEnabled(multicast);
     m_universeLabel->setText(sacn ? QStringLiteral("U&niverse (1-%1):").arg(sacn::kMaxUniverse)
-                                 : QStringLiteral("Port-&Address (0-%1):").arg(artnet::kMaxPortAddress));
-    m_universeNote->setText(
-        QStringLiteral("sACN counts universes from 1, Art-Net counts Port-Addresses from 0: "
-                       "a receiver's first universe is sACN universe 1 or Art-Net Port-Address 0 "
-                       "(Net 0, Sub-Net 0, Universe 0). Check which one your node shows."));
+                                  : QStringLiteral("Port-&Address (0-%1):").arg(artnet::kMaxPortAddress));
+    m_universeNote->setText(QStringLiteral("sACN counts universes from 1, Art-Net counts Port-Addresses from 0: "
+                                           "a receiver's first universe is sACN universe 1 or Art-Net Port-Address 0 "
+                                           "(Net 0, Sub-Net 0, Universe 0). Check which one your node shows."));
 }
 
 void ConfigDialog::updateRateNote()
@@ -172,11 +170,15 @@ void ConfigDialog::updateRateNote()
     const auto standard = std::chrono::seconds(1) / dmx512FrameTime(slotTotal);
     if (m_maxRateSpin->value() == 0)
         m_rateNote->setText(QStringLiteral("Standard: at most %1 frames a second, as fast as DMX512 "
-                                          "sends the %2 slots of each packet.").arg(standard).arg(slotTotal));
+                                           "sends the %2 slots of each packet.")
+                                .arg(standard)
+                                .arg(slotTotal));
     else
         m_rateNote->setText(QStringLiteral("At most %1 frames a second; DMX512 sends %2 slots at most "
-                                          "%3 times a second.")
-                               .arg(m_maxRateSpin->value()).arg(slotTotal).arg(standard));
+                                           "%3 times a second.")
+                                .arg(m_maxRateSpin->value())
+                                .arg(slotTotal)
+                                .arg(standard));
 }
 
 void ConfigDialog::refreshStatus()
@@ -190,9 +192,9 @@ void ConfigDialog::refreshStatus()
     } else {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(
             std::chrono::duration_cast<std::chrono::milliseconds>(s.lastErrorAt.time_since_epoch()).count());
-        m_errorLabel->setText(shortenLongRuns(QStringLiteral("Last error (%1): %2")
-                                                 .arg(at.toString(QStringLiteral("HH:mm:ss")),
-                                                      QString::fromStdString(s.lastError))));
+        m_errorLabel->setText(
+            shortenLongRuns(QStringLiteral("Last error (%1): %2")
+                                .arg(at.toString(QStringLiteral("HH:mm:ss")), QString::fromStdString(s.lastError))));
     }
 }
 
@@ -213,9 +215,15 @@ NetworkSettings ConfigDialog::enteredSettings() const
     return s;
 }
 
-void ConfigDialog::showMessage(const QString &text) { setMessage(shortenLongRuns(text)); }
+void ConfigDialog::showMessage(const QString &text)
+{
+    setMessage(shortenLongRuns(text));
+}
 
-ConfigDialog::~ConfigDialog() { m_lookup.abandon(); }
+ConfigDialog::~ConfigDialog()
+{
+    m_lookup.abandon();
+}
 
 void ConfigDialog::accept()
 {
@@ -242,10 +250,13 @@ void ConfigDialog::accept()
     showMessage(QStringLiteral("Looking up %1...").arg(s.host));
     const uint64_t serial = ++m_lookupSerial;
     m_lookup = DetachedLookup::start(m_resolver, host, port, [this, s, serial](const Resolution &r) {
-        QMetaObject::invokeMethod(this, [this, s, serial, r] {
-            if (serial == m_lookupSerial)
-                answered(s, r);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, s, serial, r] {
+                if (serial == m_lookupSerial)
+                    answered(s, r);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -19,15 +19,16 @@ class QSpinBox;
 
 namespace brxnet {
 
-class ConfigDialog : public brxplugin::PluginDialog {
+class ConfigDialog : public brxplugin::PluginDialog
+{
 public:
     // Saves and applies settings that passed every check; returns an error
     // for the user, or empty on success.
     using Applier = std::function<QString(const NetworkSettings &, std::optional<Endpoint>)>;
     using StatusSource = std::function<OutputStatus()>;
 
-    ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver,
-                 Applier apply, QWidget *parent = nullptr);
+    ConfigDialog(const NetworkSettings &current, StatusSource status, Resolver resolver, Applier apply,
+                 QWidget *parent = nullptr);
     ~ConfigDialog() override;
 
     // The settings as the fields show them now (marked configured).
@@ -53,9 +54,9 @@ private:
     StatusSource m_status;
     Resolver m_resolver;
     Applier m_apply;
-    bool m_busy = false;          // a lookup is under way
+    bool m_busy = false; // a lookup is under way
     DetachedLookup m_lookup;
-    uint64_t m_lookupSerial = 0;  // answers of older lookups are dropped
+    uint64_t m_lookupSerial = 0; // answers of older lookups are dropped
 
     QComboBox *m_protocolBox = nullptr;
     QRadioButton *m_unicastRadio = nullptr;

@@ -39,7 +39,8 @@ void keepThisLibraryLoaded()
 
 } // namespace
 
-struct DetachedLookup::State {
+struct DetachedLookup::State
+{
     std::mutex mutex;
     Delivery deliver; // empty once abandoned
 };

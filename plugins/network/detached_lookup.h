@@ -10,7 +10,8 @@
 
 namespace brxnet {
 
-class DetachedLookup {
+class DetachedLookup
+{
 public:
     using Delivery = std::function<void(const Resolution &)>;
 

@@ -10,8 +10,8 @@ using brxplugin::kChannelCount;
 using brxplugin::kMaxStartAddress;
 using brxplugin::kMinStartAddress;
 using brxplugin::levelOf;
-using brxplugin::slotCount;
 using brxplugin::SlotBuffer;
+using brxplugin::slotCount;
 using brxplugin::ValueMode;
 inline constexpr std::size_t kMaxSlots = brxplugin::kUniverseSlots;
 

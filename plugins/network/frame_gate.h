@@ -22,7 +22,8 @@ std::chrono::microseconds dmx512FrameTime(std::size_t slots);
 // DMX512 frame time of the slots sent.
 std::chrono::nanoseconds frameInterval(int maxFrameRate, std::size_t slots);
 
-class FrameGate {
+class FrameGate
+{
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 

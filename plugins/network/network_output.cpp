@@ -10,26 +10,29 @@
 namespace brxnet {
 namespace {
 
-uint16_t portOf(Protocol p) { return p == Protocol::Sacn ? sacn::kPort : artnet::kPort; }
+uint16_t portOf(Protocol p)
+{
+    return p == Protocol::Sacn ? sacn::kPort : artnet::kPort;
+}
 
 // The same receiver and universe: the stream goes on.
 bool sameStream(const auto &a, const auto &b)
 {
-    return a.protocol == b.protocol && a.universe == b.universe && a.to == b.to &&
-           a.interfaceAddress == b.interfaceAddress;
+    return a.protocol == b.protocol && a.universe == b.universe && a.to == b.to
+        && a.interfaceAddress == b.interfaceAddress;
 }
 
 } // namespace
 
 NetworkOutput::NetworkOutput(Resolver resolver, std::shared_ptr<WorkerTimer> timer, BroadcastTest isBroadcast)
-    : m_resolver(std::move(resolver)),
-      m_timer(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
-      m_isBroadcast(std::move(isBroadcast)),
-      m_worker([this] { run(); })
-{
-}
+    : m_resolver(std::move(resolver)), m_timer(timer ? std::move(timer) : std::make_shared<SteadyWorkerTimer>()),
+      m_isBroadcast(std::move(isBroadcast)), m_worker([this] { run(); })
+{}
 
-NetworkOutput::~NetworkOutput() { stop(); }
+NetworkOutput::~NetworkOutput()
+{
+    stop();
+}
 
 void NetworkOutput::apply(const NetworkSettings &settings, std::optional<Endpoint> resolved)
 {
@@ -108,7 +111,7 @@ void NetworkOutput::channel(int32_t channel, uint8_t value)
     const std::size_t n = m_frame.toSlots(m_target->startAddress, m_target->values, levels);
     if (m_target->started && n == m_sentCount && std::equal(levels.begin(), levels.begin() + n, m_sentSlots.begin())) {
         m_gate.release(); // back to what is on the wire: a held change need not go
-        return;          // unchanged: the worker keeps it alive
+        return;           // unchanged: the worker keeps it alive
     }
     offerFrameLocked();
 }
@@ -152,12 +155,12 @@ OutputStatus NetworkOutput::status() const
     s.lookingUp = m_lookup.has_value();
     if (m_target) {
         const bool sacn = m_target->protocol == Protocol::Sacn;
-        s.destination = std::string(sacn ? "sACN universe " : "Art-Net Port-Address ") +
-                        std::to_string(m_target->universe) + " to " + m_target->to.toString();
+        s.destination = std::string(sacn ? "sACN universe " : "Art-Net Port-Address ")
+            + std::to_string(m_target->universe) + " to " + m_target->to.toString();
         if (m_target->to.isMulticast())
             s.destination += m_target->interfaceAddress.empty()
-                                 ? " (multicast)"
-                                 : " (multicast through " + m_target->interfaceAddress + ")";
+                ? " (multicast)"
+                : " (multicast through " + m_target->interfaceAddress + ")";
     }
     if (m_lookup) {
         s.lookupHost = m_lookup->host;
@@ -201,11 +204,11 @@ void NetworkOutput::startLookupLocked()
     // that stop() does not wait for.
     m_lookup->inFlight = true;
     const uint64_t generation = m_lookup->generation;
-    m_inFlight = DetachedLookup::start(m_resolver, m_lookup->host, m_lookup->port,
-                                      [this, generation](const Resolution &answer) {
-                                          std::lock_guard lock(m_mutex);
-                                          lookupAnsweredLocked(generation, answer);
-                                      });
+    m_inFlight =
+        DetachedLookup::start(m_resolver, m_lookup->host, m_lookup->port, [this, generation](const Resolution &answer) {
+            std::lock_guard lock(m_mutex);
+            lookupAnsweredLocked(generation, answer);
+        });
 }
 
 void NetworkOutput::lookupAnsweredLocked(uint64_t generation, const Resolution &answer)
@@ -311,8 +314,7 @@ void NetworkOutput::sendRefreshLocked(TimePoint now)
         m_schedule.stop();
         return;
     }
-    const std::size_t offset =
-        m_target->protocol == Protocol::Sacn ? sacn::kSequenceOffset : artnet::kSequenceOffset;
+    const std::size_t offset = m_target->protocol == Protocol::Sacn ? sacn::kSequenceOffset : artnet::kSequenceOffset;
     m_packet[offset] = nextSequenceLocked();
     transmitLocked();
     m_schedule.refreshSent(now);
@@ -344,8 +346,7 @@ uint8_t NetworkOutput::nextSequenceLocked()
     const auto key = std::make_pair(m_target->protocol, m_target->universe);
     auto [it, fresh] = m_sequences.try_emplace(key, m_target->protocol == Protocol::Sacn ? 0 : 1);
     if (!fresh)
-        it->second = m_target->protocol == Protocol::Sacn ? uint8_t(it->second + 1)
-                                                          : artnet::nextSequence(it->second);
+        it->second = m_target->protocol == Protocol::Sacn ? uint8_t(it->second + 1) : artnet::nextSequence(it->second);
     return it->second;
 }
 

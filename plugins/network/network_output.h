@@ -29,19 +29,21 @@
 
 namespace brxnet {
 
-struct OutputStatus {
+struct OutputStatus
+{
     bool configured = false;
-    bool lookingUp = false;   // a host name is being looked up ...
-    std::string lookupHost;   // ... this one
+    bool lookingUp = false;    // a host name is being looked up ...
+    std::string lookupHost;    // ... this one
     bool lookupFailed = false; // ... and the last try found nothing (lastError says why)
-    std::string destination;  // what is sent where, for the user; empty while none
+    std::string destination;   // what is sent where, for the user; empty while none
     uint64_t packetsSent = 0;
     bool sendFailing = false; // the last send failed and none has worked since
     std::string lastError;    // empty when none
     std::chrono::system_clock::time_point lastErrorAt;
 };
 
-class NetworkOutput {
+class NetworkOutput
+{
 public:
     // How long a failed name lookup waits before it is tried again.
     static constexpr std::chrono::seconds kLookupRetry{10};
@@ -77,7 +79,8 @@ public:
 
 private:
     using TimePoint = WorkerTimer::TimePoint;
-    struct Target {
+    struct Target
+    {
         Protocol protocol = Protocol::Sacn;
         uint16_t universe = 1;
         int startAddress = 1;
@@ -87,7 +90,8 @@ private:
         Endpoint to;
         bool started = false; // something has gone out on it
     };
-    struct Lookup {
+    struct Lookup
+    {
         Target target;
         std::string host;
         uint16_t port = 0;
@@ -120,8 +124,8 @@ private:
 
     mutable std::mutex m_mutex;
     bool m_quit = false;
-    bool m_asleep = false;                   // the worker waits in m_timer->wait()
-    std::optional<TimePoint> m_asleepUntil;  // ... until then (none: until woken)
+    bool m_asleep = false;                  // the worker waits in m_timer->wait()
+    std::optional<TimePoint> m_asleepUntil; // ... until then (none: until woken)
     bool m_stopped = false;
     uint64_t m_generation = 0;
     bool m_configured = false;
@@ -131,7 +135,7 @@ private:
     DetachedLookup m_inFlight; // the last lookup started; abandoned when superseded or stopped
     ChannelFrame m_frame;      // the last complete frame
     bool m_haveFrame = false;
-    SlotBuffer m_sentSlots{};  // what the last data packet carried
+    SlotBuffer m_sentSlots{}; // what the last data packet carried
     std::size_t m_sentCount = 0;
     std::array<uint8_t, 638> m_packet{};
     std::size_t m_packetLength = 0;

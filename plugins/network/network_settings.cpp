@@ -20,9 +20,8 @@ constexpr int kFormatVersion = 1;
 bool isHostName(const QString &host)
 {
     // Letters, digits and hyphens in dot-separated labels of 1 to 63.
-    static const QRegularExpression re(
-        QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
-                       "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+    static const QRegularExpression re(QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
+                                                      "(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
     return re.match(host).hasMatch();
 }
 
@@ -35,12 +34,12 @@ QString checkHost(const NetworkSettings &s)
     if (address.setAddress(host)) {
         if (address.isMulticast())
             return QStringLiteral("%1 is a multicast address; enter the controller's own address%2.")
-                .arg(host, s.protocol == Protocol::Sacn
-                               ? QStringLiteral(" or choose multicast") : QString());
-        if (address.isBroadcast() || address == QHostAddress(QHostAddress::AnyIPv4) ||
-            address == QHostAddress(QHostAddress::AnyIPv6))
+                .arg(host, s.protocol == Protocol::Sacn ? QStringLiteral(" or choose multicast") : QString());
+        if (address.isBroadcast() || address == QHostAddress(QHostAddress::AnyIPv4)
+            || address == QHostAddress(QHostAddress::AnyIPv6))
             return QStringLiteral("%1 is not the address of one controller; Art-Net and sACN "
-                                  "data are sent to one receiver at a time.").arg(host);
+                                  "data are sent to one receiver at a time.")
+                .arg(host);
         return {};
     }
     if (!isHostName(host))
@@ -51,7 +50,8 @@ QString checkHost(const NetworkSettings &s)
 QString frameRateRule()
 {
     return QStringLiteral("The maximum frame rate must be from 1 to %1 frames a second, "
-                          "or the standard rate.").arg(kMaxFrameRate);
+                          "or the standard rate.")
+        .arg(kMaxFrameRate);
 }
 
 std::optional<NetworkSettings> refused(QString *why, const QString &reason)
@@ -61,8 +61,14 @@ std::optional<NetworkSettings> refused(QString *why, const QString &reason)
     return std::nullopt;
 }
 
-QString protocolKey(Protocol p) { return p == Protocol::Sacn ? "sacn" : "artnet"; }
-QString valuesKey(ValueMode v) { return v == ValueMode::OnOff ? "onoff" : "levels"; }
+QString protocolKey(Protocol p)
+{
+    return p == Protocol::Sacn ? "sacn" : "artnet";
+}
+QString valuesKey(ValueMode v)
+{
+    return v == ValueMode::OnOff ? "onoff" : "levels";
+}
 
 std::optional<int> toInt(const QString &text)
 {
@@ -80,22 +86,30 @@ NetworkSettings defaultSettings()
     return s;
 }
 
-int minUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMinUniverse : 0; }
-int maxUniverse(Protocol p) { return p == Protocol::Sacn ? sacn::kMaxUniverse : artnet::kMaxPortAddress; }
+int minUniverse(Protocol p)
+{
+    return p == Protocol::Sacn ? sacn::kMinUniverse : 0;
+}
+int maxUniverse(Protocol p)
+{
+    return p == Protocol::Sacn ? sacn::kMaxUniverse : artnet::kMaxPortAddress;
+}
 
 QString validateSettings(const NetworkSettings &s)
 {
     if (s.universe < minUniverse(s.protocol) || s.universe > maxUniverse(s.protocol)) {
         if (s.protocol == Protocol::Sacn)
             return QStringLiteral("The sACN universe must be from %1 to %2.")
-                .arg(sacn::kMinUniverse).arg(sacn::kMaxUniverse);
-        return QStringLiteral("The Art-Net Port-Address must be from 0 to %1.")
-            .arg(artnet::kMaxPortAddress);
+                .arg(sacn::kMinUniverse)
+                .arg(sacn::kMaxUniverse);
+        return QStringLiteral("The Art-Net Port-Address must be from 0 to %1.").arg(artnet::kMaxPortAddress);
     }
     if (s.startAddress < kMinStartAddress || s.startAddress > kMaxStartAddress)
         return QStringLiteral("The start address must be from %1 to %2, so all %3 channels fit "
                               "in the universe's 512 slots.")
-            .arg(kMinStartAddress).arg(kMaxStartAddress).arg(kChannelCount);
+            .arg(kMinStartAddress)
+            .arg(kMaxStartAddress)
+            .arg(kChannelCount);
     if (s.protocol == Protocol::ArtNet && s.multicast)
         return QStringLiteral("Art-Net data is sent to one node's address only; "
                               "enter the node's address.");
@@ -134,8 +148,8 @@ QByteArray formatSettings(const NetworkSettings &s)
 
 std::optional<NetworkSettings> parseSettings(const QByteArray &bytes, QString *why)
 {
-    static const QStringList keys = {"version", "protocol", "delivery", "host", "universe",
-                                     "start", "values", "interface", "cid"};
+    static const QStringList keys = {"version", "protocol", "delivery",  "host", "universe",
+                                     "start",   "values",   "interface", "cid"};
     // Files written before the frame rate was a setting lack it: the standard rate.
     static const QStringList optionalKeys = {"maxrate"};
     const QString damaged = QStringLiteral("The settings file is damaged.");

@@ -12,18 +12,19 @@ namespace brxnet {
 
 enum class Protocol { Sacn, ArtNet };
 
-struct NetworkSettings {
+struct NetworkSettings
+{
     // False until the user has saved a target: nothing at all is sent.
     bool configured = false;
     Protocol protocol = Protocol::Sacn;
-    bool multicast = false;       // sACN only; Art-Net is always unicast
-    QString host;                 // name or address, for unicast
-    int universe = 1;             // sACN 1..63999; Art-Net Port-Address 0..32767
-    int startAddress = 1;         // slot of channel 1, 1..481
+    bool multicast = false; // sACN only; Art-Net is always unicast
+    QString host;           // name or address, for unicast
+    int universe = 1;       // sACN 1..63999; Art-Net Port-Address 0..32767
+    int startAddress = 1;   // slot of channel 1, 1..481
     ValueMode values = ValueMode::OnOff;
-    QString multicastInterface;   // IPv4 address of the interface; empty: the system's choice
-    int maxFrameRate = 0;         // data frames a second, 1..1000; 0: the DMX512 rate for the slots sent
-    QUuid cid;                    // sACN source id, kept for good once made
+    QString multicastInterface; // IPv4 address of the interface; empty: the system's choice
+    int maxFrameRate = 0;       // data frames a second, 1..1000; 0: the DMX512 rate for the slots sent
+    QUuid cid;                  // sACN source id, kept for good once made
 
     bool operator==(const NetworkSettings &) const = default;
 };

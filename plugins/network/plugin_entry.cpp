@@ -17,8 +17,7 @@ namespace {
 using brxnet::NetworkOutput;
 using brxnet::NetworkSettings;
 
-brxplugin::PluginInstance<NetworkOutput, NetworkSettings> g_plugin(QStringLiteral("Network"),
-                                                                   brxnet::settingsFile());
+brxplugin::PluginInstance<NetworkOutput, NetworkSettings> g_plugin(QStringLiteral("Network"), brxnet::settingsFile());
 
 QString saveAndApply(const NetworkSettings &s, std::optional<brxnet::Endpoint> endpoint)
 {
@@ -32,9 +31,15 @@ brxnet::OutputStatus outputStatus()
 
 } // namespace
 
-BRX_API uint8_t BRX_CDECL BRX_getnch(void) { return brxnet::kChannelCount; }
+BRX_API uint8_t BRX_CDECL BRX_getnch(void)
+{
+    return brxnet::kChannelCount;
+}
 
-BRX_API const char *BRX_CDECL BRX_getname(void) { return "Network (sACN / Art-Net)"; }
+BRX_API const char *BRX_CDECL BRX_getname(void)
+{
+    return "Network (sACN / Art-Net)";
+}
 
 BRX_API void BRX_CDECL BRX_init(void)
 {
@@ -49,11 +54,18 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
     return g_plugin.status(line, size, brxnet::reportStatus);
 }
 
-BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value) { g_plugin.channel(channel, value); }
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
+{
+    g_plugin.channel(channel, value);
+}
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
-    brxplugin::showPluginDialog<brxnet::ConfigDialog>(g_plugin.settings(), outputStatus, brxnet::resolveHost, saveAndApply);
+    brxplugin::showPluginDialog<brxnet::ConfigDialog>(g_plugin.settings(), outputStatus, brxnet::resolveHost,
+                                                      saveAndApply);
 }
 
-BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }
+BRX_API void BRX_CDECL BRX_done(void)
+{
+    g_plugin.done();
+}

@@ -9,7 +9,8 @@
 
 namespace brxnet {
 
-class RefreshSchedule {
+class RefreshSchedule
+{
 public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;

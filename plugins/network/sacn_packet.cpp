@@ -21,7 +21,10 @@ void put32(uint8_t *p, uint32_t v)
 }
 
 // Each layer's flags+length field counts from itself to the end of the packet.
-uint16_t flagsAndLength(std::size_t length) { return uint16_t(0x7000 | (length & 0x0FFF)); }
+uint16_t flagsAndLength(std::size_t length)
+{
+    return uint16_t(0x7000 | (length & 0x0FFF));
+}
 
 constexpr char kPacketId[12] = {'A', 'S', 'C', '-', 'E', '1', '.', '1', '7', 0, 0, 0};
 constexpr uint32_t kRootVectorData = 0x00000004;
@@ -31,8 +34,8 @@ constexpr uint8_t kDmpAddressAndDataType = 0xA1;
 
 } // namespace
 
-std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
-                            uint8_t sequence, uint8_t options, std::span<const uint8_t> levels)
+std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe, uint8_t sequence,
+                            uint8_t options, std::span<const uint8_t> levels)
 {
     const std::size_t n = std::min(levels.size(), kMaxSlots);
     const std::size_t length = kHeaderSize + n;
@@ -63,10 +66,10 @@ std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16
     put16(p + 115, flagsAndLength(length - 115));
     p[117] = kDmpVectorSetProperty;
     p[118] = kDmpAddressAndDataType;
-    put16(p + 119, 0x0000);         // first property address
-    put16(p + 121, 0x0001);         // address increment
+    put16(p + 119, 0x0000);          // first property address
+    put16(p + 121, 0x0001);          // address increment
     put16(p + 123, uint16_t(n + 1)); // property count: START code + levels
-    p[125] = 0x00;                  // START code: dimmer data
+    p[125] = 0x00;                   // START code: dimmer data
     if (n)
         std::memcpy(p + kHeaderSize, levels.data(), n);
     return length;

@@ -23,17 +23,18 @@ inline constexpr uint8_t kDefaultPriority = 100;
 
 using Cid = std::array<uint8_t, 16>;
 
-struct Source {
+struct Source
+{
     Cid cid{};
-    std::string_view name;      // UTF-8; cut to 63 bytes so a NUL always follows
+    std::string_view name; // UTF-8; cut to 63 bytes so a NUL always follows
     uint8_t priority = kDefaultPriority;
 };
 
 // Writes one data packet carrying slots 1..levels.size() into out, which must
 // hold at least kHeaderSize + levels.size() bytes (levels.size() <= 512).
 // Returns the packet's length.
-std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe,
-                            uint8_t sequence, uint8_t options, std::span<const uint8_t> levels);
+std::size_t buildDataPacket(std::span<uint8_t> out, const Source &source, uint16_t universe, uint8_t sequence,
+                            uint8_t options, std::span<const uint8_t> levels);
 
 // The IPv4 multicast group of a universe, 239.255.hi.lo, in host byte order.
 uint32_t multicastGroup(uint16_t universe);

@@ -7,11 +7,11 @@
 #include <string>
 
 #ifdef _WIN32
-#  include <winsock2.h>
-#  include <ws2tcpip.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #else
-#  include <netinet/in.h>
-#  include <sys/socket.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #endif
 
 namespace brxnet {
@@ -27,7 +27,8 @@ inline constexpr SocketHandle kNoSocket = -1;
 // Winsock must be started before any socket call or name lookup, and stopped
 // as often as it was started: an object of this class does both for the
 // time it lives. Nothing to do elsewhere.
-class SocketLibrary {
+class SocketLibrary
+{
 public:
     SocketLibrary();
     ~SocketLibrary();
@@ -46,8 +47,8 @@ void closeSocket(SocketHandle socket);
 
 // Sends one datagram without waiting. The bytes sent, or -1 (then
 // lastSocketError()).
-long long sendDatagram(SocketHandle socket, const uint8_t *data, std::size_t size,
-                       const sockaddr *to, socklen_t toLength);
+long long sendDatagram(SocketHandle socket, const uint8_t *data, std::size_t size, const sockaddr *to,
+                       socklen_t toLength);
 
 int lastSocketError();
 // The send queue is full: the datagram was dropped, nothing is broken.

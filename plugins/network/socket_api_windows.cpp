@@ -20,8 +20,7 @@ SocketLibrary::~SocketLibrary()
 
 SocketHandle openUdpSocket(int family)
 {
-    const SocketHandle s =
-        WSASocketW(family, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+    const SocketHandle s = WSASocketW(family, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET)
         return s;
     u_long nonBlocking = 1;
@@ -59,9 +58,9 @@ bool isWouldBlock(int error)
 std::string socketErrorText(int error)
 {
     char *buffer = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-        nullptr, DWORD(error), 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       nullptr, DWORD(error), 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
     std::string text = length ? std::string(buffer, length) : std::string();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))

@@ -11,7 +11,10 @@ StatusReport report(ReportState state, const QString &what)
     return {state, kName + QStringLiteral(": ") + what};
 }
 
-QString text(const std::string &s) { return QString::fromStdString(s); }
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
 
 } // namespace
 

@@ -24,8 +24,7 @@ Resolution lookUp(const std::string &host, uint16_t port, int flags)
     const std::string service = std::to_string(port);
     const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &list);
     if (rc != 0 || !list) {
-        r.error = "Could not find the host \"" + host + "\": " +
-                  (rc ? gai_strerror(rc) : "no address");
+        r.error = "Could not find the host \"" + host + "\": " + (rc ? gai_strerror(rc) : "no address");
         return r;
     }
     const addrinfo *chosen = list;

@@ -9,7 +9,8 @@
 
 namespace brxnet {
 
-struct Endpoint {
+struct Endpoint
+{
     sockaddr_storage address{};
     socklen_t length = 0;
 
@@ -21,7 +22,8 @@ struct Endpoint {
 
 Endpoint ipv4Endpoint(uint32_t hostOrderAddress, uint16_t port);
 
-struct Resolution {
+struct Resolution
+{
     bool ok = false;
     Endpoint endpoint;
     std::string error; // for the user, when !ok

@@ -15,7 +15,10 @@ std::string systemError(const char *what, int err)
 
 } // namespace
 
-UdpSender::~UdpSender() { close(); }
+UdpSender::~UdpSender()
+{
+    close();
+}
 
 void UdpSender::close()
 {
@@ -43,11 +46,12 @@ bool UdpSender::open(const Endpoint &destination, const std::string &interfaceAd
             in_addr ifAddr{};
             // Never fall back to another interface than the one chosen.
             const bool parsed = inet_pton(AF_INET, interfaceAddress.c_str(), &ifAddr) == 1;
-            if (!parsed || setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char *>(&ifAddr),
-                                      sizeof ifAddr) != 0) {
+            if (!parsed
+                || setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, reinterpret_cast<const char *>(&ifAddr), sizeof ifAddr)
+                    != 0) {
                 const int err = parsed ? lastSocketError() : invalidArgumentError();
-                *error = "Could not send through the network interface " + interfaceAddress + ": " +
-                         socketErrorText(err);
+                *error =
+                    "Could not send through the network interface " + interfaceAddress + ": " + socketErrorText(err);
                 closeSocket(fd);
                 return false;
             }
@@ -63,8 +67,7 @@ bool UdpSender::send(const uint8_t *data, std::size_t size, const Endpoint &to, 
         *error = "No socket is open.";
         return false;
     }
-    const long long n =
-        sendDatagram(m_socket, data, size, reinterpret_cast<const sockaddr *>(&to.address), to.length);
+    const long long n = sendDatagram(m_socket, data, size, reinterpret_cast<const sockaddr *>(&to.address), to.length);
     if (n == static_cast<long long>(size))
         return true;
     const int err = lastSocketError();

@@ -10,7 +10,8 @@
 
 namespace brxnet {
 
-class UdpSender {
+class UdpSender
+{
 public:
     UdpSender() = default;
     ~UdpSender();

@@ -10,7 +10,8 @@
 
 namespace brxnet {
 
-class WorkerTimer {
+class WorkerTimer
+{
 public:
     using Clock = std::chrono::steady_clock;
     using TimePoint = Clock::time_point;
@@ -24,7 +25,8 @@ public:
     virtual void notify() = 0;
 };
 
-class SteadyWorkerTimer : public WorkerTimer {
+class SteadyWorkerTimer : public WorkerTimer
+{
 public:
     TimePoint now() const override { return Clock::now(); }
     void wait(std::unique_lock<std::mutex> &lock, std::optional<TimePoint> deadline) override;

@@ -18,7 +18,8 @@ using brxplugin::levelOf;
 using brxplugin::ValueMode;
 
 // Slots 1..size of one universe; what olad is handed.
-struct SlotFrame {
+struct SlotFrame
+{
     brxplugin::SlotBuffer values{};
     std::size_t size = 0;
 

@@ -14,10 +14,10 @@
 
 namespace brxola {
 
-ConfigDialog::ConfigDialog(const OlaSettings &current, StatusSource status, Refresher refresh,
-                           Applier apply, QWidget *parent)
-    : PluginDialog(QStringLiteral("OLA (olad)"), parent), m_status(std::move(status)),
-      m_refresh(std::move(refresh)), m_apply(std::move(apply))
+ConfigDialog::ConfigDialog(const OlaSettings &current, StatusSource status, Refresher refresh, Applier apply,
+                           QWidget *parent)
+    : PluginDialog(QStringLiteral("OLA (olad)"), parent), m_status(std::move(status)), m_refresh(std::move(refresh)),
+      m_apply(std::move(apply))
 {
     buildForm();
     m_universeSpin->setValue(current.universe);
@@ -33,8 +33,8 @@ void ConfigDialog::buildForm()
     QVBoxLayout *layout = mainLayout();
     m_universeList = new QTreeWidget(this);
     m_universeList->setObjectName("universeList");
-    m_universeList->setHeaderLabels({QStringLiteral("Universe"), QStringLiteral("Name"),
-                                    QStringLiteral("Patched devices")});
+    m_universeList->setHeaderLabels(
+        {QStringLiteral("Universe"), QStringLiteral("Name"), QStringLiteral("Patched devices")});
     m_universeList->setRootIsDecorated(false);
     m_universeList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_universeList, &QTreeWidget::itemSelectionChanged, this, [this] { onUniverseChosen(); });
@@ -90,8 +90,8 @@ void ConfigDialog::showUniverses(const UniverseList &list)
     const QSignalBlocker quiet(m_universeList); // filling the list is not a choice
     m_universeList->clear();
     for (const UniverseInfo &u : list.universes) {
-        auto *item = new QTreeWidgetItem(m_universeList, {QString::number(u.id), QString::fromStdString(u.name),
-                                                         patchedDevicesText(u)});
+        auto *item = new QTreeWidgetItem(
+            m_universeList, {QString::number(u.id), QString::fromStdString(u.name), patchedDevicesText(u)});
         item->setData(0, Qt::UserRole, u.id);
         if (int(u.id) == m_universeSpin->value())
             item->setSelected(true);

@@ -14,7 +14,8 @@ class QTreeWidget;
 
 namespace brxola {
 
-class ConfigDialog : public brxplugin::PluginDialog {
+class ConfigDialog : public brxplugin::PluginDialog
+{
 public:
     // Saves and applies checked settings; returns an error for the user, or
     // empty on success.

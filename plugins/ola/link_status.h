@@ -16,7 +16,8 @@ enum class LinkState {
 };
 
 // One of olad's universes and the devices patched to it.
-struct UniverseInfo {
+struct UniverseInfo
+{
     unsigned id = 0;
     std::string name;
     std::vector<std::string> devices; // "Dummy Device (output port 0)"
@@ -24,17 +25,19 @@ struct UniverseInfo {
     bool operator==(const UniverseInfo &) const = default;
 };
 
-struct UniverseList {
-    uint64_t generation = 0;            // grows with every answered request
-    bool pending = false;               // a request is on its way
-    std::string error;                  // why the last request failed; empty when none
+struct UniverseList
+{
+    uint64_t generation = 0; // grows with every answered request
+    bool pending = false;    // a request is on its way
+    std::string error;       // why the last request failed; empty when none
     std::vector<UniverseInfo> universes;
 };
 
-struct LinkStatus {
+struct LinkStatus
+{
     LinkState state = LinkState::Connecting;
     uint64_t framesSent = 0;
-    std::string lastError; // why the last attempt or connection failed
+    std::string lastError;                   // why the last attempt or connection failed
     std::optional<unsigned> missingUniverse; // olad refused our frames: it has no such universe
     UniverseList universeList;
 };

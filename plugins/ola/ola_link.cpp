@@ -50,10 +50,10 @@ std::map<unsigned, std::vector<std::string>> devicesByUniverse(const std::vector
 } // namespace
 
 // Everything here runs on the worker thread, inside the select server.
-class OlaLink::Worker {
+class OlaLink::Worker
+{
 public:
-    Worker(OlaLink &link)
-        : m_link(link), m_connector(&m_ss), m_wake(link.m_wakeFd)
+    Worker(OlaLink &link) : m_link(link), m_connector(&m_ss), m_wake(link.m_wakeFd)
     {
         m_wake.SetOnData(ola::NewCallback(this, &Worker::onWake));
         m_ss.AddReadDescriptor(&m_wake);
@@ -96,7 +96,7 @@ private:
         m_connecting = true;
         const ola::network::IPV4SocketAddress olad(ola::network::IPV4Address::Loopback(), m_link.m_port);
         m_connector.Connect(olad, ola::TimeInterval(0, kConnectTimeoutMilliseconds * 1000),
-                           ola::NewSingleCallback(this, &Worker::onConnectDone));
+                            ola::NewSingleCallback(this, &Worker::onConnectDone));
     }
 
     void onConnectDone(int fd, int error)
@@ -216,7 +216,8 @@ private:
         if (m_quitting)
             return;
         m_quitting = true;
-        m_ss.RegisterSingleTimeout(kGoodbyeMilliseconds, ola::NewSingleCallback(&m_ss, &ola::io::SelectServer::Terminate));
+        m_ss.RegisterSingleTimeout(kGoodbyeMilliseconds,
+                                   ola::NewSingleCallback(&m_ss, &ola::io::SelectServer::Terminate));
         if (!m_client || m_broken) {
             m_ss.Terminate();
             return;
@@ -227,7 +228,7 @@ private:
         }
         ola::client::SendDMXArgs args(ola::NewSingleCallback(this, &Worker::onGoodbyeAnswered));
         m_client->SendDMX(m_current->universe,
-                         ola::DmxBuffer(m_current->frame.values.data(), unsigned(m_current->frame.size)), args);
+                          ola::DmxBuffer(m_current->frame.values.data(), unsigned(m_current->frame.size)), args);
     }
 
     void onGoodbyeAnswered(const ola::client::Result &)
@@ -250,8 +251,9 @@ private:
             m_client->SendDMX(out.universe, buffer, ola::client::SendDMXArgs());
         } else {
             m_awaitingAnswer = true;
-            m_client->SendDMX(out.universe, buffer, ola::client::SendDMXArgs(ola::NewSingleCallback(
-                                                       this, &Worker::onFrameAnswered, m_session, out.universe)));
+            m_client->SendDMX(out.universe, buffer,
+                              ola::client::SendDMXArgs(
+                                  ola::NewSingleCallback(this, &Worker::onFrameAnswered, m_session, out.universe)));
         }
         if (m_broken)
             return;
@@ -325,23 +327,24 @@ private:
     bool m_connecting = false;
     bool m_broken = false; // closed under us; torn down on the next loop
     bool m_quitting = false;
-    bool m_awaitingAnswer = false;              // a frame with an answer is on its way
+    bool m_awaitingAnswer = false;               // a frame with an answer is on its way
     std::optional<unsigned> m_confirmedUniverse; // olad took a frame for it in this connection
-    uint64_t m_session = 0; // grows with every connection and every disconnection
-    std::optional<Outgoing> m_current; // what the universe should show
+    uint64_t m_session = 0;                      // grows with every connection and every disconnection
+    std::optional<Outgoing> m_current;           // what the universe should show
     std::vector<UniverseInfo> m_fetched;
 };
 
 OlaLink::OlaLink(uint16_t port)
-    : m_port(port), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      m_thread([this] {
+    : m_port(port), m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), m_thread([this] {
           Worker worker(*this);
           worker.run();
       })
-{
-}
+{}
 
-OlaLink::~OlaLink() { stop(); }
+OlaLink::~OlaLink()
+{
+    stop();
+}
 
 void OlaLink::wakeLocked()
 {

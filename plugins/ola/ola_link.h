@@ -20,7 +20,8 @@ namespace brxola {
 
 inline constexpr uint16_t kOladRpcPort = 9010;
 
-class OlaLink {
+class OlaLink
+{
 public:
     static constexpr int kRetryMilliseconds = 1000;
 
@@ -45,7 +46,8 @@ public:
     LinkStatus status() const;
 
 private:
-    struct Outgoing {
+    struct Outgoing
+    {
         unsigned universe = 0;
         SlotFrame frame;
     };

@@ -5,10 +5,12 @@ namespace brxola {
 
 OlaOutput::OlaOutput(const OlaSettings &settings, uint16_t port)
     : m_settings(settings), m_link(std::make_unique<OlaLink>(port))
-{
-}
+{}
 
-OlaOutput::~OlaOutput() { stop(); }
+OlaOutput::~OlaOutput()
+{
+    stop();
+}
 
 void OlaOutput::channel(int32_t channel, uint8_t value)
 {
@@ -52,8 +54,14 @@ void OlaOutput::stop()
     m_link->stop();
 }
 
-OutputStatus OlaOutput::status() const { return {m_link->status(), m_settings}; }
+OutputStatus OlaOutput::status() const
+{
+    return {m_link->status(), m_settings};
+}
 
-void OlaOutput::handOver() { m_link->send(unsigned(m_settings.universe), m_handed); }
+void OlaOutput::handOver()
+{
+    m_link->send(unsigned(m_settings.universe), m_handed);
+}
 
 } // namespace brxola

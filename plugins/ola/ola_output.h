@@ -13,12 +13,14 @@
 
 namespace brxola {
 
-struct OutputStatus {
+struct OutputStatus
+{
     LinkStatus link;
     OlaSettings settings;
 };
 
-class OlaOutput {
+class OlaOutput
+{
 public:
     explicit OlaOutput(const OlaSettings &settings, uint16_t port = kOladRpcPort);
     ~OlaOutput(); // stop()

@@ -27,7 +27,9 @@ QString validateSettings(const OlaSettings &s)
     if (s.startAddress < kMinStartAddress || s.startAddress > kMaxStartAddress)
         return QStringLiteral("The start address must be from %1 to %2, so all %3 channels fit "
                               "in the universe's 512 slots.")
-            .arg(kMinStartAddress).arg(kMaxStartAddress).arg(kChannelCount);
+            .arg(kMinStartAddress)
+            .arg(kMaxStartAddress)
+            .arg(kChannelCount);
     return {};
 }
 

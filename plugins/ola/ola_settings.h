@@ -12,7 +12,8 @@ namespace brxola {
 inline constexpr int kMinUniverse = 0;
 inline constexpr int kMaxUniverse = 2147483647; // olad numbers universes with 32 bits; a spin box holds 31
 
-struct OlaSettings {
+struct OlaSettings
+{
     int universe = 1;
     int startAddress = 1; // slot of channel 1
     ValueMode values = ValueMode::OnOff;

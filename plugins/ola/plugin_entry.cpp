@@ -37,9 +37,15 @@ void requestUniverses()
 
 } // namespace
 
-BRX_API uint8_t BRX_CDECL BRX_getnch(void) { return brxola::kChannelCount; }
+BRX_API uint8_t BRX_CDECL BRX_getnch(void)
+{
+    return brxola::kChannelCount;
+}
 
-BRX_API const char *BRX_CDECL BRX_getname(void) { return "OLA (olad)"; }
+BRX_API const char *BRX_CDECL BRX_getname(void)
+{
+    return "OLA (olad)";
+}
 
 BRX_API void BRX_CDECL BRX_init(void)
 {
@@ -54,7 +60,10 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
     return g_plugin.status(line, size, brxola::reportStatus);
 }
 
-BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value) { g_plugin.channel(channel, value); }
+BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
+{
+    g_plugin.channel(channel, value);
+}
 
 BRX_API void BRX_CDECL BRX_about(void)
 {
@@ -62,4 +71,7 @@ BRX_API void BRX_CDECL BRX_about(void)
                                                       saveAndApply);
 }
 
-BRX_API void BRX_CDECL BRX_done(void) { g_plugin.done(); }
+BRX_API void BRX_CDECL BRX_done(void)
+{
+    g_plugin.done();
+}

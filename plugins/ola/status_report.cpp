@@ -26,18 +26,19 @@ StatusReport reportStatus(const QString &settingsProblem, const OutputStatus &s)
         return report(ReportState::Waiting,
                       QStringLiteral("waiting: olad is not running on this computer: nothing is sent"));
     case LinkState::Lost:
-        return report(ReportState::Failing, QStringLiteral("failing: lost the connection to olad (%1)")
-                                                .arg(QString::fromStdString(s.link.lastError)));
+        return report(
+            ReportState::Failing,
+            QStringLiteral("failing: lost the connection to olad (%1)").arg(QString::fromStdString(s.link.lastError)));
     case LinkState::Connected:
         break;
     }
     if (s.link.missingUniverse)
-        return report(ReportState::NotConfigured,
-                      QStringLiteral("not configured: olad has no universe %1: nothing is sent")
-                          .arg(*s.link.missingUniverse));
-    return report(ReportState::Ok, QStringLiteral("sending to universe %1 from address %2")
-                                       .arg(s.settings.universe)
-                                       .arg(s.settings.startAddress));
+        return report(
+            ReportState::NotConfigured,
+            QStringLiteral("not configured: olad has no universe %1: nothing is sent").arg(*s.link.missingUniverse));
+    return report(
+        ReportState::Ok,
+        QStringLiteral("sending to universe %1 from address %2").arg(s.settings.universe).arg(s.settings.startAddress));
 }
 
 } // namespace brxola

@@ -15,14 +15,19 @@ QString statusText(const OutputStatus &s)
         if (s.link.missingUniverse)
             return QStringLiteral("Connected to olad, but olad has no universe %1: patch a device "
                                   "to it in olad's web page, or choose one of olad's universes "
-                                  "below. %2").arg(*s.link.missingUniverse).arg(sent);
+                                  "below. %2")
+                .arg(*s.link.missingUniverse)
+                .arg(sent);
         return QStringLiteral("Connected to olad. Sending channels 1 to 32 to universe %1, "
                               "from DMX address %2. %3")
-            .arg(s.settings.universe).arg(s.settings.startAddress).arg(sent);
+            .arg(s.settings.universe)
+            .arg(s.settings.startAddress)
+            .arg(sent);
     case LinkState::NotRunning:
         return QStringLiteral("olad is not running on this computer: start it with "
                               "\"sudo systemctl start olad\". The plugin tries again every "
-                              "second. %1").arg(sent);
+                              "second. %1")
+            .arg(sent);
     case LinkState::Lost:
         return QStringLiteral("Lost the connection to olad (%1): it was stopped or restarted. "
                               "The plugin tries again every second. %2")
@@ -38,8 +43,7 @@ QString universeListNote(const UniverseList &list, LinkState state)
     if (state != LinkState::Connected)
         return QStringLiteral("olad's universes are listed here once it runs.");
     if (!list.error.empty())
-        return QStringLiteral("olad could not list its universes: %1")
-            .arg(QString::fromStdString(list.error));
+        return QStringLiteral("olad could not list its universes: %1").arg(QString::fromStdString(list.error));
     if (list.generation == 0)
         return QString();
     if (list.universes.empty())

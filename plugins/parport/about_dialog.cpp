@@ -24,8 +24,7 @@ namespace {
 
 QString statusText(const ParportPlugin &p)
 {
-    return (p.isOpen() ? QStringLiteral("Port: ") : QStringLiteral("Port not open. "))
-           + p.portStatus();
+    return (p.isOpen() ? QStringLiteral("Port: ") : QStringLiteral("Port not open. ")) + p.portStatus();
 }
 
 } // namespace
@@ -81,8 +80,8 @@ QDialog *createAboutDialog(ParportPlugin &plugin, QWidget *parent)
     form->addRow(QStringLiteral("&Rig:"), mode);
     form->addRow(QStringLiteral("P&ulse length:"), pulse);
 
-    auto *buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, dialog);
+    auto *buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Apply | QDialogButtonBox::Cancel, dialog);
     buttons->setObjectName(QStringLiteral("buttons"));
 
     const auto apply = [=, &plugin] {
@@ -94,8 +93,7 @@ QDialog *createAboutDialog(ParportPlugin &plugin, QWidget *parent)
         const bool saved = plugin.apply(s, &error);
         load();
         if (!saved)
-            status->setText(status->text()
-                            + QStringLiteral("\nThe settings were not saved: %1").arg(error));
+            status->setText(status->text() + QStringLiteral("\nThe settings were not saved: %1").arg(error));
     };
     QObject::connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, dialog, apply);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [=] {

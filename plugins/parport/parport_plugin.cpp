@@ -3,10 +3,7 @@
 
 namespace brxparport {
 
-ParportPlugin::ParportPlugin(PortBackends backends)
-    : backends_(std::move(backends))
-{
-}
+ParportPlugin::ParportPlugin(PortBackends backends) : backends_(std::move(backends)) {}
 
 ParportPlugin::~ParportPlugin()
 {

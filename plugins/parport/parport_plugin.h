@@ -13,7 +13,8 @@
 
 namespace brxparport {
 
-class ParportPlugin {
+class ParportPlugin
+{
 public:
     explicit ParportPlugin(PortBackends backends);
     ~ParportPlugin(); // switches off and releases when BRX_done never came

@@ -20,11 +20,11 @@ PortAddress parsePortAddress(const QString &raw)
         address.device = QStringLiteral("/dev/parport") + m.captured(1);
         return address;
     }
-    static const QRegularExpression hex(
-        QStringLiteral("^(?:0[xX])?([0-9A-Fa-f]{1,4})[hH]?$"));
+    static const QRegularExpression hex(QStringLiteral("^(?:0[xX])?([0-9A-Fa-f]{1,4})[hH]?$"));
     const auto m = hex.match(text);
-    if (!m.hasMatch() || (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
-                          && text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive)))
+    if (!m.hasMatch()
+        || (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+            && text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive)))
         return address;
     const uint value = m.captured(1).toUInt(nullptr, 16);
     if (value == 0 || value > 0xFFFD)

@@ -7,10 +7,11 @@
 
 namespace brxparport {
 
-struct PortAddress {
+struct PortAddress
+{
     enum class Kind : uint8_t { Invalid, Device, Base };
     Kind kind = Kind::Invalid;
-    QString device; // Kind::Device: the device path
+    QString device;    // Kind::Device: the device path
     uint16_t base = 0; // Kind::Base: the data register's I/O address
 };
 

@@ -53,8 +53,8 @@ std::filesystem::path toPath(const QString &path)
 
 QString ppdevFailure(const QString &device, const parport::Failure &f)
 {
-    QString s = QStringLiteral("Could not open %1 (%2: %3).")
-                    .arg(device, QString::fromLatin1(f.step), errorText(f.err));
+    QString s =
+        QStringLiteral("Could not open %1 (%2: %3).").arg(device, QString::fromLatin1(f.step), errorText(f.err));
     const QString advice = ppdevAdvice(f.err);
     if (!advice.isEmpty())
         s += QLatin1Char(' ') + advice;
@@ -76,10 +76,11 @@ OpenResult openBase(uint16_t base, const PortBackends &b)
     if (const auto known = parport::findKernelPort(kernelPorts, base)) {
         const QString device = b.devRoot + QStringLiteral("/parport") + QString::number(known->number);
         if (!b.exists(device))
-            return {nullptr, QStringLiteral("The kernel knows a port at %1 but there is no %2: the "
-                                            "ppdev module must be loaded (sudo modprobe ppdev). "
-                                            "Direct I/O is never used on a port the kernel drives.")
-                                 .arg(where, device)};
+            return {nullptr,
+                    QStringLiteral("The kernel knows a port at %1 but there is no %2: the "
+                                   "ppdev module must be loaded (sudo modprobe ppdev). "
+                                   "Direct I/O is never used on a port the kernel drives.")
+                        .arg(where, device)};
         OpenResult r = openDevice(device, b);
         if (r.port)
             r.status = QStringLiteral("%1 at %2 is open (ppdev).").arg(device, where);
@@ -87,10 +88,12 @@ OpenResult openBase(uint16_t base, const PortBackends &b)
     }
     const QString why = QStringLiteral("No ppdev device serves %1.").arg(where);
     if (parport::directIoRule(base, kernelPorts) != parport::DirectIo::Allowed)
-        return {nullptr, why + QStringLiteral(" %1 is no parallel port address (ports start on a "
-                                              "multiple of 4 from 100h up), so direct I/O was "
-                                              "not tried.")
-                                 .arg(where)};
+        return {nullptr,
+                why
+                    + QStringLiteral(" %1 is no parallel port address (ports start on a "
+                                     "multiple of 4 from 100h up), so direct I/O was "
+                                     "not tried.")
+                          .arg(where)};
     OpenAttempt a = b.openDirect(base);
     if (a.port)
         return {std::move(a.port), QStringLiteral("%1 is open (direct I/O).").arg(where)};
@@ -140,9 +143,10 @@ OpenResult openPort(const QString &portText, const PortBackends &backends)
     case PortAddress::Kind::Invalid:
         break;
     }
-    return {nullptr, QStringLiteral("\"%1\" is neither a device (/dev/parport0) nor a base "
-                                    "address in hex (378h, D000h).")
-                         .arg(portText)};
+    return {nullptr,
+            QStringLiteral("\"%1\" is neither a device (/dev/parport0) nor a base "
+                           "address in hex (378h, D000h).")
+                .arg(portText)};
 }
 
 } // namespace brxparport

@@ -14,13 +14,15 @@
 
 namespace brxparport {
 
-struct OpenAttempt {
+struct OpenAttempt
+{
     std::unique_ptr<parport::Port> port; // claimed, data lines driving; null on failure
     parport::Failure failure;            // why, when port is null
 };
 
 // The seams to the system; tests put fakes here.
-struct PortBackends {
+struct PortBackends
+{
     QString procRoot = QString::fromLatin1(parport::defaultProcRoot);
     QString devRoot = QString::fromLatin1(parport::defaultDevRoot);
     std::function<OpenAttempt(const QString &device)> openPpdev;
@@ -30,7 +32,8 @@ struct PortBackends {
     static PortBackends system();
 };
 
-struct OpenResult {
+struct OpenResult
+{
     std::unique_ptr<parport::Port> port; // null: nothing could be opened
     QString status;                      // one or more sentences for the user
 };

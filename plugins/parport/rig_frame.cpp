@@ -5,10 +5,7 @@
 
 namespace brxparport {
 
-RigFrame::RigFrame(RigMode mode, uint32_t pulseLoops)
-    : mode_(mode), pulseLoops_(pulseLoops)
-{
-}
+RigFrame::RigFrame(RigMode mode, uint32_t pulseLoops) : mode_(mode), pulseLoops_(pulseLoops) {}
 
 void RigFrame::setMode(RigMode mode)
 {

@@ -19,7 +19,8 @@ inline constexpr int32_t kChannels = 32;
 inline constexpr int kBanks = 4;
 inline constexpr uint32_t kDefaultPulseLoops = 100;
 
-class RigFrame {
+class RigFrame
+{
 public:
     explicit RigFrame(RigMode mode = RigMode::Triac, uint32_t pulseLoops = kDefaultPulseLoops);
 

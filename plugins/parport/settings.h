@@ -10,7 +10,8 @@
 
 namespace brxparport {
 
-struct Settings {
+struct Settings
+{
     // A device path (/dev/parport0) or a base address in hex (378h, 0xD000).
     QString port = QStringLiteral("378h");
     RigMode mode = RigMode::Triac;

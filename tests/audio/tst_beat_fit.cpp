@@ -89,7 +89,8 @@ void TestBeatFit::clickTrackAt128()
     std::atomic<bool> cancel{false};
     QString problem;
     QList<double> shares;
-    const std::optional<BeatFit> fit = fitSongBeat(path, [&](double s) { shares << s; }, cancel, &problem);
+    const std::optional<BeatFit> fit = fitSongBeat(
+        path, [&](double s) { shares << s; }, cancel, &problem);
     QVERIFY2(fit, qPrintable(problem));
     qInfo("%.3f bpm, beat %.3f ms, first beat %.2f ms, %d beats, confidence %.2f", fit->beatsPerMinute,
           ms(fit->beatLength), ms(fit->firstBeat), fit->beatsFound, fit->confidence);

@@ -129,8 +129,10 @@ void TestSongPlayer::refusesAMissingDevice_data()
 {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("server");
-    QTest::newRow("no sound server") << "pulse" << "unix:/nonexistent/rivelta/native";
-    QTest::newRow("no such ALSA device") << "alsa:rivelta_no_such_device" << "";
+    QTest::newRow("no sound server") << "pulse"
+                                     << "unix:/nonexistent/rivelta/native";
+    QTest::newRow("no such ALSA device") << "alsa:rivelta_no_such_device"
+                                         << "";
 }
 
 void TestSongPlayer::refusesAMissingDevice()
@@ -151,12 +153,18 @@ void TestSongPlayer::playsEveryFormat_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("encoder");
-    QTest::newRow("wav") << "tone.wav" << "wavenc";
-    QTest::newRow("ogg vorbis") << "tone.ogg" << "vorbisenc ! oggmux";
-    QTest::newRow("opus") << "tone.opus" << "opusenc ! oggmux";
-    QTest::newRow("flac") << "tone.flac" << "flacenc";
-    QTest::newRow("mp3") << "tone.mp3" << "lamemp3enc ! id3v2mux";
-    QTest::newRow("m4a (aac)") << "tone.m4a" << "avenc_aac ! mp4mux";
+    QTest::newRow("wav") << "tone.wav"
+                         << "wavenc";
+    QTest::newRow("ogg vorbis") << "tone.ogg"
+                                << "vorbisenc ! oggmux";
+    QTest::newRow("opus") << "tone.opus"
+                          << "opusenc ! oggmux";
+    QTest::newRow("flac") << "tone.flac"
+                          << "flacenc";
+    QTest::newRow("mp3") << "tone.mp3"
+                         << "lamemp3enc ! id3v2mux";
+    QTest::newRow("m4a (aac)") << "tone.m4a"
+                               << "avenc_aac ! mp4mux";
 }
 
 void TestSongPlayer::playsEveryFormat()

@@ -71,14 +71,14 @@ void TestGuidePages::body_data()
     QTest::newRow("link to a guide") << QByteArray("[rigs](rigs.md)") << "<a href=\"rigs.html\">rigs</a>";
     QTest::newRow("link into a guide") << QByteArray("[wiring](rigs.md#wiring)")
                                        << "<a href=\"rigs.html#wiring\">wiring</a>";
-    QTest::newRow("web page ending in .md kept") << QByteArray("[site](https://example.org/a.md)")
-                                                 << "<a href=\"https://example.org/a.md\">site</a>";
+    QTest::newRow("web page ending in .md kept")
+        << QByteArray("[site](https://example.org/a.md)") << "<a href=\"https://example.org/a.md\">site</a>";
     QTest::newRow("picture") << QByteArray("![the tool](images/pinscope.png)")
                              << "<img src=\"images/pinscope.png\" alt=\"the tool\">";
     QTest::newRow("table") << QByteArray("| A | B |\n|:--|--:|\n| `x` | 2 |\n")
                            << "<td align=\"left\"><code>x</code></td>\n<td align=\"right\">2</td>";
-    QTest::newRow("snake_case is no emphasis") << QByteArray("BRX_get_name and BRX_datain")
-                                               << "<p>BRX_get_name and BRX_datain</p>";
+    QTest::newRow("snake_case is no emphasis")
+        << QByteArray("BRX_get_name and BRX_datain") << "<p>BRX_get_name and BRX_datain</p>";
 }
 
 void TestGuidePages::body()
@@ -93,11 +93,16 @@ void TestGuidePages::title_data()
 {
     QTest::addColumn<QString>("markdown");
     QTest::addColumn<QString>("title");
-    QTest::newRow("first top heading") << "Intro\n\n# Writing a `BRX` *plugin*\n\n# Second" << "Writing a BRX plugin";
-    QTest::newRow("closing hashes") << "# Rigs ##\n" << "Rigs";
-    QTest::newRow("link text kept") << "# About [rigs](rigs.md)" << "About rigs";
-    QTest::newRow("second level is no title") << "## Only a section" << "fallback";
-    QTest::newRow("none") << "Text." << "fallback";
+    QTest::newRow("first top heading") << "Intro\n\n# Writing a `BRX` *plugin*\n\n# Second"
+                                       << "Writing a BRX plugin";
+    QTest::newRow("closing hashes") << "# Rigs ##\n"
+                                    << "Rigs";
+    QTest::newRow("link text kept") << "# About [rigs](rigs.md)"
+                                    << "About rigs";
+    QTest::newRow("second level is no title") << "## Only a section"
+                                              << "fallback";
+    QTest::newRow("none") << "Text."
+                          << "fallback";
 }
 
 void TestGuidePages::title()

@@ -50,8 +50,7 @@ void TestParportDirectIo::rule()
     QFETCH(DirectIo, verdict);
     const std::vector<KernelPort> kernel{{0, 0x378}, {2, 0xE000}};
     QCOMPARE(directIoRule(uint16_t(base), kernel), verdict);
-    QCOMPARE(isPlausibleDirectBase(uint16_t(base)),
-             verdict != DirectIo::NotPortAddress);
+    QCOMPARE(isPlausibleDirectBase(uint16_t(base)), verdict != DirectIo::NotPortAddress);
 }
 
 // Refused before any permission is asked for, so this never touches a port.

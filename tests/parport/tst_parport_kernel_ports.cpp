@@ -14,7 +14,6 @@ using namespace parport::test;
 
 Q_DECLARE_METATYPE(std::optional<uint16_t>)
 
-
 class TestParportKernelPorts : public QObject
 {
     Q_OBJECT
@@ -89,13 +88,14 @@ void TestParportKernelPorts::findKernelPort()
     QFETCH(int, number);
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
-    makeProcTree(tmp.path(), {{0, "888\t1912\n"},
-                              {1, "632\t1656\n"},
-                              {3, "53248\t53256\n"},
-                              {5, "700\t-1\n"},
-                              {4, "700\t1724\n"},
-                              {7, "0x700\n"},
-                              {9, ""}});
+    makeProcTree(tmp.path(),
+                 {{0, "888\t1912\n"},
+                  {1, "632\t1656\n"},
+                  {3, "53248\t53256\n"},
+                  {5, "700\t-1\n"},
+                  {4, "700\t1724\n"},
+                  {7, "0x700\n"},
+                  {9, ""}});
     QDir().mkpath(tmp.path() + QStringLiteral("/default")); // not a port
     const auto found = parport::findKernelPort(listKernelPorts(toPath(tmp.path())), uint16_t(base));
     QCOMPARE(found ? found->number : -1, number);

@@ -54,8 +54,8 @@ void TestParportSimulatedPort::recordsEveryOperation()
     port.writeData(7);
     QCOMPARE(port.readControl(), std::optional<uint8_t>(0x0C));
     port.writeControl(0x0F);
-    QCOMPARE(port.log(), (Log{{Op::ReadData, 0x42}, {Op::WriteData, 7}, {Op::ReadControl, 0x0C},
-                              {Op::WriteControl, 0x0F}}));
+    QCOMPARE(port.log(),
+             (Log{{Op::ReadData, 0x42}, {Op::WriteData, 7}, {Op::ReadControl, 0x0C}, {Op::WriteControl, 0x0F}}));
     port.setRecording(false);
     port.writeData(8);
     QCOMPARE(port.count(), size_t(5));

@@ -17,10 +17,7 @@ public:
         QString text;
     };
 
-    void information(QWidget *, const QString &title, const QString &text) override
-    {
-        shown.push_back({title, text});
-    }
+    void information(QWidget *, const QString &title, const QString &text) override { shown.push_back({title, text}); }
 
     std::vector<Shown> shown;
 };

@@ -42,14 +42,34 @@ class FakeDevice final : public parport::Port
 public:
     FakeDevice(QString node, QStringList &log, bool claimWorks)
         : m_node(std::move(node)), m_log(log), m_claimWorks(claimWorks)
-    {
-    }
+    {}
 
-    bool claim() override { note("claim"); return m_claimWorks; }
-    std::optional<quint8> readData() override { note("readData"); return data; }
-    bool writeData(quint8 v) override { note(QStringLiteral("writeData %1").arg(v)); data = v; return true; }
-    std::optional<quint8> readControl() override { note("readControl"); return control; }
-    bool writeControl(quint8 v) override { note(QStringLiteral("writeControl %1").arg(v)); return true; }
+    bool claim() override
+    {
+        note("claim");
+        return m_claimWorks;
+    }
+    std::optional<quint8> readData() override
+    {
+        note("readData");
+        return data;
+    }
+    bool writeData(quint8 v) override
+    {
+        note(QStringLiteral("writeData %1").arg(v));
+        data = v;
+        return true;
+    }
+    std::optional<quint8> readControl() override
+    {
+        note("readControl");
+        return control;
+    }
+    bool writeControl(quint8 v) override
+    {
+        note(QStringLiteral("writeControl %1").arg(v));
+        return true;
+    }
 
     quint8 data = 0x5A;
     quint8 control = 0x0C;
@@ -124,16 +144,14 @@ void TestPinscopeBackends::addressReachesItsDevice_data()
     QTest::addColumn<QStringList>("requests");
     QTest::addColumn<int>("read"); // what a read gives through the component
 
-    QTest::newRow("read 888: data of parport0") << 888 << false
-                                                << QStringList{"parport0 claim", "parport0 readData"} << 0x5A;
-    QTest::newRow("read 890: control of parport0") << 890 << false
-                                                   << QStringList{"parport0 claim", "parport0 readControl"}
-                                                   << 0x0C;
-    QTest::newRow("write 632: data of parport1") << 632 << true
-                                                 << QStringList{"parport1 claim", "parport1 writeData 9"} << 0;
-    QTest::newRow("write 634: control of parport1") << 634 << true
-                                                    << QStringList{"parport1 claim", "parport1 writeControl 9"}
-                                                    << 0;
+    QTest::newRow("read 888: data of parport0")
+        << 888 << false << QStringList{"parport0 claim", "parport0 readData"} << 0x5A;
+    QTest::newRow("read 890: control of parport0")
+        << 890 << false << QStringList{"parport0 claim", "parport0 readControl"} << 0x0C;
+    QTest::newRow("write 632: data of parport1")
+        << 632 << true << QStringList{"parport1 claim", "parport1 writeData 9"} << 0;
+    QTest::newRow("write 634: control of parport1")
+        << 634 << true << QStringList{"parport1 claim", "parport1 writeControl 9"} << 0;
     QTest::newRow("read 956: no port there") << 956 << false << QStringList{} << 0;
     QTest::newRow("write 700: no port there") << 700 << true << QStringList{} << 0;
     QTest::newRow("read 889: status untouched") << 889 << false << QStringList{} << 0;
@@ -170,8 +188,9 @@ void TestPinscopeBackends::claimsOnFirstUseOnly()
     backend->write(888, 1);
     backend->read(890);
     backend->read(632);
-    QCOMPARE(devices.log, (QStringList{"parport0 claim", "parport0 readData", "parport0 writeData 1",
-                                       "parport0 readControl", "parport1 claim", "parport1 readData"}));
+    QCOMPARE(devices.log,
+             (QStringList{"parport0 claim", "parport0 readData", "parport0 writeData 1", "parport0 readControl",
+                          "parport1 claim", "parport1 readData"}));
 }
 
 void TestPinscopeBackends::failedClaimLeavesPortSilent()
@@ -241,11 +260,9 @@ void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort_data()
     QTest::addColumn<QStringList>("reading378h"); // the requests a read of 888 makes
 
     // No ppdev module: the kernel's driver still owns 378h and 278h.
-    QTest::newRow("ppdev nodes missing") << true << QStringList{} << QStringList{"3bc", "2bc"}
-                                         << QStringList{};
-    QTest::newRow("no port known to the kernel")
-        << false << QStringList{} << QStringList{"378", "278", "3bc", "2bc"}
-        << QStringList{"378 claim", "378 readData"};
+    QTest::newRow("ppdev nodes missing") << true << QStringList{} << QStringList{"3bc", "2bc"} << QStringList{};
+    QTest::newRow("no port known to the kernel") << false << QStringList{} << QStringList{"378", "278", "3bc", "2bc"}
+                                                 << QStringList{"378 claim", "378 readData"};
     QTest::newRow("ppdev serves a port") << true << QStringList{"parport1"} << QStringList{} << QStringList{};
 }
 
@@ -269,26 +286,25 @@ void TestPinscopeBackends::directIoOnlyWhereTheKernelListsNoPort()
     QCOMPARE(devices.log, reading378h);
 }
 
-
 Q_DECLARE_METATYPE(PortAccess::Absence)
 
 // What the window says when nothing opens: a machine with no port at all is
 // told so, and the ppdev advice is kept for a listed port whose node is missing.
 void TestPinscopeBackends::whyNoPortIsReached_data()
 {
-    QTest::addColumn<bool>("listed"); // the kernel's typical list, or an empty one
-    QTest::addColumn<bool>("procMissing"); // no /proc/sys/dev/parport at all
+    QTest::addColumn<bool>("listed");       // the kernel's typical list, or an empty one
+    QTest::addColumn<bool>("procMissing");  // no /proc/sys/dev/parport at all
     QTest::addColumn<QStringList>("nodes"); // under /dev
     QTest::addColumn<PortAccess::Absence>("absence");
     QTest::newRow("no port, no node") << false << false << QStringList{} << PortAccess::Absence::NoPort;
     QTest::newRow("no parport folder, no node") << false << true << QStringList{} << PortAccess::Absence::NoPort;
     QTest::newRow("no port, other devices")
         << false << false << QStringList{"lp0", "parport", "parportx", "ttyS0"} << PortAccess::Absence::NoPort;
-    QTest::newRow("a node, no listed port") << false << false << QStringList{"parport0"}
-                                            << PortAccess::Absence::Unknown;
+    QTest::newRow("a node, no listed port")
+        << false << false << QStringList{"parport0"} << PortAccess::Absence::Unknown;
     QTest::newRow("listed, no node") << true << false << QStringList{} << PortAccess::Absence::NoDriver;
-    QTest::newRow("listed, node does not open") << true << false << QStringList{"parport1"}
-                                                << PortAccess::Absence::NoAccess;
+    QTest::newRow("listed, node does not open")
+        << true << false << QStringList{"parport1"} << PortAccess::Absence::NoAccess;
 }
 
 void TestPinscopeBackends::whyNoPortIsReached()

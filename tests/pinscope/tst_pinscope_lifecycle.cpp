@@ -55,13 +55,15 @@ void TestPinscopeLifecycle::helpBox()
     QVERIFY(!lines[1].isEmpty());
     QVERIFY(!lines[2].isEmpty());
     QCOMPARE(lines[3], QString());
-    QCOMPARE(lines[4], QStringLiteral("The Port Address is the port you want to diagnose, the Data bits are, "
-                                      "for a simple TRIAC rig, directly wired to the light outputs - so "
-                                      "toggling them will switch your lights on and off."));
+    QCOMPARE(lines[4],
+             QStringLiteral("The Port Address is the port you want to diagnose, the Data bits are, "
+                            "for a simple TRIAC rig, directly wired to the light outputs - so "
+                            "toggling them will switch your lights on and off."));
     QCOMPARE(lines[5], QString());
-    QCOMPARE(lines[6], QStringLiteral("Control bits are used only for Marlex rigs - after you've set the 8 "
-                                      "Data bits, toggle a control bit to latch the Data outputs to the "
-                                      "selected outputs on the Marlex.  Experiment and see what happens :-)"));
+    QCOMPARE(lines[6],
+             QStringLiteral("Control bits are used only for Marlex rigs - after you've set the 8 "
+                            "Data bits, toggle a control bit to latch the Data outputs to the "
+                            "selected outputs on the Marlex.  Experiment and see what happens :-)"));
     QCOMPARE(lines[7], QString());
     QCOMPARE(lines[8], QStringLiteral("Enjoy"));
     QVERIFY(rig.sim.log().empty());
@@ -97,7 +99,6 @@ void TestPinscopeLifecycle::exitClosesPortAndWritesNothing()
     QCOMPARE(rig.sim.value(0x378), quint8(90));
     QCOMPARE(rig.sim.value(0x37A), quint8(5));
 }
-
 
 QTEST_MAIN(TestPinscopeLifecycle)
 #include "tst_pinscope_lifecycle.moc"

@@ -47,9 +47,18 @@ void TestPinscopePort::openTakesFirstBackendThatOpens()
     second.set(0x378, 22);
     int tried = 0;
     int secondAsked = 0;
-    PortAccess port({[&] { ++tried; return std::unique_ptr<PortBackend>(); },
-                    [&] { ++tried; return first.connect(); },
-                    [&] { ++secondAsked; return second.connect(); }});
+    PortAccess port({[&] {
+                         ++tried;
+                         return std::unique_ptr<PortBackend>();
+                     },
+                     [&] {
+                         ++tried;
+                         return first.connect();
+                     },
+                     [&] {
+                         ++secondAsked;
+                         return second.connect();
+                     }});
     QVERIFY(port.open());
     QVERIFY(port.opened());
     QCOMPARE(tried, 2);

@@ -77,8 +77,8 @@ void TestPinscopeReachAndKeys::whyNotOpenIsSaid_data()
     QTest::addColumn<QString>("status");
     // Not "load the ppdev module": there is nothing it could open.
     QTest::newRow("no port at all") << PortAccess::Absence::NoPort << "This computer has no parallel port";
-    QTest::newRow("listed, no ppdev node") << PortAccess::Absence::NoDriver
-                                           << QStringLiteral("378h: not open \u2014 load the ppdev module");
+    QTest::newRow("listed, no ppdev node")
+        << PortAccess::Absence::NoDriver << QStringLiteral("378h: not open \u2014 load the ppdev module");
     QTest::newRow("node refused") << PortAccess::Absence::NoAccess
                                   << QStringLiteral("378h: not open \u2014 no permission (group lp)");
     QTest::newRow("cannot tell") << PortAccess::Absence::Unknown << "378h: not open";
@@ -115,22 +115,28 @@ void TestPinscopeReachAndKeys::messageFitsItsFrame()
     QVERIFY(!line->text().isEmpty());
     // Where the text is drawn, in the window's pixels.
     const QFontMetrics metrics(line->font());
-    const QRect text = QStyle::alignedRect(Qt::LeftToRight, line->alignment(),
-                                           QSize(metrics.horizontalAdvance(line->text()), metrics.height()),
-                                           line->contentsRect())
-                           .translated(line->pos());
+    const QRect text =
+        QStyle::alignedRect(Qt::LeftToRight, line->alignment(),
+                            QSize(metrics.horizontalAdvance(line->text()), metrics.height()), line->contentsRect())
+            .translated(line->pos());
     // The room inside the panel's lines, and the bottom of the bit frames above.
     const QRect panel = BackgroundArt::panelInside();
     const QImage art = rig.window->background()->pixmap().toImage();
     QCOMPARE(art.pixelColor(panel.center().x(), panel.bottom() + 1), QColor(0x0f, 0x11, 0x14)); // its line
     QVERIFY(art.pixelColor(panel.center().x(), panel.bottom()) != QColor(0x0f, 0x11, 0x14));
     const int framesBottom = rig.window->findChild<QWidget *>("dataBitFrame")->geometry().bottom();
-    QVERIFY2(panel.contains(text), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9 (scale %10)")
-                                                  .arg(line->text())
-                                                  .arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())
-                                                  .arg(panel.x()).arg(panel.y()).arg(panel.width())
-                                                  .arg(panel.height())
-                                                  .arg(rig.window->devicePixelRatioF())));
+    QVERIFY2(panel.contains(text),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6,%7 %8x%9 (scale %10)")
+                            .arg(line->text())
+                            .arg(text.x())
+                            .arg(text.y())
+                            .arg(text.width())
+                            .arg(text.height())
+                            .arg(panel.x())
+                            .arg(panel.y())
+                            .arg(panel.width())
+                            .arg(panel.height())
+                            .arg(rig.window->devicePixelRatioF())));
     QVERIFY(text.top() > framesBottom);
     QVERIFY(line->geometry().contains(text));
 }
@@ -192,8 +198,9 @@ void TestPinscopeReachAndKeys::tabReachesBitsAndSpacePresses()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         order << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(order, QStringList({"dataBit0", "dataBit1", "dataBit2", "dataBit3", "dataBit4", "dataBit5", "dataBit6",
-                                 "dataBit7", "controlBit0", "controlBit1", "controlBit2", "controlBit3"}));
+    QCOMPARE(order,
+             QStringList({"dataBit0", "dataBit1", "dataBit2", "dataBit3", "dataBit4", "dataBit5", "dataBit6",
+                          "dataBit7", "controlBit0", "controlBit1", "controlBit2", "controlBit3"}));
 
     rig.sim.clearLog();
     rig.bit(5)->setFocus();

@@ -62,16 +62,14 @@ void TestPinscopeWindow::dataBitClickReadsThenWritesOneBit_data()
     QTest::addColumn<std::vector<int>>("writes");
     QTest::addColumn<int>("shownAfter");
 
-    QTest::newRow("bit 7 on 90 and off again") << 90 << -1 << std::vector<int>{7, 7}
-                                               << std::vector<int>{218, 90} << 90;
+    QTest::newRow("bit 7 on 90 and off again") << 90 << -1 << std::vector<int>{7, 7} << std::vector<int>{218, 90} << 90;
     QTest::newRow("bit 0 on 0") << 0 << -1 << std::vector<int>{0} << std::vector<int>{1} << 1;
     QTest::newRow("bit 1 off 90") << 90 << -1 << std::vector<int>{1} << std::vector<int>{88} << 88;
     QTest::newRow("two bits in turn") << 0 << -1 << std::vector<int>{0, 3} << std::vector<int>{1, 9} << 9;
     // The write rests on the value read back, not on what the buttons show.
-    QTest::newRow("register zeroed behind the buttons") << 90 << 0 << std::vector<int>{0}
-                                                        << std::vector<int>{1} << 91;
-    QTest::newRow("register filled behind the buttons") << 0 << 255 << std::vector<int>{2}
-                                                        << std::vector<int>{255} << 4;
+    QTest::newRow("register zeroed behind the buttons") << 90 << 0 << std::vector<int>{0} << std::vector<int>{1} << 91;
+    QTest::newRow("register filled behind the buttons")
+        << 0 << 255 << std::vector<int>{2} << std::vector<int>{255} << 4;
 }
 
 void TestPinscopeWindow::dataBitClickReadsThenWritesOneBit()
@@ -127,8 +125,8 @@ void TestPinscopeWindow::controlPulse()
     QTest::mouseClick(rig.button(button.toLatin1().constData()), Qt::LeftButton);
 
     // Read, write low, read again, write high; the data register is not touched.
-    const std::vector<Access> expected{R(0x37A, quint8(control)), W(0x37A, quint8(low)),
-                                       R(0x37A, quint8(low)), W(0x37A, quint8(high))};
+    const std::vector<Access> expected{R(0x37A, quint8(control)), W(0x37A, quint8(low)), R(0x37A, quint8(low)),
+                                       W(0x37A, quint8(high))};
     QCOMPARE(rig.sim.log(), expected);
     QCOMPARE(rig.shown(), 90);
     QVERIFY(!rig.button(button.toLatin1().constData())->isChecked());
@@ -158,8 +156,8 @@ void TestPinscopeWindow::controlPulseKeepsBitsReadBackAfterLowPhase()
         SimulatedIoSpace &m_sim;
     };
     PinscopeWindow window(std::make_unique<PortAccess>(std::vector<PortAccess::BackendOpener>{
-                       [&sim] { return std::make_unique<Drifting>(sim); }}),
-                   prompter);
+                              [&sim] { return std::make_unique<Drifting>(sim); }}),
+                          prompter);
     sim.clearLog();
     window.pulseControlBit(3);
     const std::vector<Access> expected{R(0x37A, 0), W(0x37A, 0), R(0x37A, 0x20), W(0x37A, 0x24)};
@@ -213,9 +211,8 @@ void TestPinscopeWindow::portListSelectsBase()
     rig.sim.clearLog();
     QTest::mouseClick(rig.bit(0), Qt::LeftButton);
     QTest::mouseClick(rig.button("controlBit0"), Qt::LeftButton);
-    const std::vector<Access> expected{R(quint16(base), 90), W(quint16(base), 91),
-                                       R(quint16(control), 0), W(quint16(control), 0),
-                                       R(quint16(control), 0), W(quint16(control), 1)};
+    const std::vector<Access> expected{R(quint16(base), 90),   W(quint16(base), 91),   R(quint16(control), 0),
+                                       W(quint16(control), 0), R(quint16(control), 0), W(quint16(control), 1)};
     QCOMPARE(rig.sim.log(), expected);
 }
 
@@ -297,8 +294,7 @@ void TestPinscopeWindow::doubleClick_data()
     QTest::addColumn<int>("shownAfter");
 
     QTest::newRow("data bit 7: two toggles") << "dataBit7" << 888 << std::vector<int>{218, 90} << 90;
-    QTest::newRow("control bit 2: two pulses") << "controlBit2" << 890 << std::vector<int>{11, 15, 11, 15}
-                                               << 90;
+    QTest::newRow("control bit 2: two pulses") << "controlBit2" << 890 << std::vector<int>{11, 15, 11, 15} << 90;
 }
 
 void TestPinscopeWindow::doubleClick()

@@ -41,8 +41,7 @@ struct Rig
     explicit Rig(quint8 data = 0, quint8 control = 0, bool portOpens = true,
                  PortAccess::Absence absence = PortAccess::Absence::NoDriver)
         : Rig(Registers{{0x378, data}, {0x37A, control}}, portOpens, absence)
-    {
-    }
+    {}
 
     explicit Rig(const Registers &registers, bool portOpens = true,
                  PortAccess::Absence absence = PortAccess::Absence::NoDriver)
@@ -60,10 +59,7 @@ struct Rig
     Rig(const Rig &) = delete;
 
     SpeedButton *bit(int i) const { return window->dataBitButton(i); }
-    SpeedButton *button(const char *name) const
-    {
-        return window->findChild<SpeedButton *>(QString::fromLatin1(name));
-    }
+    SpeedButton *button(const char *name) const { return window->findChild<SpeedButton *>(QString::fromLatin1(name)); }
 
     // The byte the data-bit buttons show.
     int shown() const

@@ -37,8 +37,8 @@ struct LampChange
 ClockTime monotonicOf(std::chrono::system_clock::time_point wall)
 {
     // The two clocks' difference, read now: it holds to microseconds over a test.
-    const auto offset = std::chrono::steady_clock::now().time_since_epoch()
-                        - std::chrono::system_clock::now().time_since_epoch();
+    const auto offset =
+        std::chrono::steady_clock::now().time_since_epoch() - std::chrono::system_clock::now().time_since_epoch();
     return ClockTime(std::chrono::duration_cast<ClockDuration>(wall.time_since_epoch() + offset));
 }
 

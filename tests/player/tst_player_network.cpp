@@ -63,9 +63,10 @@ void TestPlayerNetwork::aSettingsFileItRefusesIsWarnedOf()
     QCOMPARE(player.run({player.writePattern({"1"}), "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--loops", "1",
                          "--interval", "5"}),
              0);
-    QCOMPARE(player.err(), QStringLiteral("rivelta-play: warning: Network: failing: BRX_Network.conf: The maximum "
-                                          "frame rate must be from 1 to 1000 frames a second, or the standard "
-                                          "rate. Nothing is sent.\n"));
+    QCOMPARE(player.err(),
+             QStringLiteral("rivelta-play: warning: Network: failing: BRX_Network.conf: The maximum "
+                            "frame rate must be from 1 to 1000 frames a second, or the standard "
+                            "rate. Nothing is sent.\n"));
     QVERIFY(!rx.receive(300));
 }
 

@@ -54,7 +54,8 @@ void TestPlayerOptions::refused_data()
                                    << "--loops and --for cannot be used together";
     QTest::newRow("for and until") << QStringList{"a.LTP", "--for", "1m", "--until", "23:00"}
                                    << "--for and --until cannot be used together";
-    QTest::newRow("quiet and verbose") << QStringList{"a.LTP", "-q", "-v"} << "--quiet and --verbose cannot be used together";
+    QTest::newRow("quiet and verbose") << QStringList{"a.LTP", "-q", "-v"}
+                                       << "--quiet and --verbose cannot be used together";
     QTest::newRow("interval twice") << QStringList{"a.LTP", "--interval", "5", "--interval", "6"}
                                     << "--interval given more than once";
     QTest::newRow("start no number") << QStringList{"a.LTP", "--start", "x"} << "--start wants a whole number, not 'x'";
@@ -65,7 +66,8 @@ void TestPlayerOptions::refused_data()
     QTest::newRow("speed below") << QStringList{"a.LTP", "--speed", "-1"} << "--speed must be 0 to 800, not -1";
     QTest::newRow("speed past any integer") << QStringList{"a.LTP", "--speed", "99999999999999999999"}
                                             << "--speed must be 0 to 800, not 99999999999999999999";
-    QTest::newRow("speed no number") << QStringList{"a.LTP", "--speed", "fast"} << "--speed wants a whole number, not 'fast'";
+    QTest::newRow("speed no number") << QStringList{"a.LTP", "--speed", "fast"}
+                                     << "--speed wants a whole number, not 'fast'";
     QTest::newRow("start 0") << QStringList{"a.LTP", "--start", "0"} << "--start must be 1 to 9999999, not 0";
     QTest::newRow("start below") << QStringList{"a.LTP", "--start", "-5"} << "--start must be 1 to 9999999, not -5";
     QTest::newRow("stop past the rows") << QStringList{"a.LTP", "--stop", "10000000"}
@@ -77,7 +79,8 @@ void TestPlayerOptions::refused_data()
     QTest::newRow("loops past any integer") << QStringList{"a.LTP", "--loops", "99999999999999999999"}
                                             << "--loops must be 1 to 1000000000, not 99999999999999999999";
     QTest::newRow("loops 0") << QStringList{"a.LTP", "--loops", "0"} << "--loops must be 1 to 1000000000, not 0";
-    QTest::newRow("loops negative") << QStringList{"a.LTP", "--loops", "-3"} << "--loops must be 1 to 1000000000, not -3";
+    QTest::newRow("loops negative") << QStringList{"a.LTP", "--loops", "-3"}
+                                    << "--loops must be 1 to 1000000000, not -3";
     QTest::newRow("for nonsense") << QStringList{"a.LTP", "--for", "soon"} << "--for wants a duration";
     QTest::newRow("for zero") << QStringList{"a.LTP", "--for", "0s"} << "--for wants a duration";
     QTest::newRow("until 24:00") << QStringList{"a.LTP", "--until", "24:00"}
@@ -115,7 +118,8 @@ void TestPlayerOptions::refused_data()
                                                << "--loops and --audio-end loop cannot be used together";
     QTest::newRow("check without a show") << QStringList{"--check"} << "--check wants a show file";
     QTest::newRow("next without a show") << QStringList{"--next", "3"} << "--next wants a show file";
-    QTest::newRow("check two shows") << QStringList{"--check", "a.rvshow", "b.rvshow"} << "one show file at most, not 2";
+    QTest::newRow("check two shows") << QStringList{"--check", "a.rvshow", "b.rvshow"}
+                                     << "one show file at most, not 2";
     QTest::newRow("check and next") << QStringList{"--check", "--next", "2", "a.rvshow"}
                                     << "--check and --next cannot be used together";
     QTest::newRow("check and list") << QStringList{"--check", "--list-plugin", "x.so"}
@@ -126,7 +130,8 @@ void TestPlayerOptions::refused_data()
                                      << "--next plays nothing: --until has no use with it";
     QTest::newRow("next 0") << QStringList{"--next", "0", "a.rvshow"} << "--next must be 1 to 1000, not 0";
     QTest::newRow("next many") << QStringList{"--next", "1001", "a.rvshow"} << "--next must be 1 to 1000, not 1001";
-    QTest::newRow("next no number") << QStringList{"--next", "all", "a.rvshow"} << "--next wants a whole number, not 'all'";
+    QTest::newRow("next no number") << QStringList{"--next", "all", "a.rvshow"}
+                                    << "--next wants a whole number, not 'all'";
     QTest::newRow("at bad") << QStringList{"--next", "2", "--at", "tomorrow", "a.rvshow"}
                             << "--at wants a local time as YYYY-MM-DDTHH:MM, not 'tomorrow'";
     QTest::newRow("at with check") << QStringList{"--check", "--at", "2026-12-24T18:00", "a.rvshow"}
@@ -138,15 +143,17 @@ void TestPlayerOptions::refused_data()
                                         << "a show file says how each pattern plays: --interval has no use with it";
     QTest::newRow("show with a song") << QStringList{"evening.rvshow", "--audio", "a.ogg"}
                                       << "a show file says how each pattern plays: --audio has no use with it";
-    QTest::newRow("show with a song's end") << QStringList{"evening.rvshow", "--audio-end", "loop"}
-                                            << "a show file says how each pattern plays: --audio-end has no use with it";
+    QTest::newRow("show with a song's end")
+        << QStringList{"evening.rvshow", "--audio-end", "loop"}
+        << "a show file says how each pattern plays: --audio-end has no use with it";
     QTest::newRow("show without songs to a sink") << QStringList{"evening.rvshow", "--no-audio", "--audio-sink", "alsa"}
                                                   << "--no-audio and --audio-sink cannot be used together";
     QTest::newRow("show to an unknown sink") << QStringList{"evening.rvshow", "--audio-sink", "jack"}
                                              << "--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not 'jack'";
-    QTest::newRow("playlist of a pattern") << QStringList{"a.LTP", "--playlist", "P"}
-                                           << "--playlist wants a show file (.rvshow), not a pattern";
-    QTest::newRow("playlist empty") << QStringList{"a.rvshow", "--playlist", ""} << "--playlist wants the name of a playlist";
+    QTest::newRow("playlist of a pattern")
+        << QStringList{"a.LTP", "--playlist", "P"} << "--playlist wants a show file (.rvshow), not a pattern";
+    QTest::newRow("playlist empty") << QStringList{"a.rvshow", "--playlist", ""}
+                                    << "--playlist wants the name of a playlist";
     QTest::newRow("playlist twice") << QStringList{"a.rvshow", "--playlist", "P", "--playlist", "Q"}
                                     << "--playlist given more than once";
     QTest::newRow("check with playlist") << QStringList{"--check", "a.rvshow", "--playlist", "P"}
@@ -184,8 +191,8 @@ void TestPlayerOptions::playOptions()
     QVERIFY(!plain.audioFile && !plain.audioOffsetMs && !plain.noAudio && !plain.loopSong);
     QCOMPARE(plain.audioSink, rivelta::audio::AudioOutput{});
 
-    const PlayerOptions song = parse({"show.LTP", "--audio", "songs/a.ogg", "--audio-offset", "-120.5",
-                                      "--audio-sink", "alsa:hw:1,0", "--audio-end", "loop"});
+    const PlayerOptions song = parse({"show.LTP", "--audio", "songs/a.ogg", "--audio-offset", "-120.5", "--audio-sink",
+                                      "alsa:hw:1,0", "--audio-end", "loop"});
     QCOMPARE(song.audioFile, std::optional<QString>("songs/a.ogg"));
     QCOMPARE(song.audioOffsetMs, std::optional<double>(-120.5));
     QCOMPARE(song.audioSink.kind, rivelta::audio::AudioOutput::Kind::Alsa);
@@ -200,11 +207,16 @@ void TestPlayerOptions::rowsAndSpeedAtTheirLimits_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("expected");
-    QTest::newRow("first row") << "--start" << "1" << 1;
-    QTest::newRow("last row") << "--stop" << "9999999" << 9999999; // the pattern keeps it inside its rows
-    QTest::newRow("slowest") << "--speed" << "0" << 0;
-    QTest::newRow("fastest") << "--speed" << "800" << 800;
-    QTest::newRow("speed with a sign") << "--speed" << "+700" << 700;
+    QTest::newRow("first row") << "--start"
+                               << "1" << 1;
+    QTest::newRow("last row") << "--stop"
+                              << "9999999" << 9999999; // the pattern keeps it inside its rows
+    QTest::newRow("slowest") << "--speed"
+                             << "0" << 0;
+    QTest::newRow("fastest") << "--speed"
+                             << "800" << 800;
+    QTest::newRow("speed with a sign") << "--speed"
+                                       << "+700" << 700;
 }
 
 void TestPlayerOptions::rowsAndSpeedAtTheirLimits()
@@ -227,9 +239,12 @@ void TestPlayerOptions::stopConditions_data()
     QTest::addColumn<QTime>("until");
     QTest::newRow("forever") << QStringList{} << StopCondition::Kind::Never << 0LL << 0LL << QTime();
     QTest::newRow("loops") << QStringList{"--loops", "12"} << StopCondition::Kind::Loops << 12LL << 0LL << QTime();
-    QTest::newRow("for 90s") << QStringList{"--for", "90s"} << StopCondition::Kind::Duration << 0LL << 90'000LL << QTime();
-    QTest::newRow("for 2h") << QStringList{"--for", "2h"} << StopCondition::Kind::Duration << 0LL << 7'200'000LL << QTime();
-    QTest::newRow("until") << QStringList{"--until", "23:05"} << StopCondition::Kind::Until << 0LL << 0LL << QTime(23, 5);
+    QTest::newRow("for 90s") << QStringList{"--for", "90s"} << StopCondition::Kind::Duration << 0LL << 90'000LL
+                             << QTime();
+    QTest::newRow("for 2h") << QStringList{"--for", "2h"} << StopCondition::Kind::Duration << 0LL << 7'200'000LL
+                            << QTime();
+    QTest::newRow("until") << QStringList{"--until", "23:05"} << StopCondition::Kind::Until << 0LL << 0LL
+                           << QTime(23, 5);
 }
 
 void TestPlayerOptions::stopConditions()

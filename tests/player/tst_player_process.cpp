@@ -25,7 +25,8 @@ QStringList expand(const QStringList &args, PlayerProcess &player)
         else if (a == "%show")
             out << player.writePattern({"1", "01", "001"});
         else if (a == "%badvalue")
-            out << player.writeFile("bad.LTP", QByteArray(32, '1') + "\r\n" + QByteArray(32, '0') + "\r\n*Speed=fast\r\n");
+            out << player.writeFile("bad.LTP",
+                                    QByteArray(32, '1') + "\r\n" + QByteArray(32, '0') + "\r\n*Speed=fast\r\n");
         else if (a == "%nul")
             out << player.writeFile("nul.LTP", QByteArray(32, '1') + QByteArray("\r\n0\0001\r\n", 7));
         else
@@ -95,7 +96,7 @@ void TestPlayerProcess::exitStatuses_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message"); // on standard error, or on standard output for status 0
+    QTest::addColumn<QString>("message");     // on standard error, or on standard output for status 0
     QTest::addColumn<QStringList>("logTail"); // the recorder's last lines; empty: never loaded
 
     const QStringList dark{"done", "unload"};
@@ -115,11 +116,11 @@ void TestPlayerProcess::exitStatuses_data()
     // The editor's words for a failed load, then the loader's or the plugin's reason.
     QTest::newRow("not a library") << QStringList{"%show", "-p", "@BRX_Broken"} << 3
                                    << "The file is damaged or not a valid BRX plugin. " + testPlugin("BRX_Broken")
-                                          + ": invalid ELF header"
+            + ": invalid ELF header"
                                    << QStringList{};
-    QTest::newRow("an entry point missing") << QStringList{"%show", "-p", "@BRX_NoGetname"} << 3
-                                            << "not a valid BRX plugin. The library does not export BRX_getname"
-                                            << QStringList{"getnch", "unload"};
+    QTest::newRow("an entry point missing")
+        << QStringList{"%show", "-p", "@BRX_NoGetname"} << 3
+        << "not a valid BRX plugin. The library does not export BRX_getname" << QStringList{"getnch", "unload"};
     QTest::newRow("second plugin broken") << QStringList{"%show", "-p", "@BRX_Recorder", "-p", "@BRX_Broken"} << 3
                                           << "BRX_Broken.so: An error occurred while loading the BRXP." << dark;
     QTest::newRow("init throws") << QStringList{"%show", "-p", "@BRX_ThrowInit"} << 3
@@ -128,15 +129,17 @@ void TestPlayerProcess::exitStatuses_data()
                                  << QStringList{"init", "unload"};
     QTest::newRow("datain throws") << QStringList{"%show", "-p", "@BRX_ThrowDatain", "--interval", "5"} << 3
                                    << "BRX_datain refused" << QStringList{"datain 1 1", "done", "unload"};
-    QTest::newRow("done throws") << QStringList{"%show", "-p", "@BRX_ThrowDone", "--loops", "1", "--interval", "2"}
-                                 << 3 << "rivelta-play: Error : Could not free BRX plugin: Recorder" << dark;
-    QTest::newRow("ends by duration") << QStringList{"%show", "-p", "@BRX_Recorder", "--for", "300ms", "--interval", "5"}
+    QTest::newRow("done throws") << QStringList{"%show", "-p", "@BRX_ThrowDone", "--loops", "1", "--interval", "2"} << 3
+                                 << "rivelta-play: Error : Could not free BRX plugin: Recorder" << dark;
+    QTest::newRow("ends by duration") << QStringList{"%show",      "-p", "@BRX_Recorder", "--for", "300ms",
+                                                     "--interval", "5"}
                                       << 0 << "" << dark;
-    QTest::newRow("list plugin") << QStringList{"--list-plugin", "@BRX_Recorder"} << 0 << "name: Recorder\nchannels: 8\n"
+    QTest::newRow("list plugin") << QStringList{"--list-plugin", "@BRX_Recorder"} << 0
+                                 << "name: Recorder\nchannels: 8\n"
                                  << QStringList{"getname", "init", "done", "unload"};
     QTest::newRow("list broken plugin") << QStringList{"--list-plugin", "@BRX_Broken"} << 3
-                                        << "not a valid BRX plugin. " + testPlugin("BRX_Broken") + ": invalid ELF header"
-                                        << QStringList{};
+                                        << "not a valid BRX plugin. " + testPlugin("BRX_Broken")
+            + ": invalid ELF header" << QStringList{};
 }
 
 void TestPlayerProcess::exitStatuses()
@@ -243,7 +246,7 @@ void TestPlayerProcess::aSecondSignalEndsAHangingShutdownAtOnce()
     sinceFirst.start();
     player.signal(SIGTERM);
     QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("done"), 10000); // BRX_done now takes 30 s
-    player.signal(SIGTERM); // within the second: the same request again
+    player.signal(SIGTERM);                                         // within the second: the same request again
     // The second a blackout gets before it counts as stuck.
     QTest::qWait(qMax(qint64(0), 1100 - sinceFirst.elapsed()));
     QCOMPARE(player.process().state(), QProcess::Running);
@@ -325,7 +328,10 @@ void TestPlayerProcess::theEditorsLastPluginIsTheDefault()
     PlayerProcess player;
     saveEditorSettings(player, {{rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder")}});
     const QString settings = player.configDir() + "/Rivelta/settings.conf";
-    const QByteArray before = [&] { QFile f(settings); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    const QByteArray before = [&] {
+        QFile f(settings);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
     QVERIFY(!before.isEmpty());
     QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 0);
     const QStringList log = player.log();
@@ -340,8 +346,9 @@ void TestPlayerProcess::theEditorsLastPluginIsTheDefault()
 void TestPlayerProcess::aPluginThatCrashedTheEditorIsNotLoaded()
 {
     PlayerProcess player;
-    saveEditorSettings(player, {{rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder")},
-                                {rivelta::settings::kBRXPReloading, testPlugin("BRX_Recorder")}});
+    saveEditorSettings(player,
+                       {{rivelta::settings::kBRXPFilename, testPlugin("BRX_Recorder")},
+                        {rivelta::settings::kBRXPReloading, testPlugin("BRX_Recorder")}});
     QCOMPARE(player.run(expand({"%show", "--loops", "1", "--interval", "2"}, player)), 3);
     QVERIFY2(player.err().contains("was not loaded this time"), qPrintable(player.err()));
     QVERIFY(player.log().isEmpty());
@@ -360,24 +367,24 @@ void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges()
     player.process().setProcessEnvironment(env);
     answer("1 Rig: not configured: nothing is sent");
     player.start(expand({"%show", "-p", "@BRX_Status", "--interval", "5", "-q"}, player));
-    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains(
-                                  "rivelta-play: warning: Rig: not configured: nothing is sent\n")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (player.readOutput(), player.err().contains("rivelta-play: warning: Rig: not configured: nothing is sent\n")),
+        10000);
     QTRY_VERIFY_WITH_TIMEOUT(player.log().contains("datain 1 1"), 10000); // it plays
     answer("0 Rig: sending");
     QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("rivelta-play: Rig: sending\n")), 10000);
     answer("3 Rig: failing: the lamp is gone");
-    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(),
-                              player.err().contains("rivelta-play: Rig: failing: the lamp is gone\n")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (player.readOutput(), player.err().contains("rivelta-play: Rig: failing: the lamp is gone\n")), 10000);
     player.signal(SIGTERM);
     QVERIFY(player.process().waitForFinished(10000));
     player.readOutput();
     QCOMPARE(player.process().exitCode(), 0);
     // Each once: said when it changed, not at every read.
-    QCOMPARE(player.err(), QStringLiteral("rivelta-play: warning: Rig: not configured: nothing is sent\n"
-                                          "rivelta-play: Rig: sending\n"
-                                          "rivelta-play: Rig: failing: the lamp is gone\n"));
+    QCOMPARE(player.err(),
+             QStringLiteral("rivelta-play: warning: Rig: not configured: nothing is sent\n"
+                            "rivelta-play: Rig: sending\n"
+                            "rivelta-play: Rig: failing: the lamp is gone\n"));
 }
 
 void TestPlayerProcess::aPluginWithoutStatusIsNotWarnedOf()

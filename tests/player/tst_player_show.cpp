@@ -32,7 +32,8 @@ QString writeShow(PlayerProcess &player, const QString &entry, const QByteArray 
     return player.writeFile("evening.rvshow",
                             R"({"format":"rivelta-show","version":1,)" + extra + R"(
         "playlists":[{"name":"P","items":[{"pattern":"show.LTP","interval":100}],"loop":true}],
-        "schedule":[{"playlist":"P",)" + entry.toUtf8() + "}]}");
+        "schedule":[{"playlist":"P",)"
+                                + entry.toUtf8() + "}]}");
 }
 
 // The values of the last frame the recorder (8 channels) was sent: both its
@@ -71,8 +72,8 @@ void TestPlayerShow::aSlotStartsOnItsSecondAndItsHardStopLeavesItDark()
     // The slot starts on the second three seconds from now and lasts two.
     const QDateTime start = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 3);
     const QDateTime end = start.addSecs(2);
-    const QString show = writeShow(player, QStringLiteral(R"("start":"%1","end":"%2","stop":"hard")")
-                                               .arg(clockTime(start), clockTime(end)));
+    const QString show = writeShow(
+        player, QStringLiteral(R"("start":"%1","end":"%2","stop":"hard")").arg(clockTime(start), clockTime(end)));
     player.start({show, "-p", testPlugin("BRX_Recorder")});
 
     // The first step reaches the plugin at the start: watched through its log
@@ -91,10 +92,12 @@ void TestPlayerShow::aSlotStartsOnItsSecondAndItsHardStopLeavesItDark()
     QCOMPARE(player.log().mid(player.log().size() - 2), (QStringList{"done", "unload"}));
     player.readOutput();
     const QString err = player.err();
-    QVERIFY2(err.contains(QStringLiteral("start: \"P\" (schedule[0]) at %1, until %2").arg(clockTime(start), clockTime(end))),
+    QVERIFY2(err.contains(
+                 QStringLiteral("start: \"P\" (schedule[0]) at %1, until %2").arg(clockTime(start), clockTime(end))),
              qPrintable(err));
     QVERIFY2(err.contains("item: items[0] show.LTP, 3 steps of 100 ms"), qPrintable(err));
-    QVERIFY2(err.contains(QStringLiteral("stop: \"P\" at %1, hard: dark at once").arg(clockTime(end))), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("stop: \"P\" at %1, hard: dark at once").arg(clockTime(end))),
+             qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("dark: \"P\" has ended; next at ")), qPrintable(err));
 }
 
@@ -113,7 +116,8 @@ void TestPlayerShow::onePlaylistPlaysAndTheProgramEnds()
 
     PlayerProcess unknown;
     QCOMPARE(unknown.run({writeShow(unknown, R"("start":"03:00","end":"04:00")"), "--playlist", "Q"}), 2);
-    QVERIFY2(unknown.err().contains("rivelta-play: evening.rvshow has no playlist named \"Q\""), qPrintable(unknown.err()));
+    QVERIFY2(unknown.err().contains("rivelta-play: evening.rvshow has no playlist named \"Q\""),
+             qPrintable(unknown.err()));
 }
 
 void TestPlayerShow::hangupReadsTheShowAgain()

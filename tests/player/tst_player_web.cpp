@@ -37,8 +37,8 @@ QJsonObject jsonOf(const RawAnswer &answer)
 
 RawAnswer command(quint16 port, const QByteArray &token, const QByteArray &path, const QByteArray &body)
 {
-    return rawRequest(port, httpRequest("POST", path, port, {"Content-Type: application/json", "X-Rivelta-Token: " + token},
-                                        body));
+    return rawRequest(
+        port, httpRequest("POST", path, port, {"Content-Type: application/json", "X-Rivelta-Token: " + token}, body));
 }
 
 } // namespace
@@ -120,18 +120,20 @@ void TestPlayerWeb::thePageSeesTheShowAndStopsIt()
                               status.value("state").toString() == "playing"),
                              10000);
     QCOMPARE(status.value("pattern").toString(), QStringLiteral("show.LTP"));
-    QCOMPARE(status.value("plugins").toArray().first().toObject().value("state").toString(),
-             QStringLiteral("loaded"));
+    QCOMPARE(status.value("plugins").toArray().first().toObject().value("state").toString(), QStringLiteral("loaded"));
 
-    const RawAnswer login = rawRequest(port, httpRequest("POST", "/api/login", port, {"Content-Type: application/json"}, "{}"));
+    const RawAnswer login =
+        rawRequest(port, httpRequest("POST", "/api/login", port, {"Content-Type: application/json"}, "{}"));
     const QByteArray token = jsonOf(login).value("token").toString().toLatin1();
     QVERIFY(!token.isEmpty());
-    const RawAnswer stop = rawRequest(port, httpRequest("POST", "/api/stop", port,
-                                                        {"Content-Type: application/json", "X-Rivelta-Token: " + token},
-                                                        R"({"mode":"hard"})"));
+    const RawAnswer stop =
+        rawRequest(port,
+                   httpRequest("POST", "/api/stop", port,
+                               {"Content-Type: application/json", "X-Rivelta-Token: " + token}, R"({"mode":"hard"})"));
     QCOMPARE(stop.status, 200);
-    QTRY_COMPARE_WITH_TIMEOUT(jsonOf(rawRequest(port, httpRequest("GET", "/api/status", port))).value("state").toString(),
-                              QStringLiteral("stopped"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        jsonOf(rawRequest(port, httpRequest("GET", "/api/status", port))).value("state").toString(),
+        QStringLiteral("stopped"), 10000);
     // The player stays, dark, until it is told to end.
     QVERIFY(player.process().state() == QProcess::Running);
     player.signal(SIGTERM);
@@ -146,11 +148,12 @@ void TestPlayerWeb::aShowFilesPageRunsItsSchedule()
     PlayerProcess player;
     player.writePattern({"1", "01", "001"});
     const QTime later = QTime::currentTime().addSecs(6 * 3600);
-    const QString show = player.writeFile("evening.rvshow", QStringLiteral(R"({"format":"rivelta-show","version":1,
+    const QString show = player.writeFile("evening.rvshow",
+                                          QStringLiteral(R"({"format":"rivelta-show","version":1,
         "playlists":[{"name":"Evening","items":[{"pattern":"show.LTP","interval":20}],"loop":true}],
         "schedule":[{"playlist":"Evening","start":"%1","end":"%2"}]})")
-                                                                .arg(later.toString("HH:mm"), later.addSecs(60).toString("HH:mm"))
-                                                                .toUtf8());
+                                              .arg(later.toString("HH:mm"), later.addSecs(60).toString("HH:mm"))
+                                              .toUtf8());
     const quint16 port = freePort();
     player.start({show, "-p", testPlugin("BRX_Recorder"), "--web", QStringLiteral("127.0.0.1:%1").arg(port)});
     QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("web page on http://127.0.0.1:")), 20000);
@@ -162,9 +165,11 @@ void TestPlayerWeb::aShowFilesPageRunsItsSchedule()
     QCOMPARE(now.value("playlists").toArray(), QJsonArray{"Evening"});
     QCOMPARE(now.value("schedule").toArray().size(), 1);
 
-    const QByteArray token = jsonOf(rawRequest(port, httpRequest("POST", "/api/login", port,
-                                                                 {"Content-Type: application/json"}, "{}")))
-                                 .value("token").toString().toLatin1();
+    const QByteArray token =
+        jsonOf(rawRequest(port, httpRequest("POST", "/api/login", port, {"Content-Type: application/json"}, "{}")))
+            .value("token")
+            .toString()
+            .toLatin1();
     QCOMPARE(command(port, token, "/api/play", R"({"playlist":"Night"})").status, 404);
     QCOMPARE(command(port, token, "/api/play", R"({"playlist":"Evening"})").status, 200);
     QTRY_VERIFY_WITH_TIMEOUT((now = status(), now.value("state").toString() == "playing"), 10000);

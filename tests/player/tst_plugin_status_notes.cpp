@@ -41,15 +41,15 @@ private slots:
         QTest::addColumn<QStringList>("atTwoSeconds");
         QTest::newRow("ok throughout") << QStringList{"0 Rig: lit", "0 Rig: lit", "0 Rig: lit"} << QStringList{}
                                        << QStringList{} << QStringList{};
-        QTest::newRow("not configured")
-            << QStringList{"1 Rig: not configured", "1 Rig: not configured", "0 Rig: lit"}
-            << QStringList{"warning: Rig: not configured"} << QStringList{} << QStringList{"Rig: lit"};
+        QTest::newRow("not configured") << QStringList{"1 Rig: not configured", "1 Rig: not configured", "0 Rig: lit"}
+                                        << QStringList{"warning: Rig: not configured"} << QStringList{}
+                                        << QStringList{"Rig: lit"};
         QTest::newRow("failing, then failing otherwise")
             << QStringList{"3 Rig: failing: a", "3 Rig: failing: b", "3 Rig: failing: b"}
             << QStringList{"warning: Rig: failing: a"} << QStringList{"Rig: failing: b"} << QStringList{};
         QTest::newRow("waiting, settled within the first second")
-            << QStringList{"2 Rig: connecting", "0 Rig: lit", "0 Rig: lit"} << QStringList{}
-            << QStringList{"Rig: lit"} << QStringList{};
+            << QStringList{"2 Rig: connecting", "0 Rig: lit", "0 Rig: lit"} << QStringList{} << QStringList{"Rig: lit"}
+            << QStringList{};
         QTest::newRow("waiting, still waiting")
             << QStringList{"2 Rig: connecting", "2 Rig: connecting", "2 Rig: connecting"} << QStringList{}
             << QStringList{"warning: Rig: connecting"} << QStringList{};

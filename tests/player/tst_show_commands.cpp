@@ -19,7 +19,8 @@ QByteArray showText(const QByteArray &start)
 {
     return R"({"format":"rivelta-show","version":1,"site":{"latitude":52.37,"longitude":4.90},
       "playlists":[{"name":"Evening","items":[{"pattern":"a.LTP","audio":"a.ogg"},{"pattern":"b.LTP"}],"colour":1}],
-      "schedule":[{"playlist":"Evening","start":")" + start + R"(","end":"22:00","until":"2027-01-06"},
+      "schedule":[{"playlist":"Evening","start":")"
+        + start + R"(","end":"22:00","until":"2027-01-06"},
                   {"playlist":"Evening","start":"20:00","end":"21:00","priority":3,"days":["thu"]}]})";
 }
 
@@ -68,8 +69,9 @@ void TestShowCommands::checkFindsNothingInAGoodShow()
     folder.write("a.ogg", "OggS");
     const CommandAnswer a = checkShowCommand(folder.write("evening.rvshow", showText("sunset+15m")));
     QCOMPARE(a.status, 0);
-    QCOMPARE(a.out, "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
-                    "evening.rvshow: no problems\n");
+    QCOMPARE(a.out,
+             "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
+             "evening.rvshow: no problems\n");
     QVERIFY(a.err.isEmpty());
 }
 
@@ -81,10 +83,14 @@ void TestShowCommands::checkNamesEveryProblem()
     const QString base = QFileInfo(show).absolutePath() + '/';
     const CommandAnswer a = checkShowCommand(show);
     QCOMPARE(a.status, 2);
-    QCOMPARE(a.out, "evening.rvshow: playlists[0].items[0].audio: Cannot open file " + base + "a.ogg\n"
-                    "evening.rvshow: playlists[0].items[1].pattern: Cannot open file " + base + "b.LTP\n"
-                    "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
-                    "evening.rvshow: 2 problems\n");
+    QCOMPARE(a.out,
+             "evening.rvshow: playlists[0].items[0].audio: Cannot open file " + base
+                 + "a.ogg\n"
+                   "evening.rvshow: playlists[0].items[1].pattern: Cannot open file "
+                 + base
+                 + "b.LTP\n"
+                   "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
+                   "evening.rvshow: 2 problems\n");
 }
 
 void TestShowCommands::checkOfAFileThatIsNoShow()
@@ -93,10 +99,11 @@ void TestShowCommands::checkOfAFileThatIsNoShow()
     // The show's own problems come first; its files are not looked at then.
     const CommandAnswer a = checkShowCommand(folder.write("evening.rvshow", showText("sunset+15x")));
     QCOMPARE(a.status, 2);
-    QCOMPARE(a.out, "evening.rvshow: schedule[0].start: \"sunset+15x\" is not a time (HH:MM, HH:MM:SS, or sunrise or "
-                    "sunset with an offset such as sunset+15m)\n"
-                    "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
-                    "evening.rvshow: 1 problem\n");
+    QCOMPARE(a.out,
+             "evening.rvshow: schedule[0].start: \"sunset+15x\" is not a time (HH:MM, HH:MM:SS, or sunrise or "
+             "sunset with an offset such as sunset+15m)\n"
+             "evening.rvshow: note: playlists[0].colour: unknown key, kept as it is\n"
+             "evening.rvshow: 1 problem\n");
     QCOMPARE(checkShowCommand(folder.write("x.rvshow", "{")).out.section('\n', 0, 0),
              "x.rvshow: the file is not JSON: unterminated object at line 1, column 2");
 }
@@ -111,14 +118,17 @@ void TestShowCommands::nextListsTheSlotsWithSunsetWorkedOut()
     const QStringList lines = a.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
     // Sunset in Amsterdam on 24 December 2026 is at 16:31, within the almanac's minute.
-    QVERIFY2(lines[0].startsWith("Thu 2026-12-24 16:4") && lines[0].endsWith(
-                 "CET  to  Thu 2026-12-24 20:00:00 CET  Evening  (schedule[0]: sunset+15m to 22:00), playing now"),
+    QVERIFY2(lines[0].startsWith("Thu 2026-12-24 16:4")
+                 && lines[0].endsWith(
+                     "CET  to  Thu 2026-12-24 20:00:00 CET  Evening  (schedule[0]: sunset+15m to 22:00), playing now"),
              qPrintable(lines[0]));
     const QTime start = QTime::fromString(lines[0].mid(15, 8), "HH:mm:ss");
     QVERIFY2(qAbs(start.secsTo(QTime(16, 46))) <= 60, qPrintable(start.toString()));
-    QCOMPARE(lines[1], "Thu 2026-12-24 20:00:00 CET  to  Thu 2026-12-24 21:00:00 CET  Evening  (schedule[1]: 20:00 to 21:00)");
-    QCOMPARE(lines[2], "Thu 2026-12-24 21:00:00 CET  to  Thu 2026-12-24 22:00:00 CET  Evening  (schedule[0]: sunset+15m "
-                       "to 22:00), goes on from its items after a slot of higher priority");
+    QCOMPARE(lines[1],
+             "Thu 2026-12-24 20:00:00 CET  to  Thu 2026-12-24 21:00:00 CET  Evening  (schedule[1]: 20:00 to 21:00)");
+    QCOMPARE(lines[2],
+             "Thu 2026-12-24 21:00:00 CET  to  Thu 2026-12-24 22:00:00 CET  Evening  (schedule[0]: sunset+15m "
+             "to 22:00), goes on from its items after a slot of higher priority");
     QVERIFY2(lines[3].startsWith("Fri 2026-12-25 16:4"), qPrintable(lines[3]));
 }
 
@@ -147,7 +157,8 @@ void TestShowCommands::theProgramExitsAsItSays()
     PlayerProcess player;
     const QString show = player.writeFile("evening.rvshow", showText("sunset+15x"));
     QCOMPARE(player.run({"--check", show}), 2);
-    QVERIFY2(player.out().startsWith("evening.rvshow: schedule[0].start: \"sunset+15x\" is not a time"), qPrintable(player.out()));
+    QVERIFY2(player.out().startsWith("evening.rvshow: schedule[0].start: \"sunset+15x\" is not a time"),
+             qPrintable(player.out()));
 
     PlayerProcess lister;
     QProcessEnvironment env = lister.process().processEnvironment();

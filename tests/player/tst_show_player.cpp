@@ -44,8 +44,8 @@ public:
     explicit TimedSink(const WallClock &wall) : m_wall(wall) {}
     void sendFrame(const OutputFrame &frame) override
     {
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<milliseconds>(m_wall.sinceEpoch()).count());
+        const QDateTime at =
+            QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<milliseconds>(m_wall.sinceEpoch()).count());
         frames << at.toString(QStringLiteral("HH:mm:ss.zzz ")) + label(frame);
     }
     static QString label(const OutputFrame &frame)
@@ -74,8 +74,7 @@ class FakeSong final : public ItemSong, private Clock
 public:
     FakeSong(const SimulatedClock &machine, QString name, nanoseconds length, nanoseconds delay, QStringList &events)
         : m_machine(machine), m_name(std::move(name)), m_length(length), m_delay(delay), m_events(events)
-    {
-    }
+    {}
     ~FakeSong() override { m_events << "closed " + m_name; }
     void play() override
     {
@@ -173,7 +172,8 @@ struct Rig
         for (const QString &e : entries)
             schedule << QStringLiteral(R"({"playlist":"P",%1})").arg(e);
         const QString json = QStringLiteral(R"({"format":"rivelta-show","version":1,
-            "playlists":[{"name":"P",%1}],"schedule":[%2]})").arg(playlist, schedule.join(u','));
+            "playlists":[{"name":"P",%1}],"schedule":[%2]})")
+                                 .arg(playlist, schedule.join(u','));
         write("show.rvshow", json.toUtf8());
         const ShowReading r = readShowFile(dir.filePath("show.rvshow"));
         if (!r.ok())
@@ -181,10 +181,7 @@ struct Rig
         return r.show;
     }
     // Sets the wall clock to a local time ("2026-12-24 17:59:58.500").
-    void setWall(const QString &local)
-    {
-        wall.offset = wallOf(local) - clock.now().time_since_epoch();
-    }
+    void setWall(const QString &local) { wall.offset = wallOf(local) - clock.now().time_since_epoch(); }
     static nanoseconds wallOf(const QString &local)
     {
         const QDateTime t = QDateTime::fromString(local, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
@@ -297,16 +294,17 @@ void TestShowPlayer::stopModes_data()
 {
     QTest::addColumn<QString>("stop");
     QTest::addColumn<QStringList>("frames");
-    const QStringList start{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1", "18:00:04.000 b2",
-                            "18:00:05.000 b3", "18:00:06.000 d1", "18:00:07.000 d2", "18:00:08.000 d3", "18:00:09.000 b1"};
+    const QStringList start{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1",
+                            "18:00:04.000 b2", "18:00:05.000 b3", "18:00:06.000 d1", "18:00:07.000 d2",
+                            "18:00:08.000 d3", "18:00:09.000 b1"};
     // The slot ends at 18:00:10, in the first item of the second pass.
     QTest::newRow("graceful: the item, then the lead-out")
-        << "graceful" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 c1", "18:00:13.000 c2",
-                                             "18:00:14.000 c3", "18:00:15.000 dark"};
+        << "graceful" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 c1",
+                                             "18:00:13.000 c2", "18:00:14.000 c3", "18:00:15.000 dark"};
     QTest::newRow("finish-loop: the pass, then the lead-out")
-        << "finish-loop" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 d1", "18:00:13.000 d2",
-                                                "18:00:14.000 d3", "18:00:15.000 c1", "18:00:16.000 c2", "18:00:17.000 c3",
-                                                "18:00:18.000 dark"};
+        << "finish-loop" << start + QStringList{"18:00:10.000 b2", "18:00:11.000 b3", "18:00:12.000 d1",
+                                                "18:00:13.000 d2", "18:00:14.000 d3", "18:00:15.000 c1",
+                                                "18:00:16.000 c2", "18:00:17.000 c3", "18:00:18.000 dark"};
     QTest::newRow("hard: dark at once") << "hard" << start + QStringList{"18:00:10.000 dark"};
 }
 
@@ -315,7 +313,8 @@ void TestShowPlayer::stopModes()
     QFETCH(QString, stop);
     QFETCH(QStringList, frames);
     Rig rig;
-    const Show show = rig.show(kPlaylist, {QStringLiteral(R"("start":"18:00","end":"18:00:10","stop":"%1")").arg(stop)});
+    const Show show =
+        rig.show(kPlaylist, {QStringLiteral(R"("start":"18:00","end":"18:00:10","stop":"%1")").arg(stop)});
     rig.setWall("2026-12-24 17:59:58.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:30.000"));
@@ -333,8 +332,9 @@ void TestShowPlayer::joinsASlotUnderWayFromItsItems()
     rig.setWall("2026-12-24 18:00:04.250");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:12.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:04.250 b1", "18:00:05.250 b2", "18:00:06.250 b3",
-                                           "18:00:07.250 d1", "18:00:08.250 d2", "18:00:09.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:04.250 b1", "18:00:05.250 b2", "18:00:06.250 b3", "18:00:07.250 d1", "18:00:08.250 d2",
+                          "18:00:09.000 dark"}));
     QCOMPARE(rig.log.first(), "start: \"P\" (schedule[0]) joined at 18:00:04 from its items, until 18:00:09");
 }
 
@@ -342,19 +342,20 @@ void TestShowPlayer::aMissingPatternOrSongIsSkipped()
 {
     Rig rig;
     rig.write("song.ogg", "OggS");
-    const Show show = rig.show(R"("items":[{"pattern":"gone.LTP"},{"pattern":"b.LTP","interval":1000,"audio":"nosong.ogg"},
+    const Show show =
+        rig.show(R"("items":[{"pattern":"gone.LTP"},{"pattern":"b.LTP","interval":1000,"audio":"nosong.ogg"},
                                            {"pattern":"d.LTP","interval":1000}])",
-                               {R"("start":"18:00","end":"18:00:05","stop":"hard")"});
+                 {R"("start":"18:00","end":"18:00:05","stop":"hard")"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 d1", "18:00:01.000 d2", "18:00:02.000 d3",
-                                           "18:00:03.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 d1", "18:00:01.000 d2", "18:00:02.000 d3", "18:00:03.000 dark"}));
     const QString base = QDir(rig.dir.path()).absolutePath() + '/';
-    QCOMPARE(rig.log.mid(1, 3), (QStringList{"skipped: items[0] gone.LTP: Cannot open file " + base + "gone.LTP",
-                                             "skipped: items[1] b.LTP: cannot play the song: no such song file: "
-                                                 + base + "nosong.ogg",
-                                             "item: items[2] d.LTP, 3 steps of 1000 ms"}));
+    QCOMPARE(rig.log.mid(1, 3),
+             (QStringList{"skipped: items[0] gone.LTP: Cannot open file " + base + "gone.LTP",
+                          "skipped: items[1] b.LTP: cannot play the song: no such song file: " + base + "nosong.ogg",
+                          "item: items[2] d.LTP, 3 steps of 1000 ms"}));
 }
 
 void TestShowPlayer::nothingPlayableIsNoHang()
@@ -366,7 +367,8 @@ void TestShowPlayer::nothingPlayableIsNoHang()
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:30:00.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 c1", "18:00:00.500 c2", "18:00:01.000 c3", "18:00:01.500 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 c1", "18:00:00.500 c2", "18:00:01.000 c3", "18:00:01.500 dark"}));
     QVERIFY(rig.log.contains("no item of \"P\" could be played"));
 }
 
@@ -378,8 +380,9 @@ void TestShowPlayer::waitsDarkAndPlaysTheNextDay()
     rig.setWall("2026-12-24 12:00:00.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-26 00:00:05.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark",
-                                           "23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark",
+                          "23:59:58.000 b1", "23:59:59.000 b2", "00:00:00.000 b3", "00:00:01.000 dark"}));
     // Dark hours cost a few wake-ups, not one a second.
     QVERIFY2(rig.wakes < 20, qPrintable(QString::number(rig.wakes)));
 }
@@ -387,29 +390,31 @@ void TestShowPlayer::waitsDarkAndPlaysTheNextDay()
 void TestShowPlayer::aPlaylistThatEndsStaysDarkUntilTheSlotIsOver()
 {
     Rig rig;
-    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000}])",
-                               {R"("start":"18:00","end":"18:00:10")"});
+    const Show show =
+        rig.show(R"("items":[{"pattern":"b.LTP","interval":1000}])", {R"("start":"18:00","end":"18:00:10")"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:30.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 dark"}));
 }
 
 void TestShowPlayer::aHigherSlotCutsInAndTheOtherResumes()
 {
     Rig rig;
-    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:20","stop":"hard")",
-                                           R"("start":"18:00:05","end":"18:00:08","stop":"hard","priority":2)"});
+    const Show show = rig.show(kPlaylist,
+                               {R"("start":"18:00","end":"18:00:20","stop":"hard")",
+                                R"("start":"18:00:05","end":"18:00:08","stop":"hard","priority":2)"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:11.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1",
-                                           "18:00:04.000 b2",
-                                           // the higher one, from its lead-in: the player was there when it began
-                                           "18:00:05.000 dark", "18:00:05.000 a1", "18:00:06.000 a2", "18:00:07.000 a3",
-                                           // the first goes on, from its items
-                                           "18:00:08.000 dark", "18:00:08.000 b1", "18:00:09.000 b2", "18:00:10.000 b3",
-                                           "18:00:11.000 d1"}));
+    QCOMPARE(
+        rig.sink.take(),
+        (QStringList{"18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 a3", "18:00:03.000 b1", "18:00:04.000 b2",
+                     // the higher one, from its lead-in: the player was there when it began
+                     "18:00:05.000 dark", "18:00:05.000 a1", "18:00:06.000 a2", "18:00:07.000 a3",
+                     // the first goes on, from its items
+                     "18:00:08.000 dark", "18:00:08.000 b1", "18:00:09.000 b2", "18:00:10.000 b3", "18:00:11.000 d1"}));
     QVERIFY(rig.log.contains("start: \"P\" (schedule[0]) at 18:00:08 from its items, until 18:00:20"));
 }
 
@@ -423,15 +428,17 @@ void TestShowPlayer::durationAndOverridesShapeAnItem()
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:03.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b2", "18:00:00.400 b3", "18:00:00.800 b2", "18:00:01.200 b3",
-                                           "18:00:01.500 c1", "18:00:01.601 c2", "18:00:01.702 c3", "18:00:01.803 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 b2", "18:00:00.400 b3", "18:00:00.800 b2", "18:00:01.200 b3", "18:00:01.500 c1",
+                          "18:00:01.601 c2", "18:00:01.702 c3", "18:00:01.803 dark"}));
 }
 
 void TestShowPlayer::aLateWakeUpNeverShiftsTheSteps()
 {
     Rig rig;
-    const Show show = rig.show(R"("items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],"loop":true)",
-                               {R"("start":"18:00","end":"18:01","stop":"hard")"});
+    const Show show =
+        rig.show(R"("items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],"loop":true)",
+                 {R"("start":"18:00","end":"18:01","stop":"hard")"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:01.000"));
@@ -441,8 +448,9 @@ void TestShowPlayer::aLateWakeUpNeverShiftsTheSteps()
     rig.clock.advance(milliseconds(3300));
     rig.player.wake();
     QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:04.300 d2",
-                                           "18:00:05.000 d3", "18:00:06.000 b1"}));
+    QCOMPARE(
+        rig.sink.take(),
+        (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:04.300 d2", "18:00:05.000 d3", "18:00:06.000 b1"}));
 }
 
 void TestShowPlayer::theWallClockSetAheadOrBack()
@@ -456,8 +464,9 @@ void TestShowPlayer::theWallClockSetAheadOrBack()
     // Set ahead by 4.5 s: one frame, the row the wall clock says; no run of steps.
     rig.wall.offset += milliseconds(4500);
     QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:05.500 b3",
-                                           "18:00:06.000 b1", "18:00:07.000 b2"}));
+    QCOMPARE(
+        rig.sink.take(),
+        (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:05.500 b3", "18:00:06.000 b1", "18:00:07.000 b2"}));
     QVERIFY(rig.log.contains("the clock was set ahead by 4.500 s: the show follows it"));
     // Set back by 3 s: the row stays until the wall clock comes back to its next step.
     rig.wall.offset -= seconds(3);
@@ -468,8 +477,8 @@ void TestShowPlayer::theWallClockSetAheadOrBack()
 void TestShowPlayer::reloadKeepsAnUnchangedSlotPlaying()
 {
     Rig rig;
-    const Show show = rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:10","stop":"hard")",
-                                           R"("start":"20:00","end":"21:00")"});
+    const Show show =
+        rig.show(kPlaylist, {R"("start":"18:00","end":"18:00:10","stop":"hard")", R"("start":"20:00","end":"21:00")"});
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:04.500"));
@@ -479,8 +488,8 @@ void TestShowPlayer::reloadKeepsAnUnchangedSlotPlaying()
     changed.schedule[1].start.seconds += 1800;
     rig.player.setShow(changed);
     QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
-    QCOMPARE(rig.sink.take().mid(4), (QStringList{"18:00:04.000 b2", "18:00:05.000 b3", "18:00:06.000 d1",
-                                                  "18:00:07.000 d2"}));
+    QCOMPARE(rig.sink.take().mid(4),
+             (QStringList{"18:00:04.000 b2", "18:00:05.000 b3", "18:00:06.000 d1", "18:00:07.000 d2"}));
     QVERIFY(rig.log.contains("reloaded: \"P\" plays on, unchanged"));
 }
 
@@ -495,8 +504,8 @@ void TestShowPlayer::reloadOfAChangedSlotStartsItAgain()
                                   {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
     rig.player.setShow(changed);
     QVERIFY(rig.runUntil("2026-12-24 18:00:06.000"));
-    QCOMPARE(rig.sink.take().mid(4), (QStringList{"18:00:04.000 b2", "18:00:04.500 dark", "18:00:04.500 d1",
-                                                  "18:00:05.500 d2"}));
+    QCOMPARE(rig.sink.take().mid(4),
+             (QStringList{"18:00:04.000 b2", "18:00:04.500 dark", "18:00:04.500 d1", "18:00:05.500 d2"}));
     QVERIFY(rig.log.contains("reloaded: \"P\" changed, so it ends here"));
 }
 
@@ -509,10 +518,10 @@ void TestShowPlayer::onePlaylistOnItsOwn()
     QVERIFY(rig.player.playPlaylist(show, "P"));
     QVERIFY(rig.runUntil("2026-12-24 12:00:30.000"));
     // Once through, the loop notwithstanding; then finished, dark.
-    QCOMPARE(rig.sink.take(), (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:02.000 a3", "12:00:03.000 b1",
-                                           "12:00:04.000 b2", "12:00:05.000 b3", "12:00:06.000 d1", "12:00:07.000 d2",
-                                           "12:00:08.000 d3", "12:00:09.000 c1", "12:00:10.000 c2", "12:00:11.000 c3",
-                                           "12:00:12.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:02.000 a3", "12:00:03.000 b1", "12:00:04.000 b2",
+                          "12:00:05.000 b3", "12:00:06.000 d1", "12:00:07.000 d2", "12:00:08.000 d3", "12:00:09.000 c1",
+                          "12:00:10.000 c2", "12:00:11.000 c3", "12:00:12.000 dark"}));
     QVERIFY(rig.player.finished());
     QCOMPARE(rig.log.first(), "start: \"P\" now, once through");
 }
@@ -535,7 +544,8 @@ void TestShowPlayer::anItemsStepsFollowItsSong()
 {
     Rig rig;
     // b's music file: the song, step 1 half a second into it, a step every 250 ms.
-    rig.write("b.rvmusic", R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
+    rig.write("b.rvmusic",
+              R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
     rig.write("song.ogg", "OggS");
     rig.songs.lengths.insert("song.ogg", milliseconds(2200));
     const Show show = rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
@@ -549,9 +559,10 @@ void TestShowPlayer::anItemsStepsFollowItsSong()
     // The start row at once; the steps where the song says, as it reaches
     // the ears 50 ms after it was played; the item as long as its song
     // (2.2 s), and the next on its moment counted from the slot's start.
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.550 b1", "18:00:00.800 b2", "18:00:01.050 b3",
-                                           "18:00:01.300 b1", "18:00:01.550 b2", "18:00:01.800 b3", "18:00:02.050 b1",
-                                           "18:00:02.200 d1", "18:00:03.200 d2", "18:00:04.200 d3", "18:00:05.200 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 b1", "18:00:00.550 b1", "18:00:00.800 b2", "18:00:01.050 b3", "18:00:01.300 b1",
+                          "18:00:01.550 b2", "18:00:01.800 b3", "18:00:02.050 b1", "18:00:02.200 d1", "18:00:03.200 d2",
+                          "18:00:04.200 d3", "18:00:05.200 dark"}));
     QCOMPARE(rig.songs.takeEvents(), (QStringList{"take song.ogg", "play song.ogg", "retire", "closed song.ogg"}));
     QCOMPARE(rig.log.at(1), "item: items[0] b.LTP, 7 steps of 250 ms, with the song song.ogg for 2.200 s");
 }
@@ -570,14 +581,14 @@ void TestShowPlayer::aSongItemEndsOnTheSlotsDeadline()
     rig.setWall("2026-12-24 17:59:59.900");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:10.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3",
-                                           "18:00:03.050 b1", "18:00:04.050 b2", "18:00:05.050 b3",
-                                           "18:00:06.000 d1", "18:00:06.050 d1", "18:00:07.050 d2",
-                                           "18:00:07.500 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3", "18:00:03.050 b1",
+                          "18:00:04.050 b2", "18:00:05.050 b3", "18:00:06.000 d1", "18:00:06.050 d1", "18:00:07.050 d2",
+                          "18:00:07.500 dark"}));
     // The next song is opened while the one before plays, and each is let go when its item ends.
-    QCOMPARE(rig.songs.takeEvents(), (QStringList{"prepare song.ogg", "take song.ogg", "play song.ogg", "prepare short.ogg",
-                                                  "retire", "closed song.ogg", "take short.ogg", "play short.ogg",
-                                                  "retire", "closed short.ogg"}));
+    QCOMPARE(rig.songs.takeEvents(),
+             (QStringList{"prepare song.ogg", "take song.ogg", "play song.ogg", "prepare short.ogg", "retire",
+                          "closed song.ogg", "take short.ogg", "play short.ogg", "retire", "closed short.ogg"}));
 }
 
 void TestShowPlayer::aHardStopEndsTheSongWithTheLights()
@@ -589,15 +600,17 @@ void TestShowPlayer::aHardStopEndsTheSongWithTheLights()
     rig.setWall("2026-12-24 17:59:59.900");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:05.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3",
-                                           "18:00:03.000 dark"}));
-    QCOMPARE(rig.songs.takeEvents().mid(1), (QStringList{"take song.ogg", "play song.ogg", "prepare song.ogg", "retire",
-                                                         "closed song.ogg"}));
+    QCOMPARE(
+        rig.sink.take(),
+        (QStringList{"18:00:00.000 b1", "18:00:00.050 b1", "18:00:01.050 b2", "18:00:02.050 b3", "18:00:03.000 dark"}));
+    QCOMPARE(rig.songs.takeEvents().mid(1),
+             (QStringList{"take song.ogg", "play song.ogg", "prepare song.ogg", "retire", "closed song.ogg"}));
     // And a stop of the player (a signal) likewise.
     Rig stopped;
     stopped.write("song.ogg", "OggS");
     stopped.setWall("2026-12-24 17:59:59.900");
-    stopped.begin(stopped.show(R"("items":[{"pattern":"b.LTP","audio":"song.ogg"}])", {R"("start":"18:00","end":"19:00")"}));
+    stopped.begin(
+        stopped.show(R"("items":[{"pattern":"b.LTP","audio":"song.ogg"}])", {R"("start":"18:00","end":"19:00")"}));
     QVERIFY(stopped.runUntil("2026-12-24 18:00:01.000"));
     stopped.songs.takeEvents();
     stopped.player.stopDark();
@@ -616,8 +629,9 @@ void TestShowPlayer::withoutSongsAnItemKeepsItsOwnTime()
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:07.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 d1",
-                                           "18:00:04.000 d2", "18:00:05.000 d3", "18:00:06.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"18:00:00.000 b1", "18:00:01.000 b2", "18:00:02.000 b3", "18:00:03.000 d1", "18:00:04.000 d2",
+                          "18:00:05.000 d3", "18:00:06.000 dark"}));
     QVERIFY(rig.songs.events.isEmpty());
 }
 
@@ -639,7 +653,8 @@ void TestShowPlayer::daysTheClockChanges()
     fall.begin(fall.show(R"("items":[{"pattern":"b.LTP","interval":20000}],"loop":true)",
                          {R"("start":"02:30","end":"02:31","stop":"hard")"}));
     QVERIFY(fall.runUntil("2026-10-25 04:00:00.000"));
-    QCOMPARE(fall.sink.take(), (QStringList{"02:30:00.000 b1", "02:30:20.000 b2", "02:30:40.000 b3", "02:31:00.000 dark"}));
+    QCOMPARE(fall.sink.take(),
+             (QStringList{"02:30:00.000 b1", "02:30:20.000 b2", "02:30:40.000 b3", "02:31:00.000 dark"}));
 }
 
 void TestShowPlayer::pageCommandsDuringASlot_data()
@@ -650,17 +665,19 @@ void TestShowPlayer::pageCommandsDuringASlot_data()
     // At 18:00:04.500, while b2 plays; the slot would end at 18:00:10. Where
     // the page ends what plays, the slot stays over until its end.
     QTest::newRow("graceful stop: the item, the lead-out")
-        << "graceful" << QStringList{"18:00:05.000 b3", "18:00:06.000 c1", "18:00:07.000 c2", "18:00:08.000 c3", "18:00:09.000 dark"}
+        << "graceful"
+        << QStringList{"18:00:05.000 b3", "18:00:06.000 c1", "18:00:07.000 c2", "18:00:08.000 c3", "18:00:09.000 dark"}
         << "stop: \"P\" from the web page, graceful: the item plays to its end, then the lead-out";
-    QTest::newRow("hard stop: dark at once") << "hard" << QStringList{"18:00:04.500 dark"}
-                                             << "stop: \"P\" from the web page, hard: dark at once";
+    QTest::newRow("hard stop: dark at once")
+        << "hard" << QStringList{"18:00:04.500 dark"} << "stop: \"P\" from the web page, hard: dark at once";
     QTest::newRow("another playlist in its place")
         << "play" << QStringList{"18:00:04.500 d1", "18:00:05.500 d2", "18:00:06.500 d3", "18:00:07.500 dark"}
         << "start: \"Q\" now, from the web page";
-    QTest::newRow("next item at once")
-        << "next" << QStringList{"18:00:04.500 d1", "18:00:05.500 d2", "18:00:06.500 d3", "18:00:07.500 b1", "18:00:08.500 b2",
-                                 "18:00:09.500 b3", "18:00:10.000 dark"}
-        << "next: items[0] b.LTP ends here, from the web page";
+    QTest::newRow("next item at once") << "next"
+                                       << QStringList{"18:00:04.500 d1",  "18:00:05.500 d2", "18:00:06.500 d3",
+                                                      "18:00:07.500 b1",  "18:00:08.500 b2", "18:00:09.500 b3",
+                                                      "18:00:10.000 dark"}
+                                       << "next: items[0] b.LTP ends here, from the web page";
 }
 
 void TestShowPlayer::pageCommandsDuringASlot()
@@ -699,9 +716,9 @@ void TestShowPlayer::aPlaylistOfThePageGivesWayToTheNextSlot()
     QCOMPARE(rig.player.run()->playlist().name, "Q");
     QCOMPARE(rig.player.itemName(), "items[0]");
     QVERIFY(rig.runUntil("2026-12-24 18:00:03.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"17:59:55.000 d1", "17:59:56.000 d2", "17:59:57.000 d3", "17:59:58.000 d1",
-                                           "17:59:59.000 d2", "18:00:00.000 dark", "18:00:00.000 a1", "18:00:01.000 a2",
-                                           "18:00:02.000 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"17:59:55.000 d1", "17:59:56.000 d2", "17:59:57.000 d3", "17:59:58.000 d1", "17:59:59.000 d2",
+                          "18:00:00.000 dark", "18:00:00.000 a1", "18:00:01.000 a2", "18:00:02.000 dark"}));
     QVERIFY(rig.log.contains("stop: \"Q\" gives way to the schedule"));
     QVERIFY(rig.log.contains("start: \"P\" (schedule[0]) at 18:00:00, until 18:00:02"));
 }
@@ -718,8 +735,9 @@ void TestShowPlayer::onePlaylistStoppedFromThePagePlaysAgain()
     rig.player.playNow(pagePlaylist(false));
     QVERIFY(!rig.player.finished());
     QVERIFY(rig.runUntil("2026-12-24 12:00:10.000"));
-    QCOMPARE(rig.sink.take(), (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:01.500 dark", "12:00:01.500 d1",
-                                           "12:00:02.500 d2", "12:00:03.500 d3", "12:00:04.500 dark"}));
+    QCOMPARE(rig.sink.take(),
+             (QStringList{"12:00:00.000 a1", "12:00:01.000 a2", "12:00:01.500 dark", "12:00:01.500 d1",
+                          "12:00:02.500 d2", "12:00:03.500 d3", "12:00:04.500 dark"}));
     QVERIFY(rig.player.finished());
 }
 

@@ -63,8 +63,7 @@ void loadSteps(rivelta::Pattern &pattern, int steps, int start, int stop)
 // The rows sent at the wakes of a show woken exactly at its deadlines.
 QList<int> rowsPlayed(Show &show, int wakes)
 {
-    for (int i = 0; i < wakes && show.wakeAt(show.run.nextWake()); ++i) {
-    }
+    for (int i = 0; i < wakes && show.wakeAt(show.run.nextWake()); ++i) {}
     return show.sink.takeRows();
 }
 
@@ -158,7 +157,7 @@ void TestShowRun::durationEndsAtItsMoment()
     const ClockTime end = kT0 + 100ms;
     show.run.begin({.steps = 0, .end = end});
     QCOMPARE(rowsPlayed(show, 100), (QList<int>{1, 2, 3})); // at 0, 40 and 80 ms
-    QCOMPARE(show.run.nextWake(), end); // sooner than the next step at 120 ms
+    QCOMPARE(show.run.nextWake(), end);                     // sooner than the next step at 120 ms
     QVERIFY(!show.wakeAt(end));
     QCOMPARE(show.run.stepsPlayed(), 3);
 }

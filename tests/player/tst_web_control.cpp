@@ -33,7 +33,7 @@ QByteArray patternFile(int steps, int start, int stop, int lit = 0)
         text += row + "\r\n";
     }
     text += QByteArray(32, '0') + "\r\n*Start=" + QByteArray::number(start) + "\r\n*Stop=" + QByteArray::number(stop)
-            + "\r\n*Speed=790\r\n";
+        + "\r\n*Speed=790\r\n";
     return text;
 }
 
@@ -156,7 +156,8 @@ void TestWebControl::hardStopAndBlackoutAreDarkAtOnce()
     Player p;
     p.step();
     p.step();
-    const web::PlayerCommand command = blackout ? web::PlayerCommand(web::Blackout{}) : web::PlayerCommand(web::Stop{true});
+    const web::PlayerCommand command =
+        blackout ? web::PlayerCommand(web::Blackout{}) : web::PlayerCommand(web::Stop{true});
     QCOMPARE(p.bridge.execute(command).outcome, web::CommandAnswer::Outcome::Taken);
     QCOMPARE(p.wakes, 1);
     p.woken();

@@ -65,8 +65,8 @@ void TestDarkTheme::contrastOfColours_data()
     QTest::newRow("black on silver stays") << QColor(192, 192, 192) << QColor(Qt::black) << QColor(Qt::black);
     QTest::newRow("white on silver: black") << QColor(192, 192, 192) << QColor(Qt::white) << QColor(Qt::black);
     QTest::newRow("white on pale blue: black") << QColor(205, 222, 255) << QColor(Qt::white) << QColor(Qt::black);
-    QTest::newRow("light grey on dark stays") << QColor(0x2b, 0x2b, 0x2b) << QColor(0xee, 0xee, 0xee)
-                                              << QColor(0xee, 0xee, 0xee);
+    QTest::newRow("light grey on dark stays")
+        << QColor(0x2b, 0x2b, 0x2b) << QColor(0xee, 0xee, 0xee) << QColor(0xee, 0xee, 0xee);
     QTest::newRow("dark grey on black: white") << QColor(Qt::black) << QColor(0x40, 0x40, 0x40) << QColor(Qt::white);
 }
 
@@ -98,10 +98,10 @@ void TestDarkTheme::numbersRead()
     MainWindowFixture f;
     MainWindow &form = *f.form;
     form.setPalette(dark ? darkPalette() : lightPalette());
-    f.growTo(6);                  // steps 1 to 4, row 5 trailing
-    seam(form).editor().setStopRow(2);  // rows 1 and 2 in the loop
-    f.grid()->setMarkedRow(3);    // row 3 playing
-    f.grid()->setCurrentCell(0, 5); // the focus frame away from what is read
+    f.growTo(6);                       // steps 1 to 4, row 5 trailing
+    seam(form).editor().setStopRow(2); // rows 1 and 2 in the loop
+    f.grid()->setMarkedRow(3);         // row 3 playing
+    f.grid()->setCurrentCell(0, 5);    // the focus frame away from what is read
     QCoreApplication::processEvents();
 
     QImage image;
@@ -114,7 +114,7 @@ void TestDarkTheme::numbersRead()
         RowRuler *ruler = seam(form).part<RowRuler>("rowRuler");
         image = ruler->grab().toImage();
         const int top = f.viewport()->mapTo(&form, QPoint()).y() - ruler->mapTo(&form, QPoint()).y()
-                        + (row - f.grid()->topRow()) * DrawGrid::kPitch;
+            + (row - f.grid()->topRow()) * DrawGrid::kPitch;
         // Short of the loop's edge along the right.
         area = QRect(0, top, ruler->width() - 3, DrawGrid::kCellSize);
     }

@@ -131,34 +131,28 @@ void TestDrawGrid::keys_data()
     const int ctrl = Qt::ControlModifier;
     const int shift = Qt::ShiftModifier;
     QTest::newRow("Down") << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Down) << none << QPoint(0, 1) << 0;
-    QTest::newRow("Down scrolls the row into view") << 50 << QPoint(0, 5) << 0 << int(Qt::Key_Down) << none
-                                                    << QPoint(0, 6) << 1;
-    QTest::newRow("Shift+Right is Right") << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Right) << shift
-                                          << QPoint(1, 0) << 0;
+    QTest::newRow("Down scrolls the row into view")
+        << 50 << QPoint(0, 5) << 0 << int(Qt::Key_Down) << none << QPoint(0, 6) << 1;
+    QTest::newRow("Shift+Right is Right")
+        << 50 << QPoint(0, 0) << 0 << int(Qt::Key_Right) << shift << QPoint(1, 0) << 0;
     QTest::newRow("Up at row 0") << 50 << QPoint(4, 0) << 0 << int(Qt::Key_Up) << none << QPoint(4, 0) << 0;
-    QTest::newRow("Down at the last row") << 3 << QPoint(4, 2) << 0 << int(Qt::Key_Down) << none
-                                          << QPoint(4, 2) << 0;
-    QTest::newRow("Left at column 0") << 50 << QPoint(0, 3) << 0 << int(Qt::Key_Left) << none
-                                      << QPoint(0, 3) << 0;
+    QTest::newRow("Down at the last row") << 3 << QPoint(4, 2) << 0 << int(Qt::Key_Down) << none << QPoint(4, 2) << 0;
+    QTest::newRow("Left at column 0") << 50 << QPoint(0, 3) << 0 << int(Qt::Key_Left) << none << QPoint(0, 3) << 0;
     QTest::newRow("Right") << 50 << QPoint(0, 3) << 0 << int(Qt::Key_Right) << none << QPoint(1, 3) << 0;
-    QTest::newRow("Right at column 31") << 50 << QPoint(31, 3) << 0 << int(Qt::Key_Right) << none
-                                        << QPoint(31, 3) << 0;
+    QTest::newRow("Right at column 31") << 50 << QPoint(31, 3) << 0 << int(Qt::Key_Right) << none << QPoint(31, 3) << 0;
     QTest::newRow("PageDown") << 50 << QPoint(2, 1) << 0 << int(Qt::Key_PageDown) << none << QPoint(2, 6) << 5;
-    QTest::newRow("PageDown near the end") << 8 << QPoint(2, 6) << 2 << int(Qt::Key_PageDown) << none
-                                           << QPoint(2, 7) << 2;
+    QTest::newRow("PageDown near the end")
+        << 8 << QPoint(2, 6) << 2 << int(Qt::Key_PageDown) << none << QPoint(2, 7) << 2;
     QTest::newRow("PageUp") << 50 << QPoint(2, 20) << 17 << int(Qt::Key_PageUp) << none << QPoint(2, 15) << 12;
-    QTest::newRow("PageUp near the top") << 50 << QPoint(2, 3) << 1 << int(Qt::Key_PageUp) << none
-                                         << QPoint(2, 0) << 0;
+    QTest::newRow("PageUp near the top") << 50 << QPoint(2, 3) << 1 << int(Qt::Key_PageUp) << none << QPoint(2, 0) << 0;
     QTest::newRow("Home") << 50 << QPoint(7, 4) << 0 << int(Qt::Key_Home) << none << QPoint(0, 4) << 0;
     QTest::newRow("End") << 50 << QPoint(7, 4) << 0 << int(Qt::Key_End) << none << QPoint(31, 4) << 0;
     QTest::newRow("Ctrl+Home") << 50 << QPoint(7, 30) << 28 << int(Qt::Key_Home) << ctrl << QPoint(0, 0) << 0;
     QTest::newRow("Ctrl+End") << 50 << QPoint(7, 4) << 0 << int(Qt::Key_End) << ctrl << QPoint(31, 49) << 44;
-    QTest::newRow("Ctrl+PageUp") << 50 << QPoint(7, 14) << 10 << int(Qt::Key_PageUp) << ctrl
-                                 << QPoint(7, 10) << 10;
-    QTest::newRow("Ctrl+PageDown") << 50 << QPoint(7, 11) << 10 << int(Qt::Key_PageDown) << ctrl
-                                   << QPoint(7, 15) << 10;
-    QTest::newRow("Ctrl+PageDown at the last visible row") << 50 << QPoint(7, 15) << 10
-                                                           << int(Qt::Key_PageDown) << ctrl << QPoint(7, 15) << 10;
+    QTest::newRow("Ctrl+PageUp") << 50 << QPoint(7, 14) << 10 << int(Qt::Key_PageUp) << ctrl << QPoint(7, 10) << 10;
+    QTest::newRow("Ctrl+PageDown") << 50 << QPoint(7, 11) << 10 << int(Qt::Key_PageDown) << ctrl << QPoint(7, 15) << 10;
+    QTest::newRow("Ctrl+PageDown at the last visible row")
+        << 50 << QPoint(7, 15) << 10 << int(Qt::Key_PageDown) << ctrl << QPoint(7, 15) << 10;
     QTest::newRow("Ctrl+Right") << 50 << QPoint(1, 2) << 0 << int(Qt::Key_Right) << ctrl << QPoint(10, 2) << 0;
     QTest::newRow("Ctrl+Left") << 50 << QPoint(20, 2) << 0 << int(Qt::Key_Left) << ctrl << QPoint(11, 2) << 0;
     QTest::newRow("Ctrl+Left clamps") << 50 << QPoint(3, 2) << 0 << int(Qt::Key_Left) << ctrl << QPoint(0, 2) << 0;
@@ -380,9 +374,9 @@ void TestDrawGrid::linesAndBackground()
     const QRgb silver = qRgb(192, 192, 192);
     const QRgb white = qRgb(255, 255, 255);
     QCOMPARE(rects, (QList<QRect>{QRect(P, P, 16, 16)}));
-    QCOMPARE(image.pixel(16, 5), silver);      // vertical line after column 0
-    QCOMPARE(image.pixel(5, 16), silver);      // horizontal line below row 0
-    QCOMPARE(image.pixel(5, 5), white);        // a cell the callback left alone
+    QCOMPARE(image.pixel(16, 5), silver);       // vertical line after column 0
+    QCOMPARE(image.pixel(5, 16), silver);       // horizontal line below row 0
+    QCOMPARE(image.pixel(5, 5), white);         // a cell the callback left alone
     QCOMPARE(image.pixel(5, 2 * P + 5), white); // below the last row
     QCOMPARE(image.pixel(5, 2 * P + 2), white);
 }

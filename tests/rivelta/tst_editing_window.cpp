@@ -19,7 +19,10 @@ using namespace rivelta;
 namespace {
 
 using Answer = Prompter::Answer;
-QByteArray step(const char *head) { return QByteArray(head).leftJustified(32, '0'); }
+QByteArray step(const char *head)
+{
+    return QByteArray(head).leftJustified(32, '0');
+}
 
 // The colour in the middle of a square's inside, near its top and near its bottom.
 QColor squarePixel(MainWindowFixture &f, int col, int row, bool top)
@@ -156,7 +159,7 @@ void TestEditingWindow::rangeByShiftClick()
     f.growTo(8);
     f.pattern().setModified(false);
     const QByteArray row4 = f.pattern().row(4);
-    f.click(0, 2);                      // a plain click toggles, as ever
+    f.click(0, 2); // a plain click toggles, as ever
     QCOMPARE(f.pattern().charAt(2, 1), '1');
     QTest::mouseClick(f.viewport(), Qt::LeftButton, Qt::ShiftModifier, f.cell(0, 5));
     QCOMPARE(f.grid()->rowRange(), (RowRange{2, 5}));
@@ -168,7 +171,7 @@ void TestEditingWindow::rangeByShiftClick()
     const QPoint margin(f.grid()->cellRect(3, 4).topLeft());
     QVERIFY(image.pixelColor(margin) != QColor(Qt::white));
     QCOMPARE(image.pixelColor(f.grid()->cellRect(3, 6).topLeft()), QColor(Qt::white));
-    f.click(0, 3);                      // a plain click ends the range
+    f.click(0, 3); // a plain click ends the range
     QVERIFY(!f.grid()->hasRowRange());
     QCOMPARE(f.pattern().charAt(3, 1), '1');
 }
@@ -186,7 +189,7 @@ void TestEditingWindow::rangeByShiftKeys()
     QTest::keyClick(f.grid(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(f.grid(), Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(f.grid()->rowRange(), (RowRange{6, 7}));
-    QCOMPARE(seam(*f.form).editor().stack().count(), undoSteps);   // nothing toggled
+    QCOMPARE(seam(*f.form).editor().stack().count(), undoSteps); // nothing toggled
     QTest::keyClick(f.grid(), Qt::Key_Up);
     QVERIFY(!f.grid()->hasRowRange());
     QCOMPARE(f.pattern().charAt(6, 3), '1');
@@ -200,10 +203,10 @@ void TestEditingWindow::rowCommandsByKeys_data()
     QTest::addColumn<QString>("undoText");
     // Rows 1 to 4 hold "1" in channel 1 to 4; rows 2 and 3 are selected.
     QTest::newRow("Insert: a row above the range") << QKeySequence(Qt::Key_Insert) << 7 << step("") << "Insert Row";
-    QTest::newRow("Ctrl+Delete: delete the range") << QKeySequence(Qt::CTRL | Qt::Key_Delete) << 4 << step("0001")
-                                                  << "Delete Rows";
-    QTest::newRow("Ctrl+D: duplicate below it") << QKeySequence(Qt::CTRL | Qt::Key_D) << 8 << step("01")
-                                               << "Duplicate Rows";
+    QTest::newRow("Ctrl+Delete: delete the range")
+        << QKeySequence(Qt::CTRL | Qt::Key_Delete) << 4 << step("0001") << "Delete Rows";
+    QTest::newRow("Ctrl+D: duplicate below it")
+        << QKeySequence(Qt::CTRL | Qt::Key_D) << 8 << step("01") << "Duplicate Rows";
     QTest::newRow("Delete: clear the range") << QKeySequence(Qt::Key_Delete) << 6 << step("") << "Clear Rows";
     QTest::newRow("Cut") << QKeySequence(QKeySequence::Cut) << 4 << step("0001") << "Cut Rows";
 }
@@ -216,7 +219,7 @@ void TestEditingWindow::rowCommandsByKeys()
     QFETCH(QString, undoText);
     MainWindowFixture f;
     for (int r = 1; r <= 4; ++r)
-        f.click(r - 1, r);              // six rows now
+        f.click(r - 1, r); // six rows now
     QCOMPARE(f.pattern().rowCount(), 6);
     const Pattern &p = f.pattern();
     QList<QByteArray> before;
@@ -273,7 +276,7 @@ void TestEditingWindow::clipboardRoundTrip()
 {
     MainWindowFixture f;
     f.click(0, 1);
-    f.click(1, 2);                      // rows 1 and 2 drawn, row 3 trailing
+    f.click(1, 2); // rows 1 and 2 drawn, row 3 trailing
     f.grid()->setCurrentCell(0, 1);
     QTest::keyClick(f.grid(), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keySequence(f.grid(), QKeySequence::Copy);
@@ -311,6 +314,7 @@ class TimedOutText : public QMimeData
 {
 public:
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
 protected:
     QVariant retrieveData(const QString &, QMetaType) const override
     {
@@ -324,8 +328,8 @@ void TestEditingWindow::clipboardThatWasNotReadInTimeSaysSo_data()
 {
     QTest::addColumn<bool>("timedOut");
     QTest::addColumn<QString>("message");
-    QTest::newRow("timed out") << true
-        << "The clipboard could not be read in time: the program that holds it did not hand its text over.";
+    QTest::newRow("timed out")
+        << true << "The clipboard could not be read in time: the program that holds it did not hand its text over.";
     QTest::newRow("empty") << false << "The clipboard holds no rows of steps.";
 }
 
@@ -348,8 +352,8 @@ void TestEditingWindow::clipboardThatWasNotReadInTimeSaysSo()
 void TestEditingWindow::digitsSetLevels()
 {
     MainWindowFixture f;
-    QTest::keyClick(f.grid(), Qt::Key_Down);   // channel 1 of row 1 on, row 2 appended
-    QTest::keyClick(f.grid(), Qt::Key_Right);  // channel 2 of row 1 on
+    QTest::keyClick(f.grid(), Qt::Key_Down);  // channel 1 of row 1 on, row 2 appended
+    QTest::keyClick(f.grid(), Qt::Key_Right); // channel 2 of row 1 on
     QTest::keyClick(f.grid(), Qt::Key_7);
     QCOMPARE(f.pattern().charAt(1, 2), '7');
     QCOMPARE(seam(*f.form).action("undoAction")->text().remove(u'&'), QStringLiteral("Undo Set Level"));
@@ -359,10 +363,10 @@ void TestEditingWindow::digitsSetLevels()
     QCOMPARE(f.pattern().charAt(1, 2), '0');
     QTest::keyClick(f.grid(), Qt::Key_1);
     QCOMPARE(f.pattern().charAt(1, 2), '1');
-    QCOMPARE(f.grid()->currentCell(), QPoint(1, 1));   // a digit moves nothing
+    QCOMPARE(f.grid()->currentCell(), QPoint(1, 1)); // a digit moves nothing
     QCOMPARE(f.pattern().rowCount(), 3);
     QTest::keyClick(f.grid(), Qt::Key_Up);
-    QTest::keyClick(f.grid(), Qt::Key_5);      // the mask row takes no level
+    QTest::keyClick(f.grid(), Qt::Key_5); // the mask row takes no level
     QCOMPARE(f.pattern().row(0), QByteArray(32, '1'));
 }
 

@@ -136,14 +136,21 @@ void TestFileCommands::saveQuestion_data()
     for (const QString cmd : {"new", "open", "close"}) {
         auto row = [&](const char *name) { return &QTest::newRow(qPrintable(cmd + ": " + name)); };
         const bool closing = cmd == "close";
-        *row("flag clear, no question") << cmd << false << Answer::Cancel << "A" << "" << true << "" << false;
-        *row("Cancel") << cmd << true << Answer::Cancel << "A" << "" << false << "" << false;
-        *row("No") << cmd << true << Answer::No << "A" << "" << true << "" << false;
-        *row("Yes saves to the current file") << cmd << true << Answer::Yes << "A" << "" << true << "A" << false;
-        *row("Yes, no file: Save As") << cmd << true << Answer::Yes << "" << "B" << true << "B" << false;
+        *row("flag clear, no question") << cmd << false << Answer::Cancel << "A"
+                                        << "" << true << "" << false;
+        *row("Cancel") << cmd << true << Answer::Cancel << "A"
+                       << "" << false << "" << false;
+        *row("No") << cmd << true << Answer::No << "A"
+                   << "" << true << "" << false;
+        *row("Yes saves to the current file") << cmd << true << Answer::Yes << "A"
+                                              << "" << true << "A" << false;
+        *row("Yes, no file: Save As") << cmd << true << Answer::Yes << ""
+                                      << "B" << true << "B" << false;
         // Closing must not lose the pattern; New and Open go on as asked.
-        *row("Yes, Save As cancelled") << cmd << true << Answer::Yes << "" << "" << !closing << "" << false;
-        *row("Yes, save fails") << cmd << true << Answer::Yes << "bad" << "" << false << "" << true;
+        *row("Yes, Save As cancelled") << cmd << true << Answer::Yes << ""
+                                       << "" << !closing << "" << false;
+        *row("Yes, save fails") << cmd << true << Answer::Yes << "bad"
+                                << "" << false << "" << true;
     }
 }
 
@@ -165,7 +172,7 @@ void TestFileCommands::saveQuestion()
     writeBytes(a, kOldA);
     writeBytes(c, kFileC);
     seam(m).currentFileName() = current == "A" ? a : current == "bad" ? dir.filePath("missing/x.LTP") : QString();
-    f.pattern().selectCell(1, 4);   // three rows now
+    f.pattern().selectCell(1, 4); // three rows now
     f.pattern().setModified(modified);
     const QByteArray edited = textOf(m);
 
@@ -173,7 +180,7 @@ void TestFileCommands::saveQuestion()
     if (!saveAsPick.isEmpty())
         f.prompter.files << b;
     else if (current.isEmpty() && answer == Answer::Yes)
-        f.prompter.files << "";   // the Save As dialog is cancelled
+        f.prompter.files << ""; // the Save As dialog is cancelled
     if (command == "open")
         f.prompter.files << c;
 
@@ -202,7 +209,7 @@ void TestFileCommands::saveQuestion()
         QCOMPARE(f.pattern().speed(), goesOn ? 123 : 700);
         QCOMPARE(seam(m).currentFileName() == c, goesOn);
     }
-    if (!goesOn)   // the pattern is as it was, with its flag
+    if (!goesOn) // the pattern is as it was, with its flag
         QCOMPARE(textOf(m), edited);
 }
 
@@ -224,7 +231,7 @@ void TestFileCommands::saveAsMakesTheSavedFileCurrent()
     QCOMPARE(readBytes(b), textOf(m));
     QCOMPARE(readBytes(a), kFileC);
     QVERIFY(!f.pattern().modified());
-    QCOMPARE(f.prompter.dialogs.size(), 2);   // Save asked for nothing
+    QCOMPARE(f.prompter.dialogs.size(), 2); // Save asked for nothing
 }
 
 void TestFileCommands::newForgetsTheFileName()
@@ -238,10 +245,10 @@ void TestFileCommands::newForgetsTheFileName()
     seam(m).action("openAction")->trigger();
     seam(m).action("newAction")->trigger();
     QVERIFY(seam(m).currentFileName().isEmpty());
-    QCOMPARE(f.pattern().speed(), 123);   // New keeps the speed
+    QCOMPARE(f.pattern().speed(), 123); // New keeps the speed
 
     f.pattern().selectCell(1, 0);
-    seam(m).action("saveAction")->trigger();                      // Save asks where, and is cancelled
+    seam(m).action("saveAction")->trigger(); // Save asks where, and is cancelled
     QCOMPARE(f.prompter.dialogs.size(), 2);
     QCOMPARE(f.prompter.dialogs[1].state.title, QString("Save Lite Pattern file"));
     QCOMPARE(readBytes(a), kFileC);
@@ -335,8 +342,8 @@ void TestFileCommands::openFromTheToolbar()
 
 void TestFileCommands::badFileChangesNothing_data()
 {
-    QTest::addColumn<QByteArray>("bytes");   // empty: the file is gone
-    QTest::addColumn<QString>("message");    // %1: the path; empty: no box
+    QTest::addColumn<QByteArray>("bytes"); // empty: the file is gone
+    QTest::addColumn<QString>("message");  // %1: the path; empty: no box
     QTest::newRow("bad value after good ones")
         << QByteArray("1\r\n0\r\n*Start=9\r\n*Speed=1\r\n*Stop=7 \r\n") << "'7 ' is not a valid integer value.";
     QTest::newRow("no pattern line") << QByteArray("*Start=9\r\n*Speed=1\r\n")
@@ -370,9 +377,10 @@ void TestFileCommands::badFileChangesNothing()
     f.prompter.answers << Answer::No;
     f.prompter.files << bad;
     seam(m).action("openAction")->trigger();
-    QCOMPARE(f.prompter.messageTexts(), message.isEmpty()                ? QStringList{}
-                                          : message.contains("%1") ? QStringList{message.arg(bad)}
-                                                                   : QStringList{message});
+    QCOMPARE(f.prompter.messageTexts(),
+             message.isEmpty()            ? QStringList{}
+                 : message.contains("%1") ? QStringList{message.arg(bad)}
+                                          : QStringList{message});
     QVERIFY(Snapshot::of(m) == before);
 }
 
@@ -419,7 +427,7 @@ void TestFileCommands::saveItemFollowsTheFlag()
 void TestFileCommands::outsideChangeAsksBeforeSave_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("choice");   // 0 Save, 1 Cancel
+    QTest::addColumn<int>("choice"); // 0 Save, 1 Cancel
     QTest::addColumn<bool>("asked");
     QTest::newRow("rewritten, Save") << "rewritten" << 0 << true;
     QTest::newRow("rewritten, Cancel") << "rewritten" << 1 << true;
@@ -445,7 +453,8 @@ void TestFileCommands::outsideChangeAsksBeforeSave()
     QCOMPARE(seam(m).currentFileName(), a);
     f.pattern().selectCell(1, 5);
 
-    struct stat before {};
+    struct stat before
+    {};
     QCOMPARE(::stat(QFile::encodeName(a).constData(), &before), 0);
     QByteArray outside = kFileC;
     if (change == "rewritten") {

@@ -125,10 +125,14 @@ void TestFileDialog::startsAtHomeWhenItsFolderIsNone_data()
     QTest::addColumn<QString>("initialDir");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("home");
-    QTest::newRow("no folder") << "" << "" << true;
-    QTest::newRow("a folder that is gone") << "/no/such/folder" << "" << true;
-    QTest::newRow("last pick in a folder that is gone") << "" << "/no/such/folder/a.LTP" << true;
-    QTest::newRow("an existing folder") << "[tmp]" << "" << false;
+    QTest::newRow("no folder") << ""
+                               << "" << true;
+    QTest::newRow("a folder that is gone") << "/no/such/folder"
+                                           << "" << true;
+    QTest::newRow("last pick in a folder that is gone") << ""
+                                                        << "/no/such/folder/a.LTP" << true;
+    QTest::newRow("an existing folder") << "[tmp]"
+                                        << "" << false;
 }
 
 // Left without a folder, the dialog would open wherever the program's last

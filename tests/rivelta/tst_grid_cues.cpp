@@ -90,7 +90,8 @@ void TestGridCues::playRowFollowsTicksAtFrameRate()
         const QPoint margin = grid->cellRect(4, expected).topLeft() + QPoint(1, 1);
         QCOMPARE(gridPixel(grid, margin), DrawGrid::markedRowColour().rgb());
         const int other = expected == 1 ? 2 : 1;
-        QVERIFY(gridPixel(grid, grid->cellRect(4, other).topLeft() + QPoint(1, 1)) != DrawGrid::markedRowColour().rgb());
+        QVERIFY(gridPixel(grid, grid->cellRect(4, other).topLeft() + QPoint(1, 1))
+                != DrawGrid::markedRowColour().rgb());
     }
 
     seam(form).action("stopAction")->trigger();

@@ -61,9 +61,15 @@ void TestHelpMenu::itemsOpenShippedPages_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("page");
-    QTest::newRow("Getting started") << "Help" << "Getting started" << "getting-started.html";
-    QTest::newRow("User guides") << "Help" << "User guides" << "index.html";
-    QTest::newRow("Get BRXPs") << "Hardware Output" << "> Get BRXPs >" << "output-plugins.html";
+    QTest::newRow("Getting started") << "Help"
+                                     << "Getting started"
+                                     << "getting-started.html";
+    QTest::newRow("User guides") << "Help"
+                                 << "User guides"
+                                 << "index.html";
+    QTest::newRow("Get BRXPs") << "Hardware Output"
+                               << "> Get BRXPs >"
+                               << "output-plugins.html";
 }
 
 void TestHelpMenu::itemsOpenShippedPages()

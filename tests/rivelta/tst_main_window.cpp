@@ -152,9 +152,12 @@ void TestMainWindow::toolbarButtonsAreMenuCommands_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("command");
-    QTest::newRow("Play") << "playButton" << "playAction";
-    QTest::newRow("Stop") << "stopButton" << "stopAction";
-    QTest::newRow("Open") << "openButton" << "openAction";
+    QTest::newRow("Play") << "playButton"
+                          << "playAction";
+    QTest::newRow("Stop") << "stopButton"
+                          << "stopAction";
+    QTest::newRow("Open") << "openButton"
+                          << "openAction";
 }
 
 // One command whichever the user takes: the button triggers the menu's action
@@ -199,33 +202,56 @@ void TestMainWindow::mainMenu_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QList<bool>>("enabled");
-    QTest::newRow("File") << "fileMenu" << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
+    QTest::newRow("File") << "fileMenu"
+                          << QStringList{"newAction", "openAction", "saveAction", "saveAsAction", "", "exitAction"}
                           << QStringList{"&New", "&Open...", "&Save", "Save &As...", "", "E&xit"}
                           << QList<bool>{true, true, true, true, true, true};
     QTest::newRow("Edit") << "editMenu"
-                          << QStringList{"undoAction", "redoAction", "", "editInsertRowAction", "editDeleteRowsAction",
-                                         "editDuplicateRowsAction", "editClearRowsAction", "", "editCutAction",
-                                         "editCopyAction", "editPasteAction", "", "editSelectAllAction"}
-                          << QStringList{"&Undo", "&Redo", "", "&Insert Row Above", "&Delete Rows", "Dup&licate Rows",
-                                         "Cl&ear Rows", "", "Cu&t", "&Copy", "&Paste", "", "Select &All Steps"}
-                          << QList<bool>{false, false, true, true, true, true, true, true, true, true, true, true, true};
+                          << QStringList{"undoAction",
+                                         "redoAction",
+                                         "",
+                                         "editInsertRowAction",
+                                         "editDeleteRowsAction",
+                                         "editDuplicateRowsAction",
+                                         "editClearRowsAction",
+                                         "",
+                                         "editCutAction",
+                                         "editCopyAction",
+                                         "editPasteAction",
+                                         "",
+                                         "editSelectAllAction"}
+                          << QStringList{"&Undo",
+                                         "&Redo",
+                                         "",
+                                         "&Insert Row Above",
+                                         "&Delete Rows",
+                                         "Dup&licate Rows",
+                                         "Cl&ear Rows",
+                                         "",
+                                         "Cu&t",
+                                         "&Copy",
+                                         "&Paste",
+                                         "",
+                                         "Select &All Steps"}
+                          << QList<bool>{false, false, true, true, true, true, true,
+                                         true,  true,  true, true, true, true};
 #ifdef RIVELTA_MUSIC // the pattern's song, where the audio layer is built
     QTest::newRow("Playback") << "playbackMenu"
-                              << QStringList{"playAction", "stopAction", "blackoutAction", "", "musicAction", "",
-                                             "keepTimeAction", "stopLampsOffAction"}
-                              << QStringList{"&Play", "&Stop", "&Blackout", "", "&Music...", "", "Keep time",
-                                             "Stop switches all lamps off"}
+                              << QStringList{"playAction",  "stopAction", "blackoutAction", "",
+                                             "musicAction", "",           "keepTimeAction", "stopLampsOffAction"}
+                              << QStringList{"&Play",     "&Stop", "&Blackout", "",
+                                             "&Music...", "",      "Keep time", "Stop switches all lamps off"}
                               << QList<bool>{true, true, true, true, true, true, true, true};
 #else
-    QTest::newRow("Playback") << "playbackMenu"
-                              << QStringList{"playAction", "stopAction", "blackoutAction", "", "keepTimeAction",
-                                             "stopLampsOffAction"}
-                              << QStringList{"&Play", "&Stop", "&Blackout", "", "Keep time",
-                                             "Stop switches all lamps off"}
+    QTest::newRow("Playback") << "playbackMenu" << QStringList{"playAction", "stopAction",     "blackoutAction",
+                                                               "",           "keepTimeAction", "stopLampsOffAction"}
+                              << QStringList{"&Play", "&Stop",     "&Blackout",
+                                             "",      "Keep time", "Stop switches all lamps off"}
                               << QList<bool>{true, true, true, true, true, true};
 #endif
     QTest::newRow("Hardware Output") << "outputMenu"
-                                     << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction", "", "getPluginsAction"}
+                                     << QStringList{"pluginLoadAction", "pluginConfigureAction", "pluginUnloadAction",
+                                                    "", "getPluginsAction"}
                                      << QStringList{"&Load BRXP...", "&Configure BRXP...", "&Unload BRXP", "",
                                                     "> Get &BRXPs >"}
                                      << QList<bool>{true, false, false, true, true};
@@ -355,12 +381,18 @@ void TestMainWindow::errorBox_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Cannot open file" << "Cannot open file.";
-    QTest::newRow("digit") << "Error 5" << "Error 5.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("quote") << "Bad value \"x\"" << "Bad value \"x\"";
-    QTest::newRow("parenthesis") << "Failed (3)" << "Failed (3)";
-    QTest::newRow("blank") << "Trailing " << "Trailing ";
+    QTest::newRow("letter") << "Cannot open file"
+                            << "Cannot open file.";
+    QTest::newRow("digit") << "Error 5"
+                           << "Error 5.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("quote") << "Bad value \"x\""
+                           << "Bad value \"x\"";
+    QTest::newRow("parenthesis") << "Failed (3)"
+                                 << "Failed (3)";
+    QTest::newRow("blank") << "Trailing "
+                           << "Trailing ";
 }
 
 void TestMainWindow::errorBox()

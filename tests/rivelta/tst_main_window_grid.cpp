@@ -33,8 +33,7 @@ QRgb squareFill(const MainWindowFixture &f, const QImage &image, int col, int ro
 
 void moveOver(QWidget *viewport, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
 }
 
@@ -137,13 +136,11 @@ void TestMainWindowGrid::keyTableThroughTheWindow_data()
     QTest::newRow("Down") << QPoint(3, 1) << int(Qt::Key_Down) << 0 << QPoint(3, 2);
     QTest::newRow("Up to the mask row toggles nothing") << QPoint(3, 1) << int(Qt::Key_Up) << 0 << QPoint(3, 0);
     QTest::newRow("End") << QPoint(3, 2) << int(Qt::Key_End) << 0 << QPoint(31, 2);
-    QTest::newRow("Home at column 0 selects nothing") << QPoint(0, 2) << int(Qt::Key_Home) << 0
-                                                      << QPoint(-1, -1);
+    QTest::newRow("Home at column 0 selects nothing") << QPoint(0, 2) << int(Qt::Key_Home) << 0 << QPoint(-1, -1);
     QTest::newRow("Ctrl+Home") << QPoint(3, 2) << int(Qt::Key_Home) << int(Qt::ControlModifier) << QPoint(0, 0);
-    QTest::newRow("Ctrl+End appends") << QPoint(3, 2) << int(Qt::Key_End) << int(Qt::ControlModifier)
-                                      << QPoint(31, 4);
-    QTest::newRow("Ctrl+Down selects nothing") << QPoint(3, 2) << int(Qt::Key_Down)
-                                               << int(Qt::ControlModifier) << QPoint(-1, -1);
+    QTest::newRow("Ctrl+End appends") << QPoint(3, 2) << int(Qt::Key_End) << int(Qt::ControlModifier) << QPoint(31, 4);
+    QTest::newRow("Ctrl+Down selects nothing")
+        << QPoint(3, 2) << int(Qt::Key_Down) << int(Qt::ControlModifier) << QPoint(-1, -1);
 }
 
 void TestMainWindowGrid::keyTableThroughTheWindow()
@@ -227,8 +224,8 @@ void TestMainWindowGrid::rightClick()
     f.growTo(6);
     f.grid()->setCurrentCell(2, 2);
     f.pattern().setModified(false);
-    const QPoint pos = at.x() == -2 ? QPoint(32 * DrawGrid::kPitch + 20, f.cell(0, at.y()).y())
-                                    : f.cell(at.x(), at.y());
+    const QPoint pos =
+        at.x() == -2 ? QPoint(32 * DrawGrid::kPitch + 20, f.cell(0, at.y()).y()) : f.cell(at.x(), at.y());
     QTest::mouseClick(f.viewport(), Qt::RightButton, {}, pos);
 
     QCOMPARE(seam(*f.form).part<QMenu>("rowMenu")->isVisible(), menu == "rowMenu");
@@ -236,7 +233,7 @@ void TestMainWindowGrid::rightClick()
     QCOMPARE(seam(*f.form).action("setStartAction")->isEnabled(), itemsEnabled);
     QCOMPARE(seam(*f.form).action("setStopAction")->isEnabled(), itemsEnabled);
     QCOMPARE(seam(*f.form).rememberedRow(), remembered);
-    QCOMPARE(f.grid()->currentCell(), QPoint(2, 2)); // the right button never selects
+    QCOMPARE(f.grid()->currentCell(), QPoint(2, 2));         // the right button never selects
     QCOMPARE(f.pattern().modified(), menu == "channelMenu"); // opening the channel menu sets it
     QVERIFY(f.grid()->hasFocus());
     closePopups(*f.form);

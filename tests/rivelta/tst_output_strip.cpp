@@ -61,18 +61,15 @@ void TestOutputStrip::pixels_data()
     QTest::newRow("all off") << 506 << 0 << on << off << 1 << Ranges{};
     QTest::newRow("channel 1") << 506 << 0 << on << with(off, {1}, '1') << 1 << Ranges{{1, 16}};
     QTest::newRow("channel 2") << 506 << 0 << on << with(off, {2}, '1') << 1 << Ranges{{17, 33}};
-    QTest::newRow("channels 1 and 3")
-        << 506 << 0 << on << with(off, {1, 3}, '1') << 1 << Ranges{{1, 16}, {34, 50}};
-    QTest::newRow("neighbours form one band")
-        << 506 << 0 << on << with(off, {1, 2}, '1') << 1 << Ranges{{1, 33}};
+    QTest::newRow("channels 1 and 3") << 506 << 0 << on << with(off, {1, 3}, '1') << 1 << Ranges{{1, 16}, {34, 50}};
+    QTest::newRow("neighbours form one band") << 506 << 0 << on << with(off, {1, 2}, '1') << 1 << Ranges{{1, 33}};
     QTest::newRow("designed width ends in channel 30")
         << 506 << 0 << on << with(off, {30, 31}, '1') << 1 << Ranges{{493, 505}};
     QTest::newRow("scrolled by three") << 506 << 3 << on << with(off, {4}, '1') << 1 << Ranges{{1, 16}};
     QTest::newRow("scrolled past channel 1") << 506 << 3 << on << with(off, {1}, '1') << 1 << Ranges{};
     QTest::newRow("wider than 544") << 600 << 0 << on << on << 1 << Ranges{{1, 543}};
     QTest::newRow("step 5 unlit") << 506 << 0 << on << with(off, {1}, '5') << 1 << Ranges{};
-    QTest::newRow("disabled 1 unlit")
-        << 506 << 0 << with(on, {1}, '0') << with(off, {1}, '1') << 1 << Ranges{};
+    QTest::newRow("disabled 1 unlit") << 506 << 0 << with(on, {1}, '0') << with(off, {1}, '1') << 1 << Ranges{};
     QTest::newRow("play position 0") << 506 << 0 << on << on << 0 << Ranges{};
     QTest::newRow("play position past the rows") << 506 << 0 << on << on << 5 << Ranges{};
 }
@@ -106,8 +103,7 @@ void TestOutputStrip::pixels()
     image.fill(Qt::black);
     {
         QPainter painter(&image);
-        OutputStrip(frame, [&](int x) { return grid.columnAtX(x); })
-            .paintFull(painter, width, kStripHeight);
+        OutputStrip(frame, [&](int x) { return grid.columnAtX(x); }).paintFull(painter, width, kStripHeight);
     }
 
     for (int x = 0; x < width; ++x) {

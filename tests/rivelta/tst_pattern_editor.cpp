@@ -16,7 +16,10 @@ using Rows = QList<QByteArray>;
 const QByteArray kMask(32, '1');
 
 // A step row from its first characters, padded with "0" as files pad them.
-QByteArray step(const char *head) { return QByteArray(head).leftJustified(32, '0'); }
+QByteArray step(const char *head)
+{
+    return QByteArray(head).leftJustified(32, '0');
+}
 
 RowStore storeOf(const Rows &rows)
 {
@@ -83,46 +86,53 @@ void TestPatternEditor::doUndoRedo_data()
     QTest::addColumn<QString>("undoText");
 
     const Rows &f = kFive;
-    QTest::newRow("toggle a cell") << "select" << 2 << 0 << 1 << 3
-        << Rows{kMask, f[1], step("11"), f[3], f[4], f[5]} << 1 << 3 << "Toggle Cell";
-    QTest::newRow("toggle on the trailing row appends, the stop row follows") << "select" << 5 << 5 << 1 << 3
-        << Rows{kMask, f[1], f[2], f[3], f[4], step("000011"), step("")} << 1 << 5 << "Toggle Cell";
+    QTest::newRow("toggle a cell") << "select" << 2 << 0 << 1 << 3 << Rows{kMask, f[1], step("11"), f[3], f[4], f[5]}
+                                   << 1 << 3 << "Toggle Cell";
+    QTest::newRow("toggle on the trailing row appends, the stop row follows")
+        << "select" << 5 << 5 << 1 << 3 << Rows{kMask, f[1], f[2], f[3], f[4], step("000011"), step("")} << 1 << 5
+        << "Toggle Cell";
     QByteArray maskWithout3 = kMask;
     maskWithout3[2] = '0';
-    QTest::newRow("channel off") << "channel" << 3 << 0 << 1 << 1
-        << Rows{maskWithout3, f[1], f[2], f[3], f[4], f[5]} << 1 << 1 << "Toggle Channel";
+    QTest::newRow("channel off") << "channel" << 3 << 0 << 1 << 1 << Rows{maskWithout3, f[1], f[2], f[3], f[4], f[5]}
+                                 << 1 << 1 << "Toggle Channel";
     QTest::newRow("set start") << "start" << 3 << 0 << 1 << 4 << f << 3 << 4 << "Set Start Row";
     QTest::newRow("set stop") << "stop" << 2 << 0 << 1 << 4 << f << 1 << 2 << "Set Stop Row";
-    QTest::newRow("level 7") << "level" << 1 << 7 << 1 << 1
-        << Rows{kMask, step("7"), f[2], f[3], f[4], f[5]} << 1 << 1 << "Set Level";
-    QTest::newRow("level 0 turns a step off") << "level" << 1 << 0 << 1 << 1
-        << Rows{kMask, step(""), f[2], f[3], f[4], f[5]} << 1 << 1 << "Set Level";
-    QTest::newRow("insert above the start row moves start and stop down") << "insert" << 2 << 2 << 2 << 4
-        << Rows{kMask, f[1], step(""), f[2], f[3], f[4], f[5]} << 3 << 5 << "Insert Row";
-    QTest::newRow("insert below the stop row moves neither") << "insert" << 4 << 4 << 1 << 3
-        << Rows{kMask, f[1], f[2], f[3], step(""), f[4], f[5]} << 1 << 3 << "Insert Row";
-    QTest::newRow("insert above row 1 from the mask row") << "insert" << 0 << 0 << 1 << 1
-        << Rows{kMask, step(""), f[1], f[2], f[3], f[4], f[5]} << 2 << 2 << "Insert Row";
-    QTest::newRow("delete before the stop row moves it up") << "delete" << 1 << 2 << 3 << 4
-        << Rows{kMask, f[3], f[4], f[5]} << 1 << 2 << "Delete Rows";
-    QTest::newRow("a start and stop inside move to the row after") << "delete" << 2 << 3 << 2 << 3
-        << Rows{kMask, f[1], f[4], f[5]} << 2 << 2 << "Delete Rows";
-    QTest::newRow("the trailing row stays, the mask row too") << "delete" << 0 << 5 << 1 << 4
-        << Rows{kMask, f[5]} << 1 << 1 << "Delete Rows";
-    QTest::newRow("a stop row past the pattern moves up too") << "delete" << 1 << 1 << 1 << 9999999
-        << Rows{kMask, f[2], f[3], f[4], f[5]} << 1 << 9999998 << "Delete Rows";
-    QTest::newRow("duplicate goes below the copied rows") << "duplicate" << 2 << 3 << 1 << 4
-        << Rows{kMask, f[1], f[2], f[3], f[2], f[3], f[4], f[5]} << 1 << 6 << "Duplicate Rows";
-    QTest::newRow("duplicate the trailing row") << "duplicate" << 5 << 5 << 1 << 1
-        << Rows{kMask, f[1], f[2], f[3], f[4], f[5], f[5]} << 1 << 1 << "Duplicate Rows";
-    QTest::newRow("clear") << "clear" << 2 << 5 << 1 << 1
-        << Rows{kMask, f[1], step(""), step(""), step(""), step("")} << 1 << 1 << "Clear Rows";
-    QTest::newRow("cut") << "cut" << 3 << 5 << 1 << 4
-        << Rows{kMask, f[1], f[2], f[5]} << 1 << 3 << "Cut Rows";
-    QTest::newRow("paste above the current row") << "paste" << 2 << 0 << 2 << 3
-        << Rows{kMask, f[1], step("1111"), step("0202"), f[2], f[3], f[4], f[5]} << 4 << 5 << "Paste Rows";
-    QTest::newRow("paste on the mask row goes above row 1") << "paste" << 0 << 0 << 1 << 1
-        << Rows{kMask, step("1111"), step("0202"), f[1], f[2], f[3], f[4], f[5]} << 3 << 3 << "Paste Rows";
+    QTest::newRow("level 7") << "level" << 1 << 7 << 1 << 1 << Rows{kMask, step("7"), f[2], f[3], f[4], f[5]} << 1 << 1
+                             << "Set Level";
+    QTest::newRow("level 0 turns a step off")
+        << "level" << 1 << 0 << 1 << 1 << Rows{kMask, step(""), f[2], f[3], f[4], f[5]} << 1 << 1 << "Set Level";
+    QTest::newRow("insert above the start row moves start and stop down")
+        << "insert" << 2 << 2 << 2 << 4 << Rows{kMask, f[1], step(""), f[2], f[3], f[4], f[5]} << 3 << 5
+        << "Insert Row";
+    QTest::newRow("insert below the stop row moves neither")
+        << "insert" << 4 << 4 << 1 << 3 << Rows{kMask, f[1], f[2], f[3], step(""), f[4], f[5]} << 1 << 3
+        << "Insert Row";
+    QTest::newRow("insert above row 1 from the mask row")
+        << "insert" << 0 << 0 << 1 << 1 << Rows{kMask, step(""), f[1], f[2], f[3], f[4], f[5]} << 2 << 2
+        << "Insert Row";
+    QTest::newRow("delete before the stop row moves it up")
+        << "delete" << 1 << 2 << 3 << 4 << Rows{kMask, f[3], f[4], f[5]} << 1 << 2 << "Delete Rows";
+    QTest::newRow("a start and stop inside move to the row after")
+        << "delete" << 2 << 3 << 2 << 3 << Rows{kMask, f[1], f[4], f[5]} << 2 << 2 << "Delete Rows";
+    QTest::newRow("the trailing row stays, the mask row too")
+        << "delete" << 0 << 5 << 1 << 4 << Rows{kMask, f[5]} << 1 << 1 << "Delete Rows";
+    QTest::newRow("a stop row past the pattern moves up too")
+        << "delete" << 1 << 1 << 1 << 9999999 << Rows{kMask, f[2], f[3], f[4], f[5]} << 1 << 9999998 << "Delete Rows";
+    QTest::newRow("duplicate goes below the copied rows")
+        << "duplicate" << 2 << 3 << 1 << 4 << Rows{kMask, f[1], f[2], f[3], f[2], f[3], f[4], f[5]} << 1 << 6
+        << "Duplicate Rows";
+    QTest::newRow("duplicate the trailing row")
+        << "duplicate" << 5 << 5 << 1 << 1 << Rows{kMask, f[1], f[2], f[3], f[4], f[5], f[5]} << 1 << 1
+        << "Duplicate Rows";
+    QTest::newRow("clear") << "clear" << 2 << 5 << 1 << 1 << Rows{kMask, f[1], step(""), step(""), step(""), step("")}
+                           << 1 << 1 << "Clear Rows";
+    QTest::newRow("cut") << "cut" << 3 << 5 << 1 << 4 << Rows{kMask, f[1], f[2], f[5]} << 1 << 3 << "Cut Rows";
+    QTest::newRow("paste above the current row")
+        << "paste" << 2 << 0 << 2 << 3 << Rows{kMask, f[1], step("1111"), step("0202"), f[2], f[3], f[4], f[5]} << 4
+        << 5 << "Paste Rows";
+    QTest::newRow("paste on the mask row goes above row 1")
+        << "paste" << 0 << 0 << 1 << 1 << Rows{kMask, step("1111"), step("0202"), f[1], f[2], f[3], f[4], f[5]} << 3
+        << 3 << "Paste Rows";
 }
 
 void TestPatternEditor::doUndoRedo()
@@ -220,7 +230,7 @@ void TestPatternEditor::undoingBackToTheSaveClearsModified()
     QVERIFY(f.p.modified());
     f.editor.stack().undo();
     QVERIFY(!f.p.modified());
-    f.editor.stack().undo();           // before the save: changed again
+    f.editor.stack().undo(); // before the save: changed again
     QVERIFY(f.p.modified());
     f.editor.stack().redo();
     QVERIFY(!f.p.modified());
@@ -230,10 +240,10 @@ void TestPatternEditor::aChangeOutsideTheStackKeepsModified()
 {
     Fixture f(kFive);
     f.editor.selectCell(1, 3);
-    f.p.setStartRowTyped(4);            // typed into the start control: no undo step
+    f.p.setStartRowTyped(4); // typed into the start control: no undo step
     f.editor.stack().undo();
     QVERIFY(f.p.modified());
-    QCOMPARE(f.p.startRow(), 4);        // undo of the toggle leaves what was typed
+    QCOMPARE(f.p.startRow(), 4); // undo of the toggle leaves what was typed
     f.editor.markSaved();
     f.editor.selectCell(1, 3);
     f.editor.stack().undo();
@@ -260,7 +270,7 @@ void TestPatternEditor::aHeldKeyIsOneUndoStep()
         f.editor.selectCell(r, 0, true);
     QCOMPARE(f.p.rowCount(), 6);
     QCOMPARE(f.p.stopRow(), 4);
-    f.editor.selectCell(2, 5);          // a new press: a step of its own
+    f.editor.selectCell(2, 5); // a new press: a step of its own
     QCOMPARE(f.editor.stack().count(), 2);
     f.editor.stack().undo();
     QCOMPARE(f.p.row(2), step("1"));

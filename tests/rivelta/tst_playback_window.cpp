@@ -166,7 +166,7 @@ void TestPlaybackWindow::tickRepaintsStripAfterItReturns()
     QCoreApplication::processEvents(); // the repaint the new rows asked for
 
     PaintCounter paints(seam(form).outputStrip());
-    seam(form).tick(); // plays row 2
+    seam(form).tick();         // plays row 2
     QCOMPARE(paints.count, 0); // no trip through the window system inside the tick
     QTRY_COMPARE(paints.count, 1);
     QCOMPARE(seam(form).outputStrip()->grab().toImage().pixel(m_f->stripX(0), 4), kStripRed);
@@ -283,7 +283,8 @@ void TestPlaybackWindow::aStepThatHeldThePluginOverASecondStopsPlayback()
     const FakePrompter::Message &box = m_f->prompter.messages.first();
     QCOMPARE(box.caption, QStringLiteral("Rivelta"));
     QVERIFY2(box.text.contains(QLatin1String("\"Slow Rig\"")), qPrintable(box.text));
-    const QRegularExpressionMatch took = QRegularExpression(QStringLiteral(" took ([0-9]+\\.[0-9]) s ")).match(box.text);
+    const QRegularExpressionMatch took =
+        QRegularExpression(QStringLiteral(" took ([0-9]+\\.[0-9]) s ")).match(box.text);
     QVERIFY2(took.hasMatch(), qPrintable(box.text));
     QVERIFY2(took.captured(1).toDouble() >= 1.2, qPrintable(box.text));
     // No step followed the one that blocked.

@@ -90,7 +90,8 @@ private slots:
         {
             MainWindow form(&prompter);
             QCOMPARE(prompter.asked.size(), 1);
-            QVERIFY2(prompter.asked[0].text.startsWith("Rivelta ended before the pattern A.LTP was saved. A copy of it from "),
+            QVERIFY2(prompter.asked[0].text.startsWith(
+                         "Rivelta ended before the pattern A.LTP was saved. A copy of it from "),
                      qPrintable(prompter.asked[0].text));
             QVERIFY(prompter.asked[0].text.endsWith(" was kept. Recover it?"));
             QCOMPARE(prompter.asked[0].buttons, (QStringList{"&Recover", "&Discard"}));
@@ -135,7 +136,7 @@ private slots:
         seam(*form).action("openAction")->trigger();
         QSignalSpy ticks(timer, &QTimer::timeout);
         QTRY_VERIFY(ticks.size() >= 2); // a busy machine may deliver more at once
-        QVERIFY(copies().isEmpty());   // nothing to copy while unmodified
+        QVERIFY(copies().isEmpty());    // nothing to copy while unmodified
 
         seam(*form).pattern().selectCell(1, 4);
         QTRY_COMPARE(copies().size(), 1);

@@ -101,7 +101,8 @@ void TestRigPreview::viewMenuShowsAndHidesThePreview()
     QCOMPARE(action->text(), QStringLiteral("&Rig preview"));
     // The View menu stands between Edit and Playback.
     const QList<QAction *> menus = seam(*f.form).part<QMenuBar>("menuBar")->actions();
-    QCOMPARE(menus.indexOf(seam(*f.form).part<QMenu>("viewMenu")->menuAction()) + 1, menus.indexOf(seam(*f.form).part<QMenu>("playbackMenu")->menuAction()));
+    QCOMPARE(menus.indexOf(seam(*f.form).part<QMenu>("viewMenu")->menuAction()) + 1,
+             menus.indexOf(seam(*f.form).part<QMenu>("playbackMenu")->menuAction()));
     QVERIFY(!dockOf(f).isVisible());
     action->trigger();
     QVERIFY(dockOf(f).isVisible());
@@ -284,7 +285,8 @@ void TestRigPreview::channelNamesWhereTheGridShowsChannels()
     f.click(0, 0, Qt::RightButton);
     QTRY_VERIFY(seam(*f.form).part<QMenu>("channelMenu")->isVisible());
     QVERIFY(f.form->findChild<QAction *>("channelTitleAction"));
-    QCOMPARE(seam(*f.form).part<QMenu>("channelMenu")->actions().first(), f.form->findChild<QAction *>("channelTitleAction"));
+    QCOMPARE(seam(*f.form).part<QMenu>("channelMenu")->actions().first(),
+             f.form->findChild<QAction *>("channelTitleAction"));
     QCOMPARE(f.form->findChild<QAction *>("channelTitleAction")->text(), QStringLiteral("1 roof left"));
     QVERIFY(!f.form->findChild<QAction *>("channelTitleAction")->isEnabled());
     seam(*f.form).part<QMenu>("channelMenu")->close();

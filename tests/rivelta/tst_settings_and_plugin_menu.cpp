@@ -28,9 +28,9 @@ namespace names = rivelta::settings;
 namespace {
 
 const QRect kDefault(MainWindow::kDefaultLeft, MainWindow::kDefaultTop, MainWindow::kDefaultWidth,
-                      MainWindow::kDefaultHeight);
-const QString kLoadFailed = QStringLiteral(
-    "An error occurred while loading the BRXP.\rThe file is damaged or not a valid BRX plugin.");
+                     MainWindow::kDefaultHeight);
+const QString kLoadFailed =
+    QStringLiteral("An error occurred while loading the BRXP.\rThe file is damaged or not a valid BRX plugin.");
 
 QString plugin(const char *name)
 {
@@ -80,8 +80,7 @@ private:
     std::unique_ptr<MainWindow> openWindow() { return std::make_unique<MainWindow>(m_prompter.get()); }
     // A store of the test's own on the window's settings file.
     std::unique_ptr<SettingsStore> store();
-    void saveAll(const QRect &bounds, const QString &brxpDir, const QString &ltpDir,
-                 const QString &pluginPath);
+    void saveAll(const QRect &bounds, const QString &brxpDir, const QString &ltpDir, const QString &pluginPath);
     QStringList recorderLog() const;
     QString settingsFile() const { return m_dir->path() + QStringLiteral("/config/Rivelta/settings.conf"); }
     QByteArray settingsBytes() const;
@@ -121,8 +120,8 @@ std::unique_ptr<SettingsStore> TestSettingsPluginMenu::store()
     return s;
 }
 
-void TestSettingsPluginMenu::saveAll(const QRect &bounds, const QString &brxpDir,
-                                        const QString &ltpDir, const QString &pluginPath)
+void TestSettingsPluginMenu::saveAll(const QRect &bounds, const QString &brxpDir, const QString &ltpDir,
+                                     const QString &pluginPath)
 {
     auto s = store();
     s->writeInteger(names::kMainFormLeft, bounds.left());
@@ -195,8 +194,8 @@ void TestSettingsPluginMenu::secondRunOpensWhereTheFirstEnded()
 
 void TestSettingsPluginMenu::readsStopAtTheFirstFailure_data()
 {
-    QTest::addColumn<QString>("broken");  // the value that is missing or of the wrong type
-    QTest::addColumn<bool>("missing");    // else it holds the other type
+    QTest::addColumn<QString>("broken");    // the value that is missing or of the wrong type
+    QTest::addColumn<bool>("missing");      // else it holds the other type
     QTest::addColumn<int>("boundsApplied"); // left, top, width, height: how many
     QTest::addColumn<bool>("brxpDirApplied");
     QTest::addColumn<bool>("ltpDirApplied");
@@ -206,8 +205,7 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure_data()
     QTest::newRow("MainFormLeft missing") << names::kMainFormLeft << true << 0 << false << false << false;
     QTest::newRow("MainFormHeight missing") << names::kMainFormHeight << true << 3 << false << false << false;
     QTest::newRow("text under MainFormTop") << names::kMainFormTop << false << 1 << false << false << false;
-    QTest::newRow("text under MainFormWidth") << names::kMainFormWidth << false << 2 << false << false
-                                              << false;
+    QTest::newRow("text under MainFormWidth") << names::kMainFormWidth << false << 2 << false << false << false;
     QTest::newRow("BRXPDir missing reads as empty") << names::kBRXPDir << true << 4 << false << true << true;
     QTest::newRow("integer under BRXPDir") << names::kBRXPDir << false << 4 << false << false << false;
     QTest::newRow("integer under LTPDir") << names::kLTPDir << false << 4 << true << false << false;
@@ -249,8 +247,7 @@ void TestSettingsPluginMenu::readsStopAtTheFirstFailure()
     }
 
     auto w = openWindow();
-    const QList<int> designedValues{kDefault.left(), kDefault.top(), kDefault.width(),
-                                    kDefault.height()};
+    const QList<int> designedValues{kDefault.left(), kDefault.top(), kDefault.width(), kDefault.height()};
     const QRect b = w->outerBounds();
     const QList<int> actual{b.left(), b.top(), b.width(), b.height()};
     for (int i = 0; i < 4; ++i)
@@ -333,7 +330,7 @@ void TestSettingsPluginMenu::reloadAtCreation()
     }
     if (loads)
         QCOMPARE(recorderLog().mid(4), QStringList({"done", "unload"})); // unloaded at exit
-    QCOMPARE(store()->readText(names::kBRXPFilename), saved); // looked at again next time
+    QCOMPARE(store()->readText(names::kBRXPFilename), saved);            // looked at again next time
 }
 
 // What a start that a plugin crashed in BRX_init leaves behind (the crash
@@ -374,14 +371,13 @@ void TestSettingsPluginMenu::boundsOffEveryScreenAreNotApplied_data()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTest::addColumn<QRect>("saved");
     QTest::addColumn<QRect>("applied");
-    QTest::newRow("far right and below") << QRect(screen.right() + 5000, screen.bottom() + 5000, 514, 370)
-                                         << kDefault;
+    QTest::newRow("far right and below") << QRect(screen.right() + 5000, screen.bottom() + 5000, 514, 370) << kDefault;
     QTest::newRow("left of the screen") << QRect(screen.left() - 3000, 100, 514, 370) << kDefault;
     QTest::newRow("above the screen") << QRect(100, screen.top() - 1000, 514, 370) << kDefault;
     QTest::newRow("inside") << QRect(screen.left() + 10, screen.top() + 20, 514, 370)
                             << QRect(screen.left() + 10, screen.top() + 20, 514, 370);
-    QTest::newRow("partly off, top left: moved in") << QRect(screen.left() - 100, screen.top() - 50, 514, 370)
-                                                    << QRect(screen.topLeft(), QSize(514, 370));
+    QTest::newRow("partly off, top left: moved in")
+        << QRect(screen.left() - 100, screen.top() - 50, 514, 370) << QRect(screen.topLeft(), QSize(514, 370));
     QTest::newRow("partly off, bottom right: moved in")
         << QRect(screen.right() - 100, screen.bottom() - 50, 514, 370)
         << QRect(screen.right() + 1 - 514, screen.bottom() + 1 - 370, 514, 370);
@@ -480,7 +476,7 @@ void TestSettingsPluginMenu::loadConfigureUnload()
 void TestSettingsPluginMenu::failingLoadWhileAnotherIsLoaded_data()
 {
     QTest::addColumn<QString>("failing");
-    QTest::addColumn<QString>("reason"); // part of the line below the fixed sentence
+    QTest::addColumn<QString>("reason");  // part of the line below the fixed sentence
     QTest::addColumn<bool>("freedFirst"); // only its entry points told it was no plugin
     // The system loader's words name the file.
     QTest::newRow("no library") << plugin("BRX_Broken") << plugin("BRX_Broken") + ": " << false;
@@ -561,8 +557,7 @@ void TestSettingsPluginMenu::loadingAnotherPluginReplacesTheFirst()
     // The new file is looked at first ("load", "unload": its own start-up and
     // tear-down, nothing called), then the first plugin goes, then the new
     // one comes.
-    QCOMPARE(recorderLog().mid(4),
-             QStringList({"load", "unload", "done", "unload", "load", "getnch", "getname"}));
+    QCOMPARE(recorderLog().mid(4), QStringList({"load", "unload", "done", "unload", "load", "getnch", "getname"}));
     QCOMPARE(seam(*w).pluginHost().count(), 1);
     QVERIFY(pluginItemsEnabled(*w, true));
     QCOMPARE(store()->readText(names::kBRXPFilename), plugin("BRX_Minimal"));
@@ -655,7 +650,7 @@ void TestSettingsPluginMenu::failedWriteOfThePluginPathReachesTheErrorBox()
 
     seam(*w).action("pluginUnloadAction")->trigger();
     QCOMPARE(seam(*w).pluginHost().count(), 0); // unloaded before the write failed...
-    QVERIFY(pluginItemsEnabled(*w, true)); // ...and the items were not reached
+    QVERIFY(pluginItemsEnabled(*w, true));      // ...and the items were not reached
     QCOMPARE(m_prompter->messageTexts().size(), 2);
     QCOMPARE(m_prompter->messageTexts()[1], "Failed to set data for 'BRXPFilename'");
 
@@ -686,7 +681,8 @@ void TestSettingsPluginMenu::patternDialogsStartInTheUsersFolders_data()
     QTest::addColumn<QString>("savedFolder");
     QTest::addColumn<QString>("startsIn");
     QTest::newRow("none saved: home") << "" << QDir::homePath();
-    QTest::newRow("a pattern folder saved") << "/shows" << "/shows";
+    QTest::newRow("a pattern folder saved") << "/shows"
+                                            << "/shows";
 }
 
 // Open and Save As start in the pattern folder, else at home: never among

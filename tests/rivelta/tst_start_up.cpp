@@ -27,8 +27,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 // Stops a save as a kill would, once 4 bytes of the new contents are written.
 struct Killed
-{
-};
+{};
 void killAfterFourBytes(rivelta::SaveStage stage, qint64 bytes)
 {
     if (stage == rivelta::SaveStage::ContentsWriting && bytes >= 4)
@@ -114,8 +113,9 @@ void TestStartUp::cutSaveIsRolledBack()
         QVERIFY(!statusText(*f.form).contains(notice));
         f.prompter.files << path;
         seam(*f.form).action("openAction")->trigger();
-        QCOMPARE(rowsOf(f.pattern()), (QStringList{"11110000000000000000000000000000", "01100000000000000000000000000000",
-                                                   "00010000000000000000000000000000"}));
+        QCOMPARE(rowsOf(f.pattern()),
+                 (QStringList{"11110000000000000000000000000000", "01100000000000000000000000000000",
+                              "00010000000000000000000000000000"}));
     }
     QVERIFY2(statusText(*f.form).startsWith(notice + QStringLiteral(" \u2014 ")), qPrintable(statusText(*f.form)));
     QVERIFY(cut.open(QIODevice::ReadOnly));
@@ -139,9 +139,10 @@ void TestStartUp::settingsThatCannotBeSavedAreSaid()
     rivelta::FakePrompter prompter;
     {
         rivelta::MainWindow form(&prompter);
-        QCOMPARE(statusText(form), QStringLiteral("Settings cannot be saved in %1/config/Rivelta: Not a directory"
-                                                  " \u2014 Stopped \u2192 No output plugin \u2014 Untitled")
-                                       .arg(file));
+        QCOMPARE(statusText(form),
+                 QStringLiteral("Settings cannot be saved in %1/config/Rivelta: Not a directory"
+                                " \u2014 Stopped \u2192 No output plugin \u2014 Untitled")
+                     .arg(file));
     }
     qputenv("XDG_CONFIG_HOME", config);
     QVERIFY(prompter.messages.isEmpty());
@@ -151,11 +152,13 @@ void TestStartUp::startFileAsFileOpen_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
-    QTest::newRow("a pattern") << QByteArray("1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n")
-                               << true;
+    QTest::newRow("a pattern") << QByteArray("1111\r\n0110\r\n0001\r\n*Start=2\r\n*Stop=2\r\n*Speed=123\r\n") << true;
     QTest::newRow("bad value") << QByteArray("1\r\n0\r\n*Start=9\r\n*Speed=1\r\n*Stop=7 \r\n") << false;
     QTest::newRow("no pattern line") << QByteArray("*Start=9\r\n*Speed=1\r\n") << false;
-    QTest::newRow("a NUL byte") << QByteArray("11\0" "1\r\n*Start=1\r\n", 15) << false;
+    QTest::newRow("a NUL byte") << QByteArray("11\0"
+                                              "1\r\n*Start=1\r\n",
+                                              15)
+                                << false;
 }
 
 // The pattern named at start ends as File > Open leaves the same file: the

@@ -49,8 +49,8 @@ void TestStatusState::states_data()
                             << QString::fromUtf8("Stopped → Network (sACN) — Untitled");
     QTest::newRow("playing") << QList<Step>{Step::LoadPlugin, Step::Play}
                              << QString::fromUtf8("Playing rows 1–1, 100 ms a step → Network (sACN) — Untitled");
-    QTest::newRow("playing, no plugin") << QList<Step>{Step::Play}
-                                        << QString::fromUtf8("Playing rows 1–1, 100 ms a step → No output plugin — Untitled");
+    QTest::newRow("playing, no plugin") << QList<Step>{
+        Step::Play} << QString::fromUtf8("Playing rows 1–1, 100 ms a step → No output plugin — Untitled");
     QTest::newRow("drawn") << QList<Step>{Step::Draw} << QString::fromUtf8("Stopped → No output plugin — Untitled*");
     QTest::newRow("drawn by key") << QList<Step>{Step::DrawByKey}
                                   << QString::fromUtf8("Stopped → No output plugin — Untitled*");
@@ -72,19 +72,28 @@ void TestStatusState::states()
     MainWindow &form = *f.form;
     for (Step step : steps) {
         switch (step) {
-        case Step::None: break;
-        case Step::Play: QTest::keyClick(&form, Qt::Key_F5); break;
-        case Step::PlayStopped: QTest::keyClick(&form, Qt::Key_Escape); break;
+        case Step::None:
+            break;
+        case Step::Play:
+            QTest::keyClick(&form, Qt::Key_F5);
+            break;
+        case Step::PlayStopped:
+            QTest::keyClick(&form, Qt::Key_Escape);
+            break;
         case Step::LoadPlugin:
             f.prompter.files << QStringLiteral(RIVELTA_TEST_PLUGIN_DIR "/BRX_Recorder.so");
             seam(form).action("pluginLoadAction")->trigger();
             break;
-        case Step::Draw: f.click(3, 1); break;
+        case Step::Draw:
+            f.click(3, 1);
+            break;
         case Step::DrawByKey:
             f.grid()->setFocus();
             QTest::keyClick(f.grid(), Qt::Key_Down); // toggles the cell it lands on
             break;
-        case Step::Undo: seam(form).action("undoAction")->trigger(); break;
+        case Step::Undo:
+            seam(form).action("undoAction")->trigger();
+            break;
         case Step::SaveAs:
             f.prompter.files << m_dir.filePath("song.LTP");
             seam(form).action("saveAsAction")->trigger();

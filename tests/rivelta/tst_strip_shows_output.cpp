@@ -44,8 +44,8 @@ void TestStripShowsOutput::afterAChange_data()
 {
     QTest::addColumn<Change>("change");
     QTest::addColumn<int>("col");
-    QTest::addColumn<QRgb>("colour");      // at once
-    QTest::addColumn<QRgb>("afterStep");   // once the next step was sent
+    QTest::addColumn<QRgb>("colour");    // at once
+    QTest::addColumn<QRgb>("afterStep"); // once the next step was sent
     // Before each change channel 1 was sent on; the strip is read where grid
     // column col lay before the change.
     QTest::newRow("grid scrolled: channel 4 comes under channel 1's place")

@@ -61,7 +61,7 @@ void TestWindowBounds::init()
 
 void TestWindowBounds::fitIntoScreens_data()
 {
-    const ScreenArea left{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};   // a panel at the bottom
+    const ScreenArea left{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};       // a panel at the bottom
     const ScreenArea right{QRect(1920, 0, 1280, 720), QRect(1920, 32, 1280, 688)}; // a panel at the top
     QTest::addColumn<QRect>("bounds");
     QTest::addColumn<QList<ScreenArea>>("screens");

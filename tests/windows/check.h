@@ -46,14 +46,14 @@ inline int runCases(const char *suite, const std::vector<Case> &cases)
 
 } // namespace wincheck
 
-#define CHECK(cond) \
-    do { \
-        if (!(cond)) \
-            wincheck::fail(__FILE__, __LINE__, #cond); \
+#define CHECK(cond)                                                                                                    \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            wincheck::fail(__FILE__, __LINE__, #cond);                                                                 \
     } while (0)
 
-#define CHECK_MSG(cond, message) \
-    do { \
-        if (!(cond)) \
-            wincheck::fail(__FILE__, __LINE__, std::string(#cond) + " (" + (message) + ")"); \
+#define CHECK_MSG(cond, message)                                                                                       \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            wincheck::fail(__FILE__, __LINE__, std::string(#cond) + " (" + (message) + ")");                           \
     } while (0)

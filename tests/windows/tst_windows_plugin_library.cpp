@@ -90,8 +90,7 @@ std::vector<Case> cases()
         {"path of 300 characters and more", placed(deepFolder(), {L"BRX_Example.dll"}), example},
         {"forward slashes", placed(kWork + L"slashes", {L"BRX_Example.dll"}), example},
         {"relative to the current folder", L"plain\\BRX_Example.dll", example},
-        {"helper DLL beside it", placed(kWork + L"helper", {L"BRX_NeedsHelper.dll", L"brx_helper.dll"}),
-         "Recorder"},
+        {"helper DLL beside it", placed(kWork + L"helper", {L"BRX_NeedsHelper.dll", L"brx_helper.dll"}), "Recorder"},
         {"compiler run-time DLLs beside it",
          placed(kWork + L"runtime",
                 {L"BRX_SharedRuntime.dll", L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"}),
@@ -115,20 +114,20 @@ std::vector<Case> cases()
         all.push_back({"refused: " + c.name, [c] { checkRefused(c); }});
 
     all.push_back({"the system's words come before the number", [] {
-        PluginLibrary library;
-        CHECK(!library.load(kWork + L"broken\\BRX_Broken.dll"));
-        const std::string &why = library.errorString();
-        CHECK_MSG(why.size() > std::string(" (error 193)").size() && why.find("(error 193)") > 0, why);
-        CHECK_MSG(why.find("%1") == std::string::npos, why);
-    }});
+                       PluginLibrary library;
+                       CHECK(!library.load(kWork + L"broken\\BRX_Broken.dll"));
+                       const std::string &why = library.errorString();
+                       CHECK_MSG(why.size() > std::string(" (error 193)").size() && why.find("(error 193)") > 0, why);
+                       CHECK_MSG(why.find("%1") == std::string::npos, why);
+                   }});
     all.push_back({"an entry point exported as data", [] {
-        PluginLibrary library;
-        CHECK(library.load(placed(kWork + L"data", {L"BRX_DataGetnch.dll"})));
-        CHECK(library.exportsNonFunction("BRX_getnch"));
-        CHECK(!library.exportsNonFunction("BRX_getname"));
-        CHECK(!library.exportsNonFunction("BRX_NoSuchExport"));
-        library.unload();
-    }});
+                       PluginLibrary library;
+                       CHECK(library.load(placed(kWork + L"data", {L"BRX_DataGetnch.dll"})));
+                       CHECK(library.exportsNonFunction("BRX_getnch"));
+                       CHECK(!library.exportsNonFunction("BRX_getname"));
+                       CHECK(!library.exportsNonFunction("BRX_NoSuchExport"));
+                       library.unload();
+                   }});
     return all;
 }
 

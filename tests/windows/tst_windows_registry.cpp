@@ -135,7 +135,7 @@ void readWhileAnotherCopyWrites()
     const std::wstring longText = L"C:\\" + std::wstring(2000, L'b') + L".dll";
     CHECK(key.writeText(L"BRXPFilename", shortText));
 
-    std::atomic<bool> stop {false};
+    std::atomic<bool> stop{false};
     std::thread writer([&] {
         RegistryKey other;
         if (!other.open(kKey, false))
@@ -149,8 +149,7 @@ void readWhileAnotherCopyWrites()
         const RegistryRead read = key.read(L"BRXPFilename");
         if (read.status != RegistryRead::Status::Found)
             ++failed;
-        else if (longText.compare(0, read.value.text.size(), read.value.text) != 0
-                 && read.value.text != shortText)
+        else if (longText.compare(0, read.value.text.size(), read.value.text) != 0 && read.value.text != shortText)
             ++wrong;
     }
     stop = true;

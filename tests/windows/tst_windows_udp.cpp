@@ -53,8 +53,7 @@ void datagramArrives()
     CHECK_MSG(sender.open(to.endpoint, "", &error), error);
     CHECK(sender.isOpen());
     const std::string packet = "Art-Net\0 frame";
-    CHECK_MSG(sender.send(reinterpret_cast<const uint8_t *>(packet.data()), packet.size(), to.endpoint, &error),
-              error);
+    CHECK_MSG(sender.send(reinterpret_cast<const uint8_t *>(packet.data()), packet.size(), to.endpoint, &error), error);
     CHECK(receiver.receive() == packet);
     sender.close();
     CHECK(!sender.isOpen());

@@ -34,8 +34,7 @@ inline bool makeFolders(const std::wstring &absolute)
 inline bool copyInto(const std::wstring &file, const std::wstring &folder)
 {
     const std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
-    return makeFolders(folder)
-        && CopyFileW(extended(file).c_str(), extended(folder + L"\\" + name).c_str(), FALSE);
+    return makeFolders(folder) && CopyFileW(extended(file).c_str(), extended(folder + L"\\" + name).c_str(), FALSE);
 }
 
 } // namespace wincheck

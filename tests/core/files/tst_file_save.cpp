@@ -62,7 +62,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 struct stat statOf(const QString &path, bool followLinks = true)
 {
-    struct stat st {};
+    struct stat st
+    {};
     const QByteArray p = QFile::encodeName(path);
     if ((followLinks ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0)
         st.st_mode = 0;
@@ -127,8 +128,7 @@ private slots:
         }
         const QStringList before = entries(dir.path());
 
-        QCOMPARE(saveError(path),
-                 QStringLiteral("Cannot create file %1: it is not a regular file").arg(path));
+        QCOMPARE(saveError(path), QStringLiteral("Cannot create file %1: it is not a regular file").arg(path));
         QCOMPARE(statOf(path).st_mode & S_IFMT, type);
         QCOMPARE(entries(dir.path()), before);
     }
@@ -136,7 +136,7 @@ private slots:
     void modeOwnerAndGroupStay_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("otherUser");   // the file belongs to nobody:nogroup
+        QTest::addColumn<bool>("otherUser"); // the file belongs to nobody:nogroup
         QTest::newRow("0640") << 0640 << false;
         QTest::newRow("0604, set-group-id") << 02604 << false;
         QTest::newRow("0444, saved by root") << 0444 << false;
@@ -211,15 +211,24 @@ private slots:
         QTest::addColumn<bool>("locked");
         QTest::addColumn<int>("quietSeconds");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("writer ended") << ".song.LTP.%1-k2f9.tmp" << "ended" << false << 0 << true;
-        QTest::newRow("live writer") << ".song.LTP.%1-k2f9.tmp" << "live" << true << 0 << false;
-        QTest::newRow("live writer, lock not taken yet") << ".song.LTP.%1-k2f9.tmp" << "live" << false << 0 << false;
-        QTest::newRow("locked by a writer elsewhere") << ".song.LTP.%1-k2f9.tmp" << "ended" << true << 0 << false;
-        QTest::newRow("older form, quiet") << ".song.LTP.1x4kq7.tmp" << "" << false << 120 << true;
-        QTest::newRow("older form, written now") << ".song.LTP.1x4kq7.tmp" << "" << false << 0 << false;
-        QTest::newRow("older form, locked") << ".song.LTP.1x4kq7.tmp" << "" << true << 120 << false;
-        QTest::newRow("another file's") << ".song.LTP.bak.%1-k2f9.tmp" << "ended" << false << 120 << false;
-        QTest::newRow("another name's") << ".other.LTP.%1-k2f9.tmp" << "ended" << false << 120 << false;
+        QTest::newRow("writer ended") << ".song.LTP.%1-k2f9.tmp"
+                                      << "ended" << false << 0 << true;
+        QTest::newRow("live writer") << ".song.LTP.%1-k2f9.tmp"
+                                     << "live" << true << 0 << false;
+        QTest::newRow("live writer, lock not taken yet") << ".song.LTP.%1-k2f9.tmp"
+                                                         << "live" << false << 0 << false;
+        QTest::newRow("locked by a writer elsewhere") << ".song.LTP.%1-k2f9.tmp"
+                                                      << "ended" << true << 0 << false;
+        QTest::newRow("older form, quiet") << ".song.LTP.1x4kq7.tmp"
+                                           << "" << false << 120 << true;
+        QTest::newRow("older form, written now") << ".song.LTP.1x4kq7.tmp"
+                                                 << "" << false << 0 << false;
+        QTest::newRow("older form, locked") << ".song.LTP.1x4kq7.tmp"
+                                            << "" << true << 120 << false;
+        QTest::newRow("another file's") << ".song.LTP.bak.%1-k2f9.tmp"
+                                        << "ended" << false << 120 << false;
+        QTest::newRow("another name's") << ".other.LTP.%1-k2f9.tmp"
+                                        << "ended" << false << 120 << false;
     }
     void staleTemporariesGo()
     {
@@ -236,7 +245,10 @@ private slots:
         const QString leftover = dir.filePath(temporary.contains("%1") ? temporary.arg(pid) : temporary);
         QVERIFY(writeBytes(leftover, kOld));
         const QByteArray name = QFile::encodeName(leftover);
-        const struct utimbuf quiet {::time(nullptr) - quietSeconds, ::time(nullptr) - quietSeconds};
+        const struct utimbuf quiet
+        {
+            ::time(nullptr) - quietSeconds, ::time(nullptr) - quietSeconds
+        };
         QCOMPARE(::utime(name.constData(), &quiet), 0);
         QFile held(leftover);
         QVERIFY(held.open(QIODevice::ReadOnly));

@@ -38,9 +38,18 @@ RowStore storeOf(const Rows &rows)
     return store;
 }
 
-QByteArray padded(const QByteArray &row) { return row + QByteArray(32 - row.size(), '0'); }
-QByteArray ones() { return QByteArray(32, '1'); }
-QByteArray zeros() { return QByteArray(32, '0'); }
+QByteArray padded(const QByteArray &row)
+{
+    return row + QByteArray(32 - row.size(), '0');
+}
+QByteArray ones()
+{
+    return QByteArray(32, '1');
+}
+QByteArray zeros()
+{
+    return QByteArray(32, '0');
+}
 
 QByteArray readBytes(const QString &path)
 {
@@ -94,7 +103,8 @@ private slots:
         QTest::newRow("CR LF") << QByteArray("1\r\n0\r\n") << two;
         QTest::newRow("lone LF") << QByteArray("1\n0\n") << two;
         QTest::newRow("lone CR") << QByteArray("1\r0\r") << two;
-        QTest::newRow("mixed") << QByteArray("1\r0\n1\r\n0") << Rows{padded("1"), padded("0"), padded("1"), padded("0")};
+        QTest::newRow("mixed") << QByteArray("1\r0\n1\r\n0")
+                               << Rows{padded("1"), padded("0"), padded("1"), padded("0")};
         QTest::newRow("LF CR is two ends") << QByteArray("1\n\r0") << two;
         QTest::newRow("CR CR LF") << QByteArray("1\r\r\n0") << two;
         QTest::newRow("CR then a line cut early")
@@ -103,8 +113,9 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << Rows{};
         QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r") << Rows{};
         QTest::newRow("single line") << QByteArray("1") << one;
-        QTest::newRow("UTF-8 BOM loses the first line")
-            << QByteArray("\xEF\xBB\xBF" "1111\r\n0\r\n1\r\n") << Rows{padded("0"), padded("1")};
+        QTest::newRow("UTF-8 BOM loses the first line") << QByteArray("\xEF\xBB\xBF"
+                                                                      "1111\r\n0\r\n1\r\n")
+                                                        << Rows{padded("0"), padded("1")};
     }
     void lineEnds()
     {
@@ -152,8 +163,8 @@ private slots:
         QTest::newRow("letters kept") << QByteArray("1abc") << QByteArray("1abc") + QByteArray(28, '0');
         QTest::newRow("starts with 0") << QByteArray("0111") << QByteArray("0111") + QByteArray(28, '0');
         QTest::newRow("digits beyond 1") << QByteArray("19") << QByteArray("19") + QByteArray(30, '0');
-        QTest::newRow("long with blanks") << QByteArray("1") + QByteArray(40, ' ') + "x"
-                                          << QByteArray("1") + QByteArray(40, ' ') + "x";
+        QTest::newRow("long with blanks")
+            << QByteArray("1") + QByteArray(40, ' ') + "x" << QByteArray("1") + QByteArray(40, ' ') + "x";
     }
     void patternLines()
     {
@@ -271,11 +282,10 @@ private slots:
             modifiedAtSpeedHandling = p.modified();
         };
         // The speed is already 700: the handling runs all the same.
-        applyLtpContent(p, parseLtp("*Speed=700\r\n1\r\n*Stop=4\r\n0\r\n1\r\n*Start=1\r\n*Start=2\r\n"),
-                        speedHandling);
+        applyLtpContent(p, parseLtp("*Speed=700\r\n1\r\n*Stop=4\r\n0\r\n1\r\n*Start=1\r\n*Start=2\r\n"), speedHandling);
         QCOMPARE(events, (QStringList{"speed handling 700", "stop 4", "start 2", "rows 3"}));
-        QVERIFY(!modifiedAtSpeedHandling);   // nothing had changed yet
-        QVERIFY(p.stopPinned());              // the stop row changed while its control had the focus
+        QVERIFY(!modifiedAtSpeedHandling); // nothing had changed yet
+        QVERIFY(p.stopPinned());           // the stop row changed while its control had the focus
         QVERIFY(!p.modified());
     }
 
@@ -290,7 +300,7 @@ private slots:
     void filesWithTooFewPatternLines_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<Rows>("rows");   // empty: refused
+        QTest::addColumn<Rows>("rows"); // empty: refused
         QTest::newRow("empty file") << QByteArray() << Rows{};
         QTest::newRow("settings only") << QByteArray("*Start=2\r\n*Speed=5\r\n") << Rows{};
         QTest::newRow("one pattern line") << QByteArray("0101\r\n*Speed=5\r\n") << Rows{padded("0101"), zeros()};
@@ -333,8 +343,8 @@ private slots:
         QTest::addColumn<int>("speed");
         QTest::newRow("new window") << Rows{ones(), zeros()} << 1 << 1 << 700;
         QTest::newRow("drawn") << Rows{padded("1101"), padded("1"), padded("01"), zeros()} << 2 << 3 << 0;
-        QTest::newRow("from an earlier file") << Rows{QByteArray(42, '1'), padded("19x"), QByteArray(33, '0')}
-                                              << 9999999 << 1 << 800;
+        QTest::newRow("from an earlier file")
+            << Rows{QByteArray(42, '1'), padded("19x"), QByteArray(33, '0')} << 9999999 << 1 << 800;
         QTest::newRow("settings beyond the rows") << Rows{ones(), zeros()} << 17 << 4711 << 31;
     }
     void roundTrip()
@@ -385,7 +395,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("no/such/folder/x.LTP");
-        QCOMPARE(errorOf([&] { saveLtpFile(path, storeOf({ones(), zeros()}), {1, 1, 700}); }),
+        QCOMPARE(errorOf([&] {
+                     saveLtpFile(path, storeOf({ones(), zeros()}), {1, 1, 700});
+                 }),
                  QStringLiteral("Cannot create file %1").arg(path));
         QVERIFY(!QFile::exists(path));
     }
@@ -393,9 +405,11 @@ private slots:
     void failedSaveLeavesOldFileWhole_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("message");   // %1: the path
-        QTest::newRow("full disk") << "full" << "Stream write error";
-        QTest::newRow("read-only file") << "file" << "Cannot create file %1";
+        QTest::addColumn<QString>("message"); // %1: the path
+        QTest::newRow("full disk") << "full"
+                                   << "Stream write error";
+        QTest::newRow("read-only file") << "file"
+                                        << "Cannot create file %1";
     }
     void failedSaveLeavesOldFileWhole()
     {

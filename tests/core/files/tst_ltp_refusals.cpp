@@ -31,9 +31,9 @@ bool underAddressSanitizer()
 #if defined(__SANITIZE_ADDRESS__)
     return true;
 #elif defined(__has_feature)
-#  if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer)
     return true;
-#  endif
+#endif
 #endif
     return false;
 }
@@ -112,8 +112,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("after two rows") << QByteArray("1\r\n0\0\r\n1\r\n", 10);
-        QTest::newRow("mid-line") << QByteArray("1\r\n01\0" "11\r\n1", 11);
-        QTest::newRow("first byte") << QByteArray("\0" "1\r\n", 4);
+        QTest::newRow("mid-line") << QByteArray("1\r\n01\0"
+                                                "11\r\n1",
+                                                11);
+        QTest::newRow("first byte") << QByteArray("\0"
+                                                  "1\r\n",
+                                                  4);
         QTest::newRow("last byte") << QByteArray("1\r\n0\r\n*Speed=5\r\n\0", 18);
         // UTF-16 without a byte-order mark: once read as its text before the first zero.
         const QString text = QStringLiteral("1111\r\n0000\r\n*Speed=5\r\n");
@@ -129,7 +133,8 @@ private slots:
         f.close();
         QCOMPARE(errorOf([&] { readLtpFile(path); }),
                  QStringLiteral("The file %1 holds a zero byte: it is not a Lite Pattern file "
-                                "and was not loaded").arg(path));
+                                "and was not loaded")
+                     .arg(path));
         // The same wherever the bytes are cut into pieces.
         for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
             LtpParser parser;
@@ -164,7 +169,8 @@ private slots:
         f.close();
         QCOMPARE(errorOf([&] { readLtpFile(path); }),
                  QStringLiteral("The file %1 holds more than 10,000,001 pattern lines and was "
-                                "not loaded").arg(path));
+                                "not loaded")
+                     .arg(path));
     }
 
     void runningOutOfMemoryIsAnOrdinaryFailure()

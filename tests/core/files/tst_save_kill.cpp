@@ -25,8 +25,8 @@ using namespace rivelta;
 
 namespace {
 
-constexpr int kOldSteps = 200000;   // about 7 MB
-constexpr int kNewSteps = 1000000;  // about 34 MB: the save grows the file
+constexpr int kOldSteps = 200000;  // about 7 MB
+constexpr int kNewSteps = 1000000; // about 34 MB: the save grows the file
 constexpr qint64 kMB = 1 << 20;
 
 QByteArray patternBytes(int steps, int shift)
@@ -48,7 +48,8 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 
 struct stat statOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
 }
@@ -64,10 +65,10 @@ struct Place
 {
     QTemporaryDir dir;
     QString path;
-    QString other;       // the second hard link, when there is one
+    QString other; // the second hard link, when there is one
     QString stateFolder;
     QString tool;
-    QStringList runAs;   // setpriv and its options, to save as nobody
+    QStringList runAs; // setpriv and its options, to save as nobody
     QByteArray oldBytes;
 
     bool make(bool lockedFolder, int oldSteps)
@@ -150,7 +151,8 @@ private slots:
         QTest::newRow("shrinking, synced") << int(SaveStage::ContentsSynced) << qint64(0) << 50000 << false;
         QTest::newRow("locked folder, journal at 3 MB") << journal << 3 * kMB << kNewSteps << true;
         QTest::newRow("locked folder, contents at 16 MB") << contents << 16 * kMB << kNewSteps << true;
-        QTest::newRow("locked folder, contents synced") << int(SaveStage::ContentsSynced) << qint64(0) << kNewSteps << true;
+        QTest::newRow("locked folder, contents synced")
+            << int(SaveStage::ContentsSynced) << qint64(0) << kNewSteps << true;
     }
     void killedSaveIsRolledBack()
     {
@@ -164,8 +166,8 @@ private slots:
         const struct stat before = statOf(place.path);
 
         QProcess run;
-        place.start(run, {QString::number(newSteps), QStringLiteral("5"), QString::number(stage),
-                          QString::number(bytes)});
+        place.start(run,
+                    {QString::number(newSteps), QStringLiteral("5"), QString::number(stage), QString::number(bytes)});
         QVERIFY(run.waitForFinished(120000));
         if (run.readAllStandardError().contains("setpriv:"))
             QSKIP("setpriv could not drop to nobody here");
@@ -216,8 +218,8 @@ private slots:
         }
         qInfo("%d kills of a save of %d MB over %d MB: %d during the save (%d files cut before "
               "the roll back); after it %d old, %d new, %d cut",
-              kRuns, int(newBytes.size() / kMB), int(patternBytes(kOldSteps, 3).size() / kMB), midSave,
-              cutBefore, oldAfter, newAfter, cutAfter);
+              kRuns, int(newBytes.size() / kMB), int(patternBytes(kOldSteps, 3).size() / kMB), midSave, cutBefore,
+              oldAfter, newAfter, cutAfter);
         QCOMPARE(cutAfter, 0);
     }
 
@@ -228,8 +230,9 @@ private slots:
         Place place;
         QVERIFY(place.make(false, 1000));
         QProcess run;
-        place.start(run, {QStringLiteral("5000"), QStringLiteral("5"),
-                          QString::number(int(SaveStage::JournalSynced)), QStringLiteral("0")});
+        place.start(run,
+                    {QStringLiteral("5000"), QStringLiteral("5"), QString::number(int(SaveStage::JournalSynced)),
+                     QStringLiteral("0")});
         QVERIFY(run.waitForFinished(60000));
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
         const QString journal = place.dir.filePath(QStringLiteral("files/.show.LTP.rivelta-journal"));

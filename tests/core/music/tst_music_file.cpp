@@ -33,10 +33,14 @@ void TstMusicFile::pathBesideThePattern_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("music");
-    QTest::newRow("extension") << "/shows/chase.LTP" << "/shows/chase.rvmusic";
-    QTest::newRow("two dots") << "/shows/club.night.ltp" << "/shows/club.night.rvmusic";
-    QTest::newRow("no extension") << "/shows/chase" << "/shows/chase.rvmusic";
-    QTest::newRow("dot file") << "/shows/.LTP" << "/shows/.LTP.rvmusic";
+    QTest::newRow("extension") << "/shows/chase.LTP"
+                               << "/shows/chase.rvmusic";
+    QTest::newRow("two dots") << "/shows/club.night.ltp"
+                              << "/shows/club.night.rvmusic";
+    QTest::newRow("no extension") << "/shows/chase"
+                                  << "/shows/chase.rvmusic";
+    QTest::newRow("dot file") << "/shows/.LTP"
+                              << "/shows/.LTP.rvmusic";
 }
 
 void TstMusicFile::pathBesideThePattern()
@@ -62,7 +66,8 @@ void TstMusicFile::readsWhatIsValid_data()
                                     << "/music/a/b.mp3" << qint64(-250000000) << qint64(-1);
     QTest::newRow("null step length") << "{" + head + R"("audio": "b.mp3", "offsetMs": 1, "stepLengthMs": null})"
                                       << "/music/b.mp3" << qint64(1000000) << qint64(-1);
-    QTest::newRow("no offset") << "{" + head + R"("audio": "b.mp3"})" << "/music/b.mp3" << qint64(0) << qint64(-1);
+    QTest::newRow("no offset") << "{" + head + R"("audio": "b.mp3"})"
+                               << "/music/b.mp3" << qint64(0) << qint64(-1);
     QTest::newRow("lowest offset") << "{" + head + R"("audio": "b.mp3", "offsetMs": -10000})"
                                    << "/music/b.mp3" << qint64(-10000000000) << qint64(-1);
     QTest::newRow("highest offset, longest step")
@@ -70,10 +75,10 @@ void TstMusicFile::readsWhatIsValid_data()
         << "/music/b.mp3" << qint64(10000000000) << qint64(60000000000);
     QTest::newRow("fraction of an offset") << "{" + head + R"("audio": "b.mp3", "offsetMs": 0.0005})"
                                            << "/music/b.mp3" << qint64(500) << qint64(-1);
-    QTest::newRow("up a folder") << "{" + head + R"("audio": "../songs/x.flac"})" << "/songs/x.flac" << qint64(0)
-                                 << qint64(-1);
-    QTest::newRow("absolute path") << "{" + head + R"("audio": "/srv/x.wav"})" << "/srv/x.wav" << qint64(0)
-                                   << qint64(-1);
+    QTest::newRow("up a folder") << "{" + head + R"("audio": "../songs/x.flac"})"
+                                 << "/songs/x.flac" << qint64(0) << qint64(-1);
+    QTest::newRow("absolute path") << "{" + head + R"("audio": "/srv/x.wav"})"
+                                   << "/srv/x.wav" << qint64(0) << qint64(-1);
     QTest::newRow("unknown keys are skipped") << "{" + head + R"("audio": "x.wav", "comment": [1, 2]})"
                                               << "/music/x.wav" << qint64(0) << qint64(-1);
 }
@@ -99,12 +104,15 @@ void TstMusicFile::refusesWhatIsDamaged_data()
 
     const QByteArray head = R"("format": "rivelta-music", "version": 1, )";
     QTest::newRow("empty") << QByteArray() << "it is not a JSON object";
-    QTest::newRow("cut short") << "{" + head + R"("audio": "x)" << "it is not a JSON object";
+    QTest::newRow("cut short") << "{" + head + R"("audio": "x)"
+                               << "it is not a JSON object";
     QTest::newRow("an array") << QByteArray("[1]") << "it is not a JSON object";
-    QTest::newRow("no format") << QByteArray(R"({"version": 1, "audio": "x"})") << R"(its format is not "rivelta-music")";
+    QTest::newRow("no format") << QByteArray(R"({"version": 1, "audio": "x"})")
+                               << R"(its format is not "rivelta-music")";
     QTest::newRow("other format") << QByteArray(R"({"format": "x", "version": 1, "audio": "x"})")
                                   << R"(its format is not "rivelta-music")";
-    QTest::newRow("no version") << QByteArray(R"({"format": "rivelta-music", "audio": "x"})") << "it has no valid version";
+    QTest::newRow("no version") << QByteArray(R"({"format": "rivelta-music", "audio": "x"})")
+                                << "it has no valid version";
     QTest::newRow("version 0") << QByteArray(R"({"format": "rivelta-music", "version": 0, "audio": "x"})")
                                << "it has no valid version";
     QTest::newRow("version 1.5") << QByteArray(R"({"format": "rivelta-music", "version": 1.5, "audio": "x"})")
@@ -113,10 +121,14 @@ void TstMusicFile::refusesWhatIsDamaged_data()
                                      << "it has no valid version";
     QTest::newRow("newer version") << QByteArray(R"({"format": "rivelta-music", "version": 2, "audio": "x"})")
                                    << "it was written by a newer version of this program (format version 2)";
-    QTest::newRow("no audio") << "{" + head + R"("offsetMs": 0})" << "it names no audio file";
-    QTest::newRow("empty audio") << "{" + head + R"("audio": ""})" << "it names no audio file";
-    QTest::newRow("audio a number") << "{" + head + R"("audio": 5})" << "it names no audio file";
-    QTest::newRow("zero in the path") << "{" + head + R"("audio": "a\u0000b"})" << "it names no audio file";
+    QTest::newRow("no audio") << "{" + head + R"("offsetMs": 0})"
+                              << "it names no audio file";
+    QTest::newRow("empty audio") << "{" + head + R"("audio": ""})"
+                                 << "it names no audio file";
+    QTest::newRow("audio a number") << "{" + head + R"("audio": 5})"
+                                    << "it names no audio file";
+    QTest::newRow("zero in the path") << "{" + head + R"("audio": "a\u0000b"})"
+                                      << "it names no audio file";
     const QString offsetMessage = "its offset is not a number of milliseconds from -10000 to 10000";
     QTest::newRow("offset too low") << "{" + head + R"("audio": "x", "offsetMs": -10000.001})" << offsetMessage;
     QTest::newRow("offset too high") << "{" + head + R"("audio": "x", "offsetMs": 10001})" << offsetMessage;

@@ -14,8 +14,8 @@ int main()
     rivelta::PluginHost host;
     rivelta::SettingsStore store;
     store.openKey(rivelta::settings::kKeyPath, true);
-    const rivelta::PluginReload reload = rivelta::restorePluginOfLastRun(
-        store, [&host](const QString &path) { return host.load(path); });
+    const rivelta::PluginReload reload =
+        rivelta::restorePluginOfLastRun(store, [&host](const QString &path) { return host.load(path); });
     std::printf("%d\n", int(reload.outcome));
     host.freeAll();
     return 0;

@@ -15,10 +15,10 @@
 #include <memory>
 
 #ifdef _WIN32
-#  include <windows.h>
+#include <windows.h>
 #else
-#  include <dlfcn.h>
-#  include <sys/stat.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
 #endif
 
 using namespace rivelta;
@@ -80,17 +80,10 @@ class TestPluginHost : public QObject
     QStringList m_messages;
     std::unique_ptr<PluginHost> m_host;
 
-    QString logPath(const QString &name = QStringLiteral("calls.log")) const
-    {
-        return m_dir.filePath(name);
-    }
-    QStringList log(const QString &name = QStringLiteral("calls.log")) const
-    {
-        return readLines(logPath(name));
-    }
+    QString logPath(const QString &name = QStringLiteral("calls.log")) const { return m_dir.filePath(name); }
+    QStringList log(const QString &name = QStringLiteral("calls.log")) const { return readLines(logPath(name)); }
     // The settings the next loaded recording plugin reads.
-    void recordInto(const QString &name, const QByteArray &pluginName = "Recorder",
-                    const QByteArray &channels = "8")
+    void recordInto(const QString &name, const QByteArray &pluginName = "Recorder", const QByteArray &channels = "8")
     {
         qputenv("RIVELTA_RECORDER_LOG", QFile::encodeName(logPath(name)));
         qputenv("RIVELTA_RECORDER_NAME", pluginName);
@@ -98,10 +91,7 @@ class TestPluginHost : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init()
     {
         m_host = std::make_unique<PluginHost>();
@@ -131,8 +121,9 @@ private slots:
         m_host->sendChannel(1, 32, 0);
         m_host->freeAll();
 
-        QCOMPARE(log(), QStringList({"load", "getnch", "getname", "init", "datain 5 1",
-                                     "about", "datain 32 0", "done", "unload"}));
+        QCOMPARE(
+            log(),
+            QStringList({"load", "getnch", "getname", "init", "datain 5 1", "about", "datain 32 0", "done", "unload"}));
         QCOMPARE(m_host->count(), 0);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!stillLoaded(path));
@@ -155,22 +146,20 @@ private slots:
                                         << "The library does not export BRX_getname";
         QTest::newRow("BRX_getnch throws") << "BRX_ThrowGetnch" << QStringList{"load", "getnch", "unload"}
                                            << "The output plugin failed in BRX_getnch: BRX_getnch refused";
-        QTest::newRow("BRX_getname throws")
-            << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"}
-            << "The output plugin failed in BRX_getname: BRX_getname refused";
-        QTest::newRow("BRX_init throws")
-            << "BRX_ThrowInit" << QStringList{"load", "getnch", "getname", "init", "unload"}
-            << "The output plugin \"Second\" failed in BRX_init: BRX_init refused";
+        QTest::newRow("BRX_getname throws") << "BRX_ThrowGetname" << QStringList{"load", "getnch", "getname", "unload"}
+                                            << "The output plugin failed in BRX_getname: BRX_getname refused";
+        QTest::newRow("BRX_init throws") << "BRX_ThrowInit"
+                                         << QStringList{"load", "getnch", "getname", "init", "unload"}
+                                         << "The output plugin \"Second\" failed in BRX_init: BRX_init refused";
         // Checked before any call: calling data would crash the host.
-        QTest::newRow("BRX_getnch is data") << "BRX_DataGetnch" << QStringList{"load", "unload"}
-                                            << "BRX_getnch is exported as data, not as a function";
-        QTest::newRow("BRX_datain is data") << "BRX_DataDatain" << QStringList{"load", "unload"}
-                                            << "BRX_datain is exported as data, not as a function";
+        QTest::newRow("BRX_getnch is data")
+            << "BRX_DataGetnch" << QStringList{"load", "unload"} << "BRX_getnch is exported as data, not as a function";
+        QTest::newRow("BRX_datain is data")
+            << "BRX_DataDatain" << QStringList{"load", "unload"} << "BRX_datain is exported as data, not as a function";
         QTest::newRow("BRX_getstatus is data") << "BRX_DataStatus" << QStringList{"load", "unload"}
                                                << "BRX_getstatus is exported as data, not as a function";
         // The system loader's own words, which name the file.
-        QTest::newRow("not a library") << "BRX_Broken" << QStringList{}
-                                       << QString::fromLocal8Bit(brokenLibraryError());
+        QTest::newRow("not a library") << "BRX_Broken" << QStringList{} << QString::fromLocal8Bit(brokenLibraryError());
         QTest::newRow("no such file") << "BRX_Missing" << QStringList{} << "not a regular file";
     }
     void failedLoadUnloadsAndKeepsCount()
@@ -322,8 +311,7 @@ private slots:
         m_host->sendChannel(1, 33, 255);
         m_host->sendChannel(1, -5, 0);
         m_host->sendChannel(1, 1000, 7);
-        QCOMPARE(log().mid(4), QStringList({"datain 0 9", "datain 33 255", "datain -5 0",
-                                            "datain 1000 7"}));
+        QCOMPARE(log().mid(4), QStringList({"datain 0 9", "datain 33 255", "datain -5 0", "datain 1000 7"}));
     }
 
     void noSlotOrEmptySlotCallsNothing()
@@ -437,15 +425,15 @@ private slots:
         QTest::addColumn<bool>("about");
         QTest::addColumn<QString>("message");
         QTest::newRow("BRX_datain") << "BRX_ThrowDatain" << false
-            << "The output plugin \"Rig\" failed in BRX_datain: BRX_datain refused";
-        QTest::newRow("BRX_datain, not std::exception") << "BRX_ThrowDatainOdd" << false
-            << "The output plugin \"Rig\" failed in BRX_datain: an unknown exception";
+                                    << "The output plugin \"Rig\" failed in BRX_datain: BRX_datain refused";
+        QTest::newRow("BRX_datain, not std::exception")
+            << "BRX_ThrowDatainOdd" << false << "The output plugin \"Rig\" failed in BRX_datain: an unknown exception";
         QTest::newRow("BRX_about") << "BRX_ThrowAbout" << true
-            << "The output plugin \"Rig\" failed in BRX_about: BRX_about refused";
+                                   << "The output plugin \"Rig\" failed in BRX_about: BRX_about refused";
         // A box laid out around a megabyte of text would freeze the window.
         QTest::newRow("BRX_about, a megabyte of text") << "BRX_ThrowAboutLong" << true
-            << "The output plugin \"Rig\" failed in BRX_about: "
-                   + shownInBox("BRX_about refused: " + QString(1 << 20, u'x'));
+                                                       << "The output plugin \"Rig\" failed in BRX_about: "
+                + shownInBox("BRX_about refused: " + QString(1 << 20, u'x'));
     }
     void pluginExceptionReachesCallerAsError()
     {
@@ -481,11 +469,13 @@ private slots:
         QTest::newRow("only the required two") << "BRX_Minimal" << QString();
         // Only the calls can tell.
         QTest::newRow("throws in BRX_init") << "BRX_ThrowInit" << QString();
-        QTest::newRow("no BRX_getname") << "BRX_NoGetname" << "The library does not export BRX_getname";
-        QTest::newRow("BRX_getstatus is data")
-            << "BRX_DataStatus" << "BRX_getstatus is exported as data, not as a function";
+        QTest::newRow("no BRX_getname") << "BRX_NoGetname"
+                                        << "The library does not export BRX_getname";
+        QTest::newRow("BRX_getstatus is data") << "BRX_DataStatus"
+                                               << "BRX_getstatus is exported as data, not as a function";
         QTest::newRow("not a library") << "BRX_Broken" << QString::fromLocal8Bit(brokenLibraryError());
-        QTest::newRow("no such file") << "BRX_Missing" << "not a regular file";
+        QTest::newRow("no such file") << "BRX_Missing"
+                                      << "not a regular file";
     }
     void checkLibraryCallsNothing()
     {
@@ -522,8 +512,7 @@ private slots:
         QVERIFY(guide.open(QIODevice::ReadOnly));
         const QByteArray text = guide.readAll();
         for (const char *name : {"example.c", "CMakeLists.txt"}) {
-            QFile file(QStringLiteral(RIVELTA_SOURCE_DIR "/plugins/sdk/example/")
-                       + QLatin1String(name));
+            QFile file(QStringLiteral(RIVELTA_SOURCE_DIR "/plugins/sdk/example/") + QLatin1String(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY2(text.contains(file.readAll()), name);
         }

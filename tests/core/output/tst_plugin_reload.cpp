@@ -44,8 +44,7 @@ class TestPluginReload : public QObject
     {
         QProcess child;
         child.start(QStringLiteral(RIVELTA_RELOAD_PLUGIN_TOOL), {});
-        return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit
-            && child.exitCode() == 0;
+        return child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     }
 
 private slots:

@@ -77,8 +77,8 @@ private slots:
         // A code the host does not know is no reason to look fine.
         QTest::newRow("unknown code") << 7 << QByteArray("x") << PluginState::Failing << "x";
         QTest::newRow("negative code") << -1 << QByteArray("x") << PluginState::Failing << "x";
-        QTest::newRow("control characters") << 0 << QByteArray("\tRig:\r\nup\x01 \x7f now  ") << PluginState::Ok
-                                            << "Rig: up now";
+        QTest::newRow("control characters")
+            << 0 << QByteArray("\tRig:\r\nup\x01 \x7f now  ") << PluginState::Ok << "Rig: up now";
         QTest::newRow("UTF-8") << 0 << QByteArray("Rig: \xe2\x86\x92 Z\xc3\xbcrich") << PluginState::Ok
                                << QString::fromUtf8("Rig: → Zürich");
         QTest::newRow("stops at the zero") << 0 << QByteArray("Rig\0junk", 8) << PluginState::Ok << "Rig";
@@ -147,7 +147,8 @@ private slots:
         QCOMPARE(m_host.count(), 1);
         const PluginStatus status = m_host.readStatus(1);
         QCOMPARE(status.state, PluginState::Failing);
-        QCOMPARE(status.line, QStringLiteral("The output plugin \"Rig\" failed in BRX_getstatus: BRX_getstatus refused"));
+        QCOMPARE(status.line,
+                 QStringLiteral("The output plugin \"Rig\" failed in BRX_getstatus: BRX_getstatus refused"));
     }
 
     void aLineWithoutItsZeroIsCut()

@@ -112,20 +112,16 @@ void TestPattern::cellSelection_data()
     QTest::newRow("row 0 toggles nothing and appends nothing")
         << Rows{kOn, kOff} << false << 1 << 0 << 3 << Rows{kOn, kOff} << 1 << false;
     QTest::newRow("trailing row of three moves the stop row to 2")
-        << Rows{kOn, kOff, kOff} << false << 1 << 2 << 0 << Rows{kOn, kOff, with(kOff, 1, '1'), kOff}
-        << 2 << true;
+        << Rows{kOn, kOff, kOff} << false << 1 << 2 << 0 << Rows{kOn, kOff, with(kOff, 1, '1'), kOff} << 2 << true;
     QTest::newRow("pinned stop row stays on append")
-        << Rows{kOn, kOff, kOff} << true << 1 << 2 << 0 << Rows{kOn, kOff, with(kOff, 1, '1'), kOff}
-        << 1 << true;
-    QTest::newRow("other character stays, modified still set")
-        << Rows{kOn, with(kOff, 4, '7'), kOff} << false << 1 << 1 << 3
-        << Rows{kOn, with(kOff, 4, '7'), kOff} << 1 << true;
-    QTest::newRow("a long row keeps its tail")
-        << Rows{kOn, kOff + "xyz9", kOff} << false << 1 << 1 << 31
-        << Rows{kOn, with(kOff, 32, '1') + "xyz9", kOff} << 1 << true;
+        << Rows{kOn, kOff, kOff} << true << 1 << 2 << 0 << Rows{kOn, kOff, with(kOff, 1, '1'), kOff} << 1 << true;
+    QTest::newRow("other character stays, modified still set") << Rows{kOn, with(kOff, 4, '7'), kOff} << false << 1 << 1
+                                                               << 3 << Rows{kOn, with(kOff, 4, '7'), kOff} << 1 << true;
+    QTest::newRow("a long row keeps its tail") << Rows{kOn, kOff + "xyz9", kOff} << false << 1 << 1 << 31
+                                               << Rows{kOn, with(kOff, 32, '1') + "xyz9", kOff} << 1 << true;
     QTest::newRow("short row read from a file is padded with 0")
-        << Rows{kOn, QByteArray("1"), kOff} << false << 1 << 1 << 1
-        << Rows{kOn, with(with(kOff, 1, '1'), 2, '1'), kOff} << 1 << true;
+        << Rows{kOn, QByteArray("1"), kOff} << false << 1 << 1 << 1 << Rows{kOn, with(with(kOff, 1, '1'), 2, '1'), kOff}
+        << 1 << true;
 }
 
 void TestPattern::cellSelection()

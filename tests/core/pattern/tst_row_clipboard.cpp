@@ -10,7 +10,10 @@ using namespace rivelta;
 
 namespace {
 using Rows = QList<QByteArray>;
-QByteArray step(const char *head) { return QByteArray(head).leftJustified(32, '0'); }
+QByteArray step(const char *head)
+{
+    return QByteArray(head).leftJustified(32, '0');
+}
 } // namespace
 
 class TestRowClipboard : public QObject
@@ -29,7 +32,7 @@ void TestRowClipboard::roundTrip()
     RowStore rows;
     rows.append(QByteArray(32, '1'));
     rows.append(step("0123456789"));
-    rows.append(QByteArray(32, '0') + "99");   // a long row keeps its tail
+    rows.append(QByteArray(32, '0') + "99"); // a long row keeps its tail
     const QByteArray text = clipboardText(rows, 1, 2);
     QCOMPARE(text, step("0123456789") + "\r\n" + QByteArray(32, '0') + "99\r\n");
     const RowStore back = rowsFromClipboardText(text, 10);
@@ -70,19 +73,21 @@ void TestRowClipboard::refused_data()
     QTest::newRow("empty") << QByteArray() << 2 << "The clipboard holds no rows of steps";
     QTest::newRow("only blanks") << QByteArray("  \n\t\n") << 2 << "The clipboard holds no rows of steps";
     QTest::newRow("prose") << QByteArray("0101\nhello\n") << 2
-        << "Line 2 of the clipboard is no row of steps: a row begins with 0 or 1";
+                           << "Line 2 of the clipboard is no row of steps: a row begins with 0 or 1";
     QTest::newRow("a setting line is no row") << QByteArray("*Start=5\r\n1\r\n") << 2
-        << "Line 1 of the clipboard is no row of steps: a row begins with 0 or 1";
+                                              << "Line 1 of the clipboard is no row of steps: a row begins with 0 or 1";
     QTest::newRow("a leading blank") << QByteArray(" 1010") << 2
-        << "Line 1 of the clipboard is no row of steps: a row begins with 0 or 1";
-    QTest::newRow("blanks between steps") << QByteArray("1\n1 0 1") << 2
-        << "Row 2 of the clipboard holds \" \": a row holds only the digits 0 to 9";
-    QTest::newRow("a letter in a long row's tail") << QByteArray(32, '0') + "1x" << 2
-        << "Row 1 of the clipboard holds \"x\": a row holds only the digits 0 to 9";
-    QTest::newRow("a zero byte") << QByteArray("1\0" "1", 3) << 2
-        << "The clipboard holds a zero byte: it holds no rows of steps";
-    QTest::newRow("past the longest pattern") << QByteArray("1\n1\n") << 10'000'000
-        << "Pasting 2 rows would make the pattern longer than 10,000,001 rows";
+                                     << "Line 1 of the clipboard is no row of steps: a row begins with 0 or 1";
+    QTest::newRow("blanks between steps")
+        << QByteArray("1\n1 0 1") << 2 << "Row 2 of the clipboard holds \" \": a row holds only the digits 0 to 9";
+    QTest::newRow("a letter in a long row's tail")
+        << QByteArray(32, '0') + "1x" << 2 << "Row 1 of the clipboard holds \"x\": a row holds only the digits 0 to 9";
+    QTest::newRow("a zero byte") << QByteArray("1\0"
+                                               "1",
+                                               3)
+                                 << 2 << "The clipboard holds a zero byte: it holds no rows of steps";
+    QTest::newRow("past the longest pattern")
+        << QByteArray("1\n1\n") << 10'000'000 << "Pasting 2 rows would make the pattern longer than 10,000,001 rows";
 }
 
 void TestRowClipboard::refused()

@@ -130,7 +130,7 @@ void TestRowStore::insertAndTakeAcrossChunks()
     QCOMPARE(s.size(), size);
     for (int r = 0; r < size; ++r)
         QCOMPARE(s.row(r), numbered(r, "a"));
-    s.appendZeros();   // appending still works after a shrink
+    s.appendZeros(); // appending still works after a shrink
     QCOMPARE(s.row(size), QByteArray(32, '0'));
 }
 

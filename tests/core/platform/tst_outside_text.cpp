@@ -56,14 +56,15 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         const QByteArray value = "12" + QByteArray(1 << 20, 'x');
-        QTest::newRow("bad value") << errorOf([&] { ltpIntegerValue(value); })
-                                   << "'12xxx" << "xxx' is not a valid integer value";
+        QTest::newRow("bad value") << errorOf([&] { ltpIntegerValue(value); }) << "'12xxx"
+                                   << "xxx' is not a valid integer value";
         const QString path = "/tmp/" + QString(5000, u'd') + "/song.LTP";
-        QTest::newRow("path of a file to open") << errorOf([&] { readLtpFile(path); })
-                                                << "Cannot open file /tmp/ddd" << "ddd/song.LTP";
-        QTest::newRow("path of a file to save")
-            << errorOf([&] { saveLtpFile(path, RowStore(), {1, 1, 700}); })
-            << "Cannot create file /tmp/ddd" << "ddd/song.LTP";
+        QTest::newRow("path of a file to open") << errorOf([&] { readLtpFile(path); }) << "Cannot open file /tmp/ddd"
+                                                << "ddd/song.LTP";
+        QTest::newRow("path of a file to save") << errorOf([&] {
+            saveLtpFile(path, RowStore(), {1, 1, 700});
+        }) << "Cannot create file /tmp/ddd"
+                                                << "ddd/song.LTP";
     }
     void messagesShowAShortenedText()
     {

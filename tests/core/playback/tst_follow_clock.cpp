@@ -108,47 +108,39 @@ void TestFollowClock::rowsFollowTheSong_data()
     // Before the sink reports (a time before 0) the start row holds; step 1
     // (row 1) begins at the offset.
     QTest::newRow("offset") << 3 << 8 << 1000.0 << qint64(500000000)
-                            << QList<double>{-1, 0, 999.999, 1000, 1499, 1500, 2000}
-                            << QList<int>{3, 0, 0, 1, 0, 2, 3};
+                            << QList<double>{-1, 0, 999.999, 1000, 1499, 1500, 2000} << QList<int>{3, 0, 0, 1, 0, 2, 3};
     QTest::newRow("negative offset: the song starts inside a step")
-        << 1 << 8 << -250.0 << qint64(100000000) << QList<double>{-1, 0, 49, 50, 150}
-        << QList<int>{1, 3, 0, 4, 5};
+        << 1 << 8 << -250.0 << qint64(100000000) << QList<double>{-1, 0, 49, 50, 150} << QList<int>{1, 3, 0, 4, 5};
     // 128 beats a minute: 468.75 ms, kept exactly; 469 ms steps would play
     // step 383 at minute three instead of 384.
-    QTest::newRow("fractional step length") << 1 << 10 << 0.0 << qint64(468750000)
-                                            << QList<double>{0, 468.749, 468.75, 179999.999, 180000}
-                                            << QList<int>{1, 0, 2, 4, 5};
+    QTest::newRow("fractional step length")
+        << 1 << 10 << 0.0 << qint64(468750000) << QList<double>{0, 468.749, 468.75, 179999.999, 180000}
+        << QList<int>{1, 0, 2, 4, 5};
     QTest::newRow("loop wrap") << 3 << 5 << 0.0 << qint64(100000000)
                                << QList<double>{0, 100, 200, 300, 400, 500, 600, 700, 800}
                                << QList<int>{1, 2, 3, 4, 5, 3, 4, 5, 3};
-    QTest::newRow("start after stop: the start row alone") << 6 << 4 << 0.0 << qint64(100000000)
-                                                           << QList<double>{0, 300, 400, 500, 900}
-                                                           << QList<int>{1, 4, 6, 6, 6};
-    QTest::newRow("late: one frame for several steps") << 1 << 8 << 0.0 << qint64(100000000)
-                                                       << QList<double>{0, 350, 360, 400}
-                                                       << QList<int>{1, 4, 0, 5};
+    QTest::newRow("start after stop: the start row alone")
+        << 6 << 4 << 0.0 << qint64(100000000) << QList<double>{0, 300, 400, 500, 900} << QList<int>{1, 4, 6, 6, 6};
+    QTest::newRow("late: one frame for several steps")
+        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 350, 360, 400} << QList<int>{1, 4, 0, 5};
     QTest::newRow("seek forward") << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 100, 10050, 10100}
                                   << QList<int>{1, 2, 5, 6};
     QTest::newRow("seek back") << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 650, 120, 220}
                                << QList<int>{1, 7, 2, 3};
     QTest::newRow("seek back before the offset holds the start row")
-        << 2 << 8 << 500.0 << qint64(100000000) << QList<double>{600, 700, 100, 500}
-        << QList<int>{2, 3, 2, 1};
-    QTest::newRow("pause: the clock stands still") << 1 << 8 << 0.0 << qint64(100000000)
-                                                   << QList<double>{0, 250, 250, 250, 250, 300}
-                                                   << QList<int>{1, 3, 0, 0, 0, 4};
+        << 2 << 8 << 500.0 << qint64(100000000) << QList<double>{600, 700, 100, 500} << QList<int>{2, 3, 2, 1};
+    QTest::newRow("pause: the clock stands still")
+        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 250, 250, 250, 250, 300}
+        << QList<int>{1, 3, 0, 0, 0, 4};
     QTest::newRow("stalled position") << 1 << 8 << 0.0 << qint64(100000000)
                                       << QList<double>{0, 199, 199.5, 199.9, 199.9, 200, 200}
                                       << QList<int>{1, 2, 0, 0, 0, 3, 0};
     QTest::newRow("position jumps back a little inside a step")
-        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 150, 140, 160, 200}
-        << QList<int>{1, 2, 0, 0, 3};
+        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 150, 140, 160, 200} << QList<int>{1, 2, 0, 0, 3};
     QTest::newRow("position jumps back over a step's start")
-        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 205, 195, 210}
-        << QList<int>{1, 3, 2, 3};
-    QTest::newRow("the position is lost and comes back") << 4 << 8 << 0.0 << qint64(100000000)
-                                                          << QList<double>{0, 250, -1, -1, 260}
-                                                          << QList<int>{1, 3, 4, 0, 3};
+        << 1 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 205, 195, 210} << QList<int>{1, 3, 2, 3};
+    QTest::newRow("the position is lost and comes back")
+        << 4 << 8 << 0.0 << qint64(100000000) << QList<double>{0, 250, -1, -1, 260} << QList<int>{1, 3, 4, 0, 3};
     QTest::newRow("a nanosecond step") << 1 << 8 << 0.0 << qint64(1) << QList<double>{0, 0.000001, 0.000007}
                                        << QList<int>{1, 2, 8};
 }

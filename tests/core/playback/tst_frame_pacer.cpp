@@ -40,8 +40,7 @@ void TestFramePacer::frameRate()
     QFETCH(qint64, frameUs);
     FramePacer pacer([] {});
     pacer.setFrameRate(hz);
-    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(pacer.frameInterval()).count(),
-             frameUs);
+    QCOMPARE(std::chrono::duration_cast<std::chrono::microseconds>(pacer.frameInterval()).count(), frameUs);
 }
 
 void TestFramePacer::requestPaintsLaterNotNow()

@@ -261,7 +261,10 @@ void TestShowEngine::frameValues_data()
     QTest::addColumn<int>("value");
 
     const QByteArray on(32, '1');
-    auto with = [](QByteArray row, int c, char ch) { row[c - 1] = ch; return row; };
+    auto with = [](QByteArray row, int c, char ch) {
+        row[c - 1] = ch;
+        return row;
+    };
     const QByteArray zeros(32, '0');
 
     QTest::newRow("enabled 1") << on << with(zeros, 3, '1') << 3 << 1;
@@ -394,7 +397,7 @@ void TestShowEngine::designedWaitBeginsAfterTickReturned()
     rig.engine.setInterval(milliseconds(20));
     rig.engine.play();
     rig.clock.setNow(rig.engine.nextDue() + milliseconds(7)); // taken up late
-    QCOMPARE(rig.engine.takeDueSteps(), int64_t(1));         // one step a tick
+    QCOMPARE(rig.engine.takeDueSteps(), int64_t(1));          // one step a tick
     rig.engine.playSteps(1);
     rig.clock.advance(milliseconds(30)); // the tick itself took 30 ms
     rig.engine.stepReturned();

@@ -8,8 +8,8 @@
 #include <random>
 
 using rivelta::StepSchedule;
-using std::chrono::milliseconds;
 using std::chrono::microseconds;
+using std::chrono::milliseconds;
 using TimePoint = rivelta::ClockTime;
 using Duration = rivelta::ClockDuration;
 
@@ -64,8 +64,8 @@ void TestStepSchedule::firstStepOneIntervalAfterStart()
 void TestStepSchedule::showKeepsTime_data()
 {
     QTest::addColumn<int>("intervalMs");
-    QTest::addColumn<int>("maxLateUs");   // every tick is taken up up to this late
-    QTest::addColumn<int>("stallEvery");  // and every n-th tick a stall (0: none)
+    QTest::addColumn<int>("maxLateUs");  // every tick is taken up up to this late
+    QTest::addColumn<int>("stallEvery"); // and every n-th tick a stall (0: none)
     QTest::addColumn<int>("stallMs");
 
     QTest::newRow("50 ms, on time") << 50 << 0 << 0 << 0;
@@ -131,11 +131,11 @@ void TestStepSchedule::stallGivesOneTickNotABurst()
 
 void TestStepSchedule::newInterval_data()
 {
-    QTest::addColumn<int>("ticksBefore");  // 20 ms ticks taken on time before the change
-    QTest::addColumn<int>("changeAtMs");   // after start
+    QTest::addColumn<int>("ticksBefore"); // 20 ms ticks taken on time before the change
+    QTest::addColumn<int>("changeAtMs");  // after start
     QTest::addColumn<int>("newMs");
-    QTest::addColumn<int>("nextAtMs");     // the first deadline after the change
-    QTest::addColumn<int>("thenAtMs");     // and the one after it
+    QTest::addColumn<int>("nextAtMs"); // the first deadline after the change
+    QTest::addColumn<int>("thenAtMs"); // and the one after it
 
     // From the current step: the tick at 40 ms, then 40 + the new interval.
     QTest::newRow("shorter, still ahead") << 2 << 45 << 10 << 50 << 60;

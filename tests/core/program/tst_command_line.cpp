@@ -30,9 +30,8 @@ void TestCommandLine::parse_data()
     const QStringList none;
     QTest::newRow("nothing") << QStringList{"rivelta"} << Action::Run << "" << false << none;
     QTest::newRow("a file") << QStringList{"rivelta", "a.LTP"} << Action::Run << "a.LTP" << false << none;
-    QTest::newRow("a file with blanks")
-        << QStringList{"rivelta", "/tmp/my lights/Ünë.ltp"} << Action::Run << "/tmp/my lights/Ünë.ltp"
-        << false << none;
+    QTest::newRow("a file with blanks") << QStringList{"rivelta", "/tmp/my lights/Ünë.ltp"} << Action::Run
+                                        << "/tmp/my lights/Ünë.ltp" << false << none;
     QTest::newRow("no plugin, then a file")
         << QStringList{"rivelta", "--no-plugin", "a.LTP"} << Action::Run << "a.LTP" << true << none;
     QTest::newRow("a file, then no plugin")
@@ -40,25 +39,25 @@ void TestCommandLine::parse_data()
     QTest::newRow("a file named like an option")
         << QStringList{"rivelta", "--", "--help.LTP"} << Action::Run << "--help.LTP" << false << none;
     QTest::newRow("help") << QStringList{"/usr/bin/rivelta", "--help"} << Action::ShowHelp << "" << false
-                          << QStringList{"Usage: rivelta [options] [FILE]", "--version",
-                                         "--no-plugin", "Start without reloading the last output plugin",
-                                         "--rig <RIG>", "Show the rig file RIG in the rig preview",
+                          << QStringList{"Usage: rivelta [options] [FILE]",
+                                         "--version",
+                                         "--no-plugin",
+                                         "Start without reloading the last output plugin",
+                                         "--rig <RIG>",
+                                         "Show the rig file RIG in the rig preview",
                                          "A Lite Pattern file to open."};
     QTest::newRow("short help") << QStringList{"rivelta", "-h", "a.LTP"} << Action::ShowHelp << "" << false
                                 << QStringList{"Usage: rivelta"};
-    QTest::newRow("help with Qt's options") << QStringList{"rivelta", "--help-all"} << Action::ShowHelp << ""
-                                            << false << QStringList{"Usage: rivelta"};
-    QTest::newRow("version") << QStringList{"/usr/bin/rivelta", "--version"} << Action::ShowVersion << ""
-                             << false << QStringList{"rivelta 0.99.1\n"};
-    QTest::newRow("unknown option")
-        << QStringList{"rivelta", "--bogus"} << Action::Fail << "" << false
-        << QStringList{"rivelta: Unknown option 'bogus'.", "Try 'rivelta --help'"};
+    QTest::newRow("help with Qt's options")
+        << QStringList{"rivelta", "--help-all"} << Action::ShowHelp << "" << false << QStringList{"Usage: rivelta"};
+    QTest::newRow("version") << QStringList{"/usr/bin/rivelta", "--version"} << Action::ShowVersion << "" << false
+                             << QStringList{"rivelta 0.99.1\n"};
+    QTest::newRow("unknown option") << QStringList{"rivelta", "--bogus"} << Action::Fail << "" << false
+                                    << QStringList{"rivelta: Unknown option 'bogus'.", "Try 'rivelta --help'"};
     QTest::newRow("unknown option beside help")
-        << QStringList{"rivelta", "--help", "-x"} << Action::Fail << "" << false
-        << QStringList{"Unknown option 'x'."};
-    QTest::newRow("a value where none goes")
-        << QStringList{"rivelta", "--no-plugin=yes"} << Action::Fail << "" << false
-        << QStringList{"Unexpected value after '--no-plugin'."};
+        << QStringList{"rivelta", "--help", "-x"} << Action::Fail << "" << false << QStringList{"Unknown option 'x'."};
+    QTest::newRow("a value where none goes") << QStringList{"rivelta", "--no-plugin=yes"} << Action::Fail << "" << false
+                                             << QStringList{"Unexpected value after '--no-plugin'."};
     QTest::newRow("two files") << QStringList{"rivelta", "a.LTP", "b.LTP"} << Action::Fail << "" << false
                                << QStringList{"rivelta: one pattern file at most, not 2"};
 }
@@ -87,12 +86,16 @@ void TestCommandLine::rig_data()
     QTest::addColumn<QString>("rig");
     QTest::addColumn<QString>("file");
 
-    QTest::newRow("none") << QStringList{"rivelta", "a.LTP"} << Action::Run << "" << "a.LTP";
-    QTest::newRow("a rig and a pattern")
-        << QStringList{"rivelta", "--rig", "house.rvrig", "a.LTP"} << Action::Run << "house.rvrig" << "a.LTP";
+    QTest::newRow("none") << QStringList{"rivelta", "a.LTP"} << Action::Run << ""
+                          << "a.LTP";
+    QTest::newRow("a rig and a pattern") << QStringList{"rivelta", "--rig", "house.rvrig", "a.LTP"} << Action::Run
+                                         << "house.rvrig"
+                                         << "a.LTP";
     QTest::newRow("a rig written with =")
-        << QStringList{"rivelta", "--rig=/tmp/my house.rvrig"} << Action::Run << "/tmp/my house.rvrig" << "";
-    QTest::newRow("a rig without its file") << QStringList{"rivelta", "--rig"} << Action::Fail << "" << "";
+        << QStringList{"rivelta", "--rig=/tmp/my house.rvrig"} << Action::Run << "/tmp/my house.rvrig"
+        << "";
+    QTest::newRow("a rig without its file") << QStringList{"rivelta", "--rig"} << Action::Fail << ""
+                                            << "";
 }
 
 void TestCommandLine::rig()

@@ -25,10 +25,14 @@ void TestShippedPath::pluginFolder_data()
     QTest::addColumn<QString>("program");   // the program's folder, under the prefix
     QTest::addColumn<QString>("installed"); // the plugin folder made under the prefix, if any
     QTest::addColumn<bool>("findsInstalled");
-    QTest::newRow("package") << "usr/bin" << "usr/lib/rivelta/plugins" << true;
-    QTest::newRow("install prefix with a blank") << "my install/bin" << "my install/lib/rivelta/plugins" << true;
-    QTest::newRow("not installed: the build tree's") << "build/rivelta" << "" << false;
-    QTest::newRow("plugins elsewhere: the build tree's") << "usr/bin" << "usr/lib64/rivelta/plugins" << false;
+    QTest::newRow("package") << "usr/bin"
+                             << "usr/lib/rivelta/plugins" << true;
+    QTest::newRow("install prefix with a blank") << "my install/bin"
+                                                 << "my install/lib/rivelta/plugins" << true;
+    QTest::newRow("not installed: the build tree's") << "build/rivelta"
+                                                     << "" << false;
+    QTest::newRow("plugins elsewhere: the build tree's") << "usr/bin"
+                                                         << "usr/lib64/rivelta/plugins" << false;
 }
 
 void TestShippedPath::pluginFolder()

@@ -128,8 +128,7 @@ void TestSettingsStore::firstOpenCreatesTheKeyEmpty()
     SettingsStore store;
     QVERIFY(store.openKey(kKey, true));
     QVERIFY(readRaw().contains("\n[Software\\Rivelta]\n"));
-    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }),
-             "Failed to get data for 'MainFormLeft'");
+    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }), "Failed to get data for 'MainFormLeft'");
     QCOMPARE(store.readText("LTPDir"), QString());
 }
 
@@ -139,8 +138,7 @@ void TestSettingsStore::openWithoutCreateFailsAndEverythingFails()
     QVERIFY(!store.openKey(kKey, false));
     QVERIFY(!QFile::exists(path()));
     QCOMPARE(errorOf([&] { store.readText("LTPDir"); }), "Failed to get data for 'LTPDir'");
-    QCOMPARE(errorOf([&] { store.writeText("BRXPFilename", "x"); }),
-             "Failed to set data for 'BRXPFilename'");
+    QCOMPARE(errorOf([&] { store.writeText("BRXPFilename", "x"); }), "Failed to set data for 'BRXPFilename'");
     QVERIFY(!QFile::exists(path()));
 }
 
@@ -150,10 +148,8 @@ void TestSettingsStore::closedStoreFailsEveryReadAndWrite()
     QVERIFY(store.openKey(kKey, true));
     store.writeInteger("MainFormLeft", 5);
     store.closeKey();
-    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }),
-             "Failed to get data for 'MainFormLeft'");
-    QCOMPARE(errorOf([&] { store.writeInteger("MainFormLeft", 6); }),
-             "Failed to set data for 'MainFormLeft'");
+    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }), "Failed to get data for 'MainFormLeft'");
+    QCOMPARE(errorOf([&] { store.writeInteger("MainFormLeft", 6); }), "Failed to set data for 'MainFormLeft'");
     QCOMPARE(openStore()->readInteger("MainFormLeft"), 5);
 }
 
@@ -165,8 +161,7 @@ void TestSettingsStore::unusableFolderFailsTheOpen()
     blocker.close();
     SettingsStore store;
     QVERIFY(!store.openKey(kKey, true));
-    QCOMPARE(errorOf([&] { store.writeInteger("MainFormTop", 1); }),
-             "Failed to set data for 'MainFormTop'");
+    QCOMPARE(errorOf([&] { store.writeInteger("MainFormTop", 1); }), "Failed to set data for 'MainFormTop'");
 
     // The file's place is taken by a folder: unreadable, so nothing opens.
     QVERIFY(blocker.remove());
@@ -204,7 +199,8 @@ void TestSettingsStore::textsRoundTrip_data()
     QTest::newRow("looks like a value") << "MainFormLeft:int=5";
     QTest::newRow("blanks at both ends") << "  padded\t ";
     QTest::newRow("windows path") << "C:\\Rigs\\BRX_Demo.DLL";
-    QTest::newRow("control characters") << QString::fromUtf8("a\x01\x1f\x7f" "b");
+    QTest::newRow("control characters") << QString::fromUtf8("a\x01\x1f\x7f"
+                                                             "b");
     QTest::newRow("long") << QString(20000, u'x');
     QTest::newRow("starts with U+FEFF") << QString::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBF/rigs");
 }
@@ -239,24 +235,30 @@ void TestSettingsStore::readsOfHandWrittenFile_data()
     const QByteArray key = "[Software\\Rivelta]\n";
     QTest::newRow("missing integer") << key << true << "MainFormLeft"
                                      << "Failed to get data for 'MainFormLeft'";
-    QTest::newRow("missing text") << key << false << "LTPDir" << "";
-    QTest::newRow("short text under an integer") << key + "MainFormTop:text=a\n" << true << "MainFormTop"
+    QTest::newRow("missing text") << key << false << "LTPDir"
+                                  << "";
+    QTest::newRow("short text under an integer") << key + "MainFormTop:text=a\n"
+                                                 << true << "MainFormTop"
                                                  << "Invalid data type for 'MainFormTop'";
     // As in the registry: a text longer than 4 bytes cannot be read into an integer.
-    QTest::newRow("long text under an integer") << key + "MainFormTop:text=123\n" << true
-                                                << "MainFormTop" << "Failed to get data for 'MainFormTop'";
-    QTest::newRow("integer under a text") << key + "LTPDir:int=7\n" << false << "LTPDir"
+    QTest::newRow("long text under an integer") << key + "MainFormTop:text=123\n"
+                                                << true << "MainFormTop"
+                                                << "Failed to get data for 'MainFormTop'";
+    QTest::newRow("integer under a text") << key + "LTPDir:int=7\n"
+                                          << false << "LTPDir"
                                           << "Invalid data type for 'LTPDir'";
-    QTest::newRow("names ignore case") << key + "mainformwidth:int=514\n" << true << "MainFormWidth"
+    QTest::newRow("names ignore case") << key + "mainformwidth:int=514\n"
+                                       << true << "MainFormWidth"
                                        << "514";
-    QTest::newRow("key path ignores case") << QByteArray("[SOFTWARE\\rivelta]\nLTPDir:text=/p\n") << false
-                                           << "LTPDir" << "/p";
-    QTest::newRow("value of another key") << "[Software\\Other]\nLTPDir:text=/p\n" + key << false
-                                           << "LTPDir" << "";
-    QTest::newRow("negative") << key + "MainFormLeft:int=-2147483648\n" << true << "MainFormLeft"
+    QTest::newRow("key path ignores case") << QByteArray("[SOFTWARE\\rivelta]\nLTPDir:text=/p\n") << false << "LTPDir"
+                                           << "/p";
+    QTest::newRow("value of another key") << "[Software\\Other]\nLTPDir:text=/p\n" + key << false << "LTPDir"
+                                          << "";
+    QTest::newRow("negative") << key + "MainFormLeft:int=-2147483648\n"
+                              << true << "MainFormLeft"
                               << "-2147483648";
-    QTest::newRow("escapes, either case") << key + "LTP%44ir:text=%2f%C3%A9\n" << false << "LTPDir"
-                                          << QString::fromUtf8("/é");
+    QTest::newRow("escapes, either case") << key + "LTP%44ir:text=%2f%C3%A9\n"
+                                          << false << "LTPDir" << QString::fromUtf8("/é");
     QTest::newRow("byte order mark, comments, blank lines, no final newline")
         << QByteArray("\xEF\xBB\xBF# note\n\n") + key + "\n# x=1\nLTPDir:text=/q" << false << "LTPDir"
         << "/q";
@@ -272,9 +274,8 @@ void TestSettingsStore::readsOfHandWrittenFile()
     auto store = openStore(false);
     QVERIFY(store->isOpen());
     QString got;
-    const QString error = errorOf([&] {
-        got = asInteger ? QString::number(store->readInteger(name)) : store->readText(name);
-    });
+    const QString error =
+        errorOf([&] { got = asInteger ? QString::number(store->readInteger(name)) : store->readText(name); });
     QCOMPARE(error == "no error" ? got : error, result);
 }
 
@@ -309,8 +310,7 @@ void TestSettingsStore::damagedFileFailsReadsAndIsReplacedByAWrite()
     SettingsStore store;
     QVERIFY(store.openKey(kKey, true));
     QCOMPARE(readRaw(), file); // opening does not touch it
-    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }),
-             "Failed to get data for 'MainFormLeft'");
+    QCOMPARE(errorOf([&] { store.readInteger("MainFormLeft"); }), "Failed to get data for 'MainFormLeft'");
     QCOMPARE(errorOf([&] { store.readText("LTPDir"); }), "Failed to get data for 'LTPDir'");
 
     store.writeInteger("MainFormLeft", 9);
@@ -348,8 +348,7 @@ void TestSettingsStore::damagedFileThatCannotBeKeptIsNotOverwritten()
     // Something that is no file sits where the kept copy would go.
     QVERIFY(QDir().mkpath(path() + ".damaged/inside"));
     auto store = openStore();
-    QCOMPARE(errorOf([&] { store->writeInteger("MainFormLeft", 7); }),
-             "Failed to set data for 'MainFormLeft'");
+    QCOMPARE(errorOf([&] { store->writeInteger("MainFormLeft", 7); }), "Failed to set data for 'MainFormLeft'");
     QCOMPARE(readRaw(), damaged);
 }
 
@@ -357,10 +356,12 @@ void TestSettingsStore::writeReplacesTheFileWhole()
 {
     auto store = openStore();
     store->writeText("LTPDir", "/old");
-    struct stat before {};
+    struct stat before
+    {};
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
     store->writeText("LTPDir", "/new");
-    struct stat after {};
+    struct stat after
+    {};
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &after), 0);
     // A new file renamed over the old one, never the old one rewritten in place.
     QVERIFY(before.st_ino != after.st_ino);
@@ -403,11 +404,15 @@ void TestSettingsStore::twoStoresSeeEachOthersValues()
 void TestSettingsStore::storeThatCannotBeSavedSaysWhy_data()
 {
     QTest::addColumn<QString>("place");
-    QTest::addColumn<QString>("reason");   // empty: it can be saved
-    QTest::newRow("writable") << "" << "";
-    QTest::newRow("below a regular file") << "a file/config" << "Not a directory";
-    QTest::newRow("read-only folder") << "read-only" << "Permission denied";
-    QTest::newRow("read-only file") << "read-only file" << "settings.conf may not be written";
+    QTest::addColumn<QString>("reason"); // empty: it can be saved
+    QTest::newRow("writable") << ""
+                              << "";
+    QTest::newRow("below a regular file") << "a file/config"
+                                          << "Not a directory";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "Permission denied";
+    QTest::newRow("read-only file") << "read-only file"
+                                    << "settings.conf may not be written";
 }
 
 void TestSettingsStore::storeThatCannotBeSavedSaysWhy()
@@ -434,7 +439,9 @@ void TestSettingsStore::storeThatCannotBeSavedSaysWhy()
     store.openKey(kKey, true);
     const QString message = store.cannotSaveMessage();
     ::chmod(QFile::encodeName(config + "/Rivelta").constData(), 0755);
-    QCOMPARE(message, reason.isEmpty() ? QString() : QStringLiteral("Settings cannot be saved in %1/Rivelta: %2").arg(config, reason));
+    QCOMPARE(message,
+             reason.isEmpty() ? QString()
+                              : QStringLiteral("Settings cannot be saved in %1/Rivelta: %2").arg(config, reason));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -66,23 +66,40 @@ void TestPlaylistRun::events_data()
     QTest::addColumn<QString>("trace");  // where the run is at the start and after each event
     const Playlist once = playlistOf(1, 2, 1, false);
     const Playlist looping = playlistOf(1, 2, 1, true);
-    QTest::newRow("once through") << once << "eeee" << "in0 it0 it1 out0 end";
-    QTest::newRow("events after the end") << once << "eeeeee" << "in0 it0 it1 out0 end end end";
-    QTest::newRow("loop") << looping << "eeeee" << "in0 it0 it1 it0 it1 it0";
-    QTest::newRow("skipped as ended") << once << "sses" << "in0 it0 it1 out0 end";
-    QTest::newRow("graceful: the item, then the lead-out") << looping << "eeGee" << "in0 it0 it1 it1 out0 end";
-    QTest::newRow("finish-loop: the pass, then the lead-out") << looping << "eFeee" << "in0 it0 it0 it1 out0 end";
-    QTest::newRow("finish-loop on the last item") << looping << "eeFee" << "in0 it0 it1 it1 out0 end";
-    QTest::newRow("hard: dark at once") << looping << "eeH" << "in0 it0 it1 end";
-    QTest::newRow("hard in the lead-out") << looping << "eGeH" << "in0 it0 it0 out0 end";
-    QTest::newRow("graceful in the lead-in") << playlistOf(2, 2, 1, true) << "Ge" << "in0 in0 out0";
-    QTest::newRow("finish-loop in the lead-in: as graceful") << playlistOf(2, 2, 1, true) << "Fe" << "in0 in0 out0";
-    QTest::newRow("a stop in the lead-out lets it finish") << playlistOf(1, 1, 2, true) << "eGeGe" << "in0 it0 it0 out0 out0 out1";
-    QTest::newRow("a later stop may come sooner") << looping << "eFGe" << "in0 it0 it0 it0 out0";
-    QTest::newRow("a later stop never comes later") << looping << "eGFe" << "in0 it0 it0 it0 out0";
-    QTest::newRow("no lead-in, no lead-out") << playlistOf(0, 2, 0, false) << "ee" << "it0 it1 end";
-    QTest::newRow("stop without a lead-out") << playlistOf(0, 2, 0, true) << "Ge" << "it0 it0 end";
-    QTest::newRow("finish-loop where nothing loops") << once << "eFee" << "in0 it0 it0 it1 out0";
+    QTest::newRow("once through") << once << "eeee"
+                                  << "in0 it0 it1 out0 end";
+    QTest::newRow("events after the end") << once << "eeeeee"
+                                          << "in0 it0 it1 out0 end end end";
+    QTest::newRow("loop") << looping << "eeeee"
+                          << "in0 it0 it1 it0 it1 it0";
+    QTest::newRow("skipped as ended") << once << "sses"
+                                      << "in0 it0 it1 out0 end";
+    QTest::newRow("graceful: the item, then the lead-out") << looping << "eeGee"
+                                                           << "in0 it0 it1 it1 out0 end";
+    QTest::newRow("finish-loop: the pass, then the lead-out") << looping << "eFeee"
+                                                              << "in0 it0 it0 it1 out0 end";
+    QTest::newRow("finish-loop on the last item") << looping << "eeFee"
+                                                  << "in0 it0 it1 it1 out0 end";
+    QTest::newRow("hard: dark at once") << looping << "eeH"
+                                        << "in0 it0 it1 end";
+    QTest::newRow("hard in the lead-out") << looping << "eGeH"
+                                          << "in0 it0 it0 out0 end";
+    QTest::newRow("graceful in the lead-in") << playlistOf(2, 2, 1, true) << "Ge"
+                                             << "in0 in0 out0";
+    QTest::newRow("finish-loop in the lead-in: as graceful") << playlistOf(2, 2, 1, true) << "Fe"
+                                                             << "in0 in0 out0";
+    QTest::newRow("a stop in the lead-out lets it finish") << playlistOf(1, 1, 2, true) << "eGeGe"
+                                                           << "in0 it0 it0 out0 out0 out1";
+    QTest::newRow("a later stop may come sooner") << looping << "eFGe"
+                                                  << "in0 it0 it0 it0 out0";
+    QTest::newRow("a later stop never comes later") << looping << "eGFe"
+                                                    << "in0 it0 it0 it0 out0";
+    QTest::newRow("no lead-in, no lead-out") << playlistOf(0, 2, 0, false) << "ee"
+                                             << "it0 it1 end";
+    QTest::newRow("stop without a lead-out") << playlistOf(0, 2, 0, true) << "Ge"
+                                             << "it0 it0 end";
+    QTest::newRow("finish-loop where nothing loops") << once << "eFee"
+                                                     << "in0 it0 it0 it1 out0";
 }
 
 void TestPlaylistRun::events()
@@ -94,11 +111,21 @@ void TestPlaylistRun::events()
     QStringList seen{where(run)};
     for (const QChar event : events) {
         switch (event.unicode()) {
-        case 'e': run.itemEnded(); break;
-        case 's': run.itemSkipped(); break;
-        case 'F': run.requestStop(StopMode::FinishLoop); break;
-        case 'G': run.requestStop(StopMode::Graceful); break;
-        case 'H': run.requestStop(StopMode::Hard); break;
+        case 'e':
+            run.itemEnded();
+            break;
+        case 's':
+            run.itemSkipped();
+            break;
+        case 'F':
+            run.requestStop(StopMode::FinishLoop);
+            break;
+        case 'G':
+            run.requestStop(StopMode::Graceful);
+            break;
+        case 'H':
+            run.requestStop(StopMode::Hard);
+            break;
         }
         seen << where(run);
     }
@@ -152,7 +179,8 @@ void TestPlaylistRun::shuffleIsSeeded()
         QCOMPARE(QSet<int>(one.cbegin(), one.cend()).size(), 6);
     }
     QVERIFY(first.mid(0, 6) != first.mid(6, 6) || first.mid(6, 6) != first.mid(12, 6));
-    QVERIFY(first.mid(0, 6) != QList<int>({0, 1, 2, 3, 4, 5}) || orderOf(43).mid(0, 6) != QList<int>({0, 1, 2, 3, 4, 5}));
+    QVERIFY(first.mid(0, 6) != QList<int>({0, 1, 2, 3, 4, 5})
+            || orderOf(43).mid(0, 6) != QList<int>({0, 1, 2, 3, 4, 5}));
     QVERIFY(orderOf(43) != first);
     // Without shuffle, the file's order.
     PlaylistRun plain(playlistOf(0, 3, 0, true), PlaylistRun::Entry::AtStart, 42);

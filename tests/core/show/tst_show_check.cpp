@@ -73,7 +73,8 @@ void TestShowCheck::everyNamedFileIsChecked()
                           // a music file's song, unless the item names its own; a damaged music file
                           "playlists[0].items[2].pattern: Cannot open file " + base + "songs/three.ogg",
                           "playlists[0].items[4].pattern: " + brokenMusic,
-                          "playlists[0].leadOut[0].pattern: The file " + base + "empty.LTP holds no pattern line and was not loaded",
+                          "playlists[0].leadOut[0].pattern: The file " + base
+                              + "empty.LTP holds no pattern line and was not loaded",
                           "playlists[0].leadOut[1].pattern: Cannot open file " + base + "gone.LTP",
                           "playlists[0].leadOut[2].pattern: Cannot open file " + base + "songs"}));
 }

@@ -191,11 +191,11 @@ void TestShowFile::unknownKeysAreKeptAtEveryLevel()
 
     const ShowReading r = readShow(QJsonDocument(o).toJson());
     QVERIFY(r.ok());
-    QCOMPARE(texts(r.notes), (QStringList{"site.elevation: unknown key, kept as it is",
-                                          "playlists[0].items[1].fade: unknown key, kept as it is",
-                                          "playlists[0].colour: unknown key, kept as it is",
-                                          "schedule[0].note: unknown key, kept as it is",
-                                          "comment: unknown key, kept as it is"}));
+    QCOMPARE(texts(r.notes),
+             (QStringList{"site.elevation: unknown key, kept as it is",
+                          "playlists[0].items[1].fade: unknown key, kept as it is",
+                          "playlists[0].colour: unknown key, kept as it is",
+                          "schedule[0].note: unknown key, kept as it is", "comment: unknown key, kept as it is"}));
     const QJsonObject saved = QJsonDocument::fromJson(showJson(r.show)).object();
     QCOMPARE(saved["comment"].toString(), "made by hand");
     QCOMPARE(saved["site"]["elevation"].toInt(), 12);
@@ -211,7 +211,8 @@ void TestShowFile::problems_data()
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("problem");
     const QJsonValue gone(QJsonValue::Undefined);
-    QTest::newRow("format other") << "format" << QJsonValue("rivelta-rig") << R"(format: "rivelta-rig" is not "rivelta-show")";
+    QTest::newRow("format other") << "format" << QJsonValue("rivelta-rig")
+                                  << R"(format: "rivelta-rig" is not "rivelta-show")";
     QTest::newRow("format missing") << "format" << gone << "format: missing";
     QTest::newRow("format number") << "format" << QJsonValue(1) << "format: wants text, not 1";
     QTest::newRow("version missing") << "version" << gone << "version: missing";
@@ -220,67 +221,102 @@ void TestShowFile::problems_data()
     QTest::newRow("version 0") << "version" << QJsonValue(0) << "version: 0 is not a version (1 to 2147483647)";
     QTest::newRow("site list") << "site" << QJsonValue(QJsonArray{1, 2}) << "site: wants an object, not a list";
     QTest::newRow("latitude") << "site/latitude" << QJsonValue(95) << "site.latitude: 95 is not a latitude (-90 to 90)";
-    QTest::newRow("longitude") << "site/longitude" << QJsonValue(-180.5) << "site.longitude: -180.5 is not a longitude (-180 to 180)";
-    QTest::newRow("latitude text") << "site/latitude" << QJsonValue("52N") << R"(site.latitude: wants a number, not "52N")";
+    QTest::newRow("longitude") << "site/longitude" << QJsonValue(-180.5)
+                               << "site.longitude: -180.5 is not a longitude (-180 to 180)";
+    QTest::newRow("latitude text") << "site/latitude" << QJsonValue("52N")
+                                   << R"(site.latitude: wants a number, not "52N")";
     QTest::newRow("longitude missing") << "site/longitude" << gone << "site.longitude: missing";
-    QTest::newRow("playlists object") << "playlists" << QJsonValue(QJsonObject{}) << "playlists: wants a list, not an object";
-    QTest::newRow("playlist text") << "playlists/0" << QJsonValue("Evening") << R"(playlists[0]: wants an object, not "Evening")";
+    QTest::newRow("playlists object") << "playlists" << QJsonValue(QJsonObject{})
+                                      << "playlists: wants a list, not an object";
+    QTest::newRow("playlist text") << "playlists/0" << QJsonValue("Evening")
+                                   << R"(playlists[0]: wants an object, not "Evening")";
     QTest::newRow("name missing") << "playlists/0/name" << gone << "playlists[0].name: missing";
-    QTest::newRow("name empty") << "playlists/0/name" << QJsonValue(" ") << "playlists[0].name: a playlist needs a name";
+    QTest::newRow("name empty") << "playlists/0/name" << QJsonValue(" ")
+                                << "playlists[0].name: a playlist needs a name";
     QTest::newRow("items missing") << "playlists/0/items" << gone << "playlists[0].items: missing";
-    QTest::newRow("items empty") << "playlists/0/items" << QJsonValue(QJsonArray{}) << "playlists[0].items: a playlist needs at least one item";
-    QTest::newRow("leadIn text") << "playlists/0/leadIn" << QJsonValue("intro.LTP") << R"(playlists[0].leadIn: wants a list, not "intro.LTP")";
-    QTest::newRow("item null") << "playlists/0/leadOut/0" << QJsonValue(QJsonValue::Null) << "playlists[0].leadOut[0]: wants an object, not null";
-    QTest::newRow("loop text") << "playlists/0/loop" << QJsonValue("yes") << R"(playlists[0].loop: wants true or false, not "yes")";
-    QTest::newRow("shuffle number") << "playlists/0/shuffle" << QJsonValue(1) << "playlists[0].shuffle: wants true or false, not 1";
-    QTest::newRow("pattern missing") << "playlists/0/items/0/pattern" << gone << "playlists[0].items[0].pattern: missing";
-    QTest::newRow("pattern empty") << "playlists/0/items/0/pattern" << QJsonValue("") << "playlists[0].items[0].pattern: names no file";
-    QTest::newRow("audio number") << "playlists/0/items/0/audio" << QJsonValue(3) << "playlists[0].items[0].audio: wants text, not 3";
-    QTest::newRow("audio empty") << "playlists/0/items/0/audio" << QJsonValue("") << "playlists[0].items[0].audio: names no file";
-    QTest::newRow("repeat 0") << "playlists/0/items/0/repeat" << QJsonValue(0) << "playlists[0].items[0].repeat: 0 is not a repeat count (1 to 1000000)";
-    QTest::newRow("repeat half") << "playlists/0/items/0/repeat" << QJsonValue(1.5) << "playlists[0].items[0].repeat: wants a whole number, not 1.5";
+    QTest::newRow("items empty") << "playlists/0/items" << QJsonValue(QJsonArray{})
+                                 << "playlists[0].items: a playlist needs at least one item";
+    QTest::newRow("leadIn text") << "playlists/0/leadIn" << QJsonValue("intro.LTP")
+                                 << R"(playlists[0].leadIn: wants a list, not "intro.LTP")";
+    QTest::newRow("item null") << "playlists/0/leadOut/0" << QJsonValue(QJsonValue::Null)
+                               << "playlists[0].leadOut[0]: wants an object, not null";
+    QTest::newRow("loop text") << "playlists/0/loop" << QJsonValue("yes")
+                               << R"(playlists[0].loop: wants true or false, not "yes")";
+    QTest::newRow("shuffle number") << "playlists/0/shuffle" << QJsonValue(1)
+                                    << "playlists[0].shuffle: wants true or false, not 1";
+    QTest::newRow("pattern missing") << "playlists/0/items/0/pattern" << gone
+                                     << "playlists[0].items[0].pattern: missing";
+    QTest::newRow("pattern empty") << "playlists/0/items/0/pattern" << QJsonValue("")
+                                   << "playlists[0].items[0].pattern: names no file";
+    QTest::newRow("audio number") << "playlists/0/items/0/audio" << QJsonValue(3)
+                                  << "playlists[0].items[0].audio: wants text, not 3";
+    QTest::newRow("audio empty") << "playlists/0/items/0/audio" << QJsonValue("")
+                                 << "playlists[0].items[0].audio: names no file";
+    QTest::newRow("repeat 0") << "playlists/0/items/0/repeat" << QJsonValue(0)
+                              << "playlists[0].items[0].repeat: 0 is not a repeat count (1 to 1000000)";
+    QTest::newRow("repeat half") << "playlists/0/items/0/repeat" << QJsonValue(1.5)
+                                 << "playlists[0].items[0].repeat: wants a whole number, not 1.5";
     QTest::newRow("repeat and duration") << "playlists/0/items/0/duration" << QJsonValue("1m")
                                          << "playlists[0].items[0]: repeat and duration cannot be used together";
-    QTest::newRow("duration bad") << "playlists/0/items/1/duration" << QJsonValue("3x")
-                                  << R"(playlists[0].items[1].duration: "3x" is not a duration (such as 90s, 15m or 1h30m, at most 24h))";
-    QTest::newRow("duration past a day") << "playlists/0/items/1/duration" << QJsonValue("25h")
-                                         << R"(playlists[0].items[1].duration: "25h" is not a duration (such as 90s, 15m or 1h30m, at most 24h))";
+    QTest::newRow("duration bad")
+        << "playlists/0/items/1/duration" << QJsonValue("3x")
+        << R"(playlists[0].items[1].duration: "3x" is not a duration (such as 90s, 15m or 1h30m, at most 24h))";
+    QTest::newRow("duration past a day")
+        << "playlists/0/items/1/duration" << QJsonValue("25h")
+        << R"(playlists[0].items[1].duration: "25h" is not a duration (such as 90s, 15m or 1h30m, at most 24h))";
     QTest::newRow("duration number") << "playlists/0/items/1/duration" << QJsonValue(180)
                                      << "playlists[0].items[1].duration: wants text, not 180";
-    QTest::newRow("interval 0") << "playlists/0/items/1/interval" << QJsonValue(0)
-                                << "playlists[0].items[1].interval: 0 is not an interval in milliseconds (1 to 86400000)";
-    QTest::newRow("start row 0") << "playlists/0/items/1/start" << QJsonValue(0) << "playlists[0].items[1].start: 0 is not a row (1 to 9999999)";
-    QTest::newRow("stop row big") << "playlists/0/items/1/stop" << QJsonValue(1e7) << "playlists[0].items[1].stop: 10000000 is not a row (1 to 9999999)";
+    QTest::newRow("interval 0")
+        << "playlists/0/items/1/interval" << QJsonValue(0)
+        << "playlists[0].items[1].interval: 0 is not an interval in milliseconds (1 to 86400000)";
+    QTest::newRow("start row 0") << "playlists/0/items/1/start" << QJsonValue(0)
+                                 << "playlists[0].items[1].start: 0 is not a row (1 to 9999999)";
+    QTest::newRow("stop row big") << "playlists/0/items/1/stop" << QJsonValue(1e7)
+                                  << "playlists[0].items[1].stop: 10000000 is not a row (1 to 9999999)";
     QTest::newRow("schedule text") << "schedule" << QJsonValue("daily") << R"(schedule: wants a list, not "daily")";
-    QTest::newRow("entry list") << "schedule/1" << QJsonValue(QJsonArray{}) << "schedule[1]: wants an object, not a list";
+    QTest::newRow("entry list") << "schedule/1" << QJsonValue(QJsonArray{})
+                                << "schedule[1]: wants an object, not a list";
     QTest::newRow("playlist missing") << "schedule/0/playlist" << gone << "schedule[0].playlist: missing";
-    QTest::newRow("playlist unknown") << "schedule/0/playlist" << QJsonValue("Evnng") << R"(schedule[0].playlist: "Evnng" names no playlist)";
-    QTest::newRow("days text") << "schedule/0/days" << QJsonValue("mon") << R"(schedule[0].days: wants a list, not "mon")";
+    QTest::newRow("playlist unknown") << "schedule/0/playlist" << QJsonValue("Evnng")
+                                      << R"(schedule[0].playlist: "Evnng" names no playlist)";
+    QTest::newRow("days text") << "schedule/0/days" << QJsonValue("mon")
+                               << R"(schedule[0].days: wants a list, not "mon")";
     QTest::newRow("day bad") << "schedule/0/days" << QJsonValue(QJsonArray{"mon", "mo"})
                              << R"(schedule[0].days[1]: "mo" is not a day (mon, tue, wed, thu, fri, sat, sun))";
     QTest::newRow("day number") << "schedule/0/days" << QJsonValue(QJsonArray{1})
                                 << "schedule[0].days[0]: 1 is not a day (mon, tue, wed, thu, fri, sat, sun)";
-    QTest::newRow("days empty") << "schedule/0/days" << QJsonValue(QJsonArray{}) << "schedule[0].days: lists no day, so the entry never plays";
-    QTest::newRow("from bad") << "schedule/0/from" << QJsonValue("2026-13-01") << R"(schedule[0].from: "2026-13-01" is not a date (YYYY-MM-DD))";
+    QTest::newRow("days empty") << "schedule/0/days" << QJsonValue(QJsonArray{})
+                                << "schedule[0].days: lists no day, so the entry never plays";
+    QTest::newRow("from bad") << "schedule/0/from" << QJsonValue("2026-13-01")
+                              << R"(schedule[0].from: "2026-13-01" is not a date (YYYY-MM-DD))";
     QTest::newRow("until with time") << "schedule/0/until" << QJsonValue("2027-01-06T10:00")
                                      << R"(schedule[0].until: "2027-01-06T10:00" is not a date (YYYY-MM-DD))";
     QTest::newRow("until before from") << "schedule/0/until" << QJsonValue("2026-11-30")
                                        << "schedule[0].until: 2026-11-30 is before from (2026-12-01)";
-    QTest::newRow("start bad") << "schedule/0/start" << QJsonValue("sunset+15x")
-                               << R"(schedule[0].start: "sunset+15x" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
-    QTest::newRow("start 24:00") << "schedule/0/start" << QJsonValue("24:00")
-                                 << R"(schedule[0].start: "24:00" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
-    QTest::newRow("start offset too far") << "schedule/0/start" << QJsonValue("sunset+13h")
-                                          << R"(schedule[0].start: "sunset+13h" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
+    QTest::newRow("start bad")
+        << "schedule/0/start" << QJsonValue("sunset+15x")
+        << R"(schedule[0].start: "sunset+15x" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
+    QTest::newRow("start 24:00")
+        << "schedule/0/start" << QJsonValue("24:00")
+        << R"(schedule[0].start: "24:00" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
+    QTest::newRow("start offset too far")
+        << "schedule/0/start" << QJsonValue("sunset+13h")
+        << R"(schedule[0].start: "sunset+13h" is not a time (HH:MM, HH:MM:SS, or sunrise or sunset with an offset such as sunset+15m))";
     QTest::newRow("end missing") << "schedule/0/end" << gone << "schedule[0].end: missing";
-    QTest::newRow("end as start") << "schedule/0/end" << QJsonValue("sunset+15m") << "schedule[0]: start and end are the same time";
-    QTest::newRow("sun without site") << "site" << gone
-                                      << "schedule[0].start: sunset needs the site: add \"site\" with its latitude and longitude\n"
-                                         "schedule[1].end: sunrise needs the site: add \"site\" with its latitude and longitude";
-    QTest::newRow("stop bad") << "schedule/0/stop" << QJsonValue("soft") << R"(schedule[0].stop: "soft" is not a stop mode (graceful, finish-loop, hard))";
-    QTest::newRow("priority half") << "schedule/0/priority" << QJsonValue(0.5) << "schedule[0].priority: wants a whole number, not 0.5";
-    QTest::newRow("priority huge") << "schedule/0/priority" << QJsonValue(1e9) << "schedule[0].priority: 1000000000 is not a priority (-1000000 to 1000000)";
-    QTest::newRow("enabled text") << "schedule/0/enabled" << QJsonValue("no") << R"(schedule[0].enabled: wants true or false, not "no")";
+    QTest::newRow("end as start") << "schedule/0/end" << QJsonValue("sunset+15m")
+                                  << "schedule[0]: start and end are the same time";
+    QTest::newRow("sun without site")
+        << "site" << gone
+        << "schedule[0].start: sunset needs the site: add \"site\" with its latitude and longitude\n"
+           "schedule[1].end: sunrise needs the site: add \"site\" with its latitude and longitude";
+    QTest::newRow("stop bad") << "schedule/0/stop" << QJsonValue("soft")
+                              << R"(schedule[0].stop: "soft" is not a stop mode (graceful, finish-loop, hard))";
+    QTest::newRow("priority half") << "schedule/0/priority" << QJsonValue(0.5)
+                                   << "schedule[0].priority: wants a whole number, not 0.5";
+    QTest::newRow("priority huge") << "schedule/0/priority" << QJsonValue(1e9)
+                                   << "schedule[0].priority: 1000000000 is not a priority (-1000000 to 1000000)";
+    QTest::newRow("enabled text") << "schedule/0/enabled" << QJsonValue("no")
+                                  << R"(schedule[0].enabled: wants true or false, not "no")";
 }
 
 void TestShowFile::problems()

@@ -84,8 +84,7 @@ public:
         return readUntil(timeout, [&] { return !until.isEmpty() && m_received.contains(until); });
     }
 
-    template<typename Done>
-    QByteArray readUntil(std::chrono::milliseconds timeout, Done done)
+    template<typename Done> QByteArray readUntil(std::chrono::milliseconds timeout, Done done)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done()) {

@@ -31,17 +31,28 @@ void TstWebAccess::webOption_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("display"); // empty: refused
-    QTest::newRow("port alone") << "8080" << "127.0.0.1:8080";
-    QTest::newRow("every address") << "0.0.0.0:80" << "0.0.0.0:80";
-    QTest::newRow("a LAN address") << "192.168.1.20:8080" << "192.168.1.20:8080";
-    QTest::newRow("IPv6 loopback") << "[::1]:8080" << "[::1]:8080";
-    QTest::newRow("port 0") << "0" << "";
-    QTest::newRow("port too high") << "65536" << "";
-    QTest::newRow("a name") << "localhost:8080" << "";
-    QTest::newRow("short IPv4") << "127.1:8080" << "";
-    QTest::newRow("no port") << "127.0.0.1" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("IPv6 without brackets") << "::1:8080" << "";
+    QTest::newRow("port alone") << "8080"
+                                << "127.0.0.1:8080";
+    QTest::newRow("every address") << "0.0.0.0:80"
+                                   << "0.0.0.0:80";
+    QTest::newRow("a LAN address") << "192.168.1.20:8080"
+                                   << "192.168.1.20:8080";
+    QTest::newRow("IPv6 loopback") << "[::1]:8080"
+                                   << "[::1]:8080";
+    QTest::newRow("port 0") << "0"
+                            << "";
+    QTest::newRow("port too high") << "65536"
+                                   << "";
+    QTest::newRow("a name") << "localhost:8080"
+                            << "";
+    QTest::newRow("short IPv4") << "127.1:8080"
+                                << "";
+    QTest::newRow("no port") << "127.0.0.1"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("IPv6 without brackets") << "::1:8080"
+                                           << "";
 }
 
 void TstWebAccess::webOption()
@@ -63,7 +74,8 @@ void TstWebAccess::hostHeader_data()
     QTest::newRow("loopback, localhost") << "127.0.0.1:8080" << QByteArray("localhost:8080") << true;
     QTest::newRow("loopback, LOCALHOST") << "127.0.0.1:8080" << QByteArray("LOCALHOST:8080") << true;
     QTest::newRow("loopback, a rebinding name") << "127.0.0.1:8080" << QByteArray("evil.example:8080") << false;
-    QTest::newRow("loopback, a name ending in localhost") << "127.0.0.1:8080" << QByteArray("x.localhost.evil:8080") << false;
+    QTest::newRow("loopback, a name ending in localhost")
+        << "127.0.0.1:8080" << QByteArray("x.localhost.evil:8080") << false;
     QTest::newRow("loopback, another port") << "127.0.0.1:8080" << QByteArray("127.0.0.1:8081") << false;
     QTest::newRow("loopback, no port") << "127.0.0.1:8080" << QByteArray("127.0.0.1") << false;
     QTest::newRow("port 80, none given") << "127.0.0.1:80" << QByteArray("127.0.0.1") << true;
@@ -137,9 +149,12 @@ void TstWebAccess::servingWithoutAPassword_data()
     const QString good = hashPassword("x", 1000);
     QTest::newRow("loopback, no password") << "127.0.0.1:8080" << QString() << QString();
     QTest::newRow("IPv6 loopback, no password") << "[::1]:8080" << QString() << QString();
-    QTest::newRow("LAN, no password") << "192.168.1.20:8080" << QString() << "set one with 'rivelta-play --set-web-password'";
+    QTest::newRow("LAN, no password") << "192.168.1.20:8080" << QString()
+                                      << "set one with 'rivelta-play --set-web-password'";
     QTest::newRow("every address, no password") << "0.0.0.0:8080" << QString() << "can be reached from other machines";
-    QTest::newRow("LAN, damaged password") << "192.168.1.20:8080" << "pbkdf2" << "damaged";
+    QTest::newRow("LAN, damaged password") << "192.168.1.20:8080"
+                                           << "pbkdf2"
+                                           << "damaged";
     QTest::newRow("LAN, a password") << "192.168.1.20:8080" << good << QString();
 }
 

@@ -26,8 +26,8 @@ private slots:
 
 namespace {
 
-void add(const char *name, const char *method, const char *path, const QList<QByteArray> &headers,
-         const char *body, int status, const char *bodyHas)
+void add(const char *name, const char *method, const char *path, const QList<QByteArray> &headers, const char *body,
+         int status, const char *bodyHas)
 {
     QTest::newRow(name) << QByteArray(method) << QByteArray(path) << headers << QByteArray(body) << status
                         << QByteArray(bodyHas);
@@ -67,9 +67,13 @@ void TstWebHttp::requests_data()
     add("login by GET", "GET", "/api/login", H{}, "", 405, "use POST");
 
     // Tokens.
-    add("stop without token", "POST", "/api/stop", H{"Content-Type: application/json"}, "{\"mode\":\"hard\"}", 401, "log in first");
-    add("stop with a wrong token", "POST", "/api/stop", H{"Content-Type: application/json", "X-Rivelta-Token: AAAA"}, "{\"mode\":\"hard\"}", 403, "log in again");
-    add("token in a cookie is no token", "POST", "/api/stop", H{"Content-Type: application/json", "Cookie: X-Rivelta-Token=$TOKEN"}, "{\"mode\":\"hard\"}", 401, "log in first");
+    add("stop without token", "POST", "/api/stop", H{"Content-Type: application/json"}, "{\"mode\":\"hard\"}", 401,
+        "log in first");
+    add("stop with a wrong token", "POST", "/api/stop", H{"Content-Type: application/json", "X-Rivelta-Token: AAAA"},
+        "{\"mode\":\"hard\"}", 403, "log in again");
+    add("token in a cookie is no token", "POST", "/api/stop",
+        H{"Content-Type: application/json", "Cookie: X-Rivelta-Token=$TOKEN"}, "{\"mode\":\"hard\"}", 401,
+        "log in first");
 
     // Commands and their bodies.
     add("stop graceful", "POST", "/api/stop", json, "{\"mode\":\"graceful\"}", 200, "{\"ok\":true}");
@@ -80,26 +84,36 @@ void TstWebHttp::requests_data()
     add("stop, no JSON", "POST", "/api/stop", json, "{mode: hard}", 400, "no valid JSON");
     add("stop, an array", "POST", "/api/stop", json, "[\"hard\"]", 400, "JSON object");
     add("stop, trailing bytes", "POST", "/api/stop", json, "{\"mode\":\"hard\"}x", 400, "no valid JSON");
-    add("stop as a form", "POST", "/api/stop", H{"Content-Type: application/x-www-form-urlencoded", "X-Rivelta-Token: $TOKEN"}, "mode=hard", 400, "must be JSON");
+    add("stop as a form", "POST", "/api/stop",
+        H{"Content-Type: application/x-www-form-urlencoded", "X-Rivelta-Token: $TOKEN"}, "mode=hard", 400,
+        "must be JSON");
     add("play a playlist", "POST", "/api/play", json, "{\"playlist\":\"Late\"}", 200, "{\"ok\":true}");
     add("play an unknown playlist", "POST", "/api/play", json, "{\"playlist\":\"Nope\"}", 404, "no playlist named");
     add("play both", "POST", "/api/play", json, "{\"playlist\":\"Late\",\"pattern\":\"a.LTP\"}", 400, "either");
     add("play nothing", "POST", "/api/play", json, "{}", 400, "either");
     add("play a number", "POST", "/api/play", json, "{\"playlist\":7}", 400, "must be a text");
-    add("play a pattern out of the show", "POST", "/api/play", json, "{\"pattern\":\"../../etc/passwd\"}", 400, "inside the show");
+    add("play a pattern out of the show", "POST", "/api/play", json, "{\"pattern\":\"../../etc/passwd\"}", 400,
+        "inside the show");
     add("play an absolute pattern", "POST", "/api/play", json, "{\"pattern\":\"/etc/passwd\"}", 400, "inside the show");
-    add("play a pattern the player refuses", "POST", "/api/play", json, "{\"pattern\":\"songs/chase.LTP\"}", 409, "playlists only");
-    add("play a name with a control character", "POST", "/api/play", json, "{\"playlist\":\"Late\\n\"}", 400, "control characters");
+    add("play a pattern the player refuses", "POST", "/api/play", json, "{\"pattern\":\"songs/chase.LTP\"}", 409,
+        "playlists only");
+    add("play a name with a control character", "POST", "/api/play", json, "{\"playlist\":\"Late\\n\"}", 400,
+        "control characters");
     add("blackout without body", "POST", "/api/blackout", json, "", 200, "{\"ok\":true}");
     add("blackout with {}", "POST", "/api/blackout", json, "{}", 200, "{\"ok\":true}");
     add("blackout with a key", "POST", "/api/blackout", json, "{\"all\":true}", 400, "unknown key");
     add("next", "POST", "/api/next", json, "{}", 200, "{\"ok\":true}");
     add("schedule entry on", "POST", "/api/schedule", json, "{\"index\":1,\"enabled\":true}", 200, "{\"ok\":true}");
-    add("schedule entry unknown", "POST", "/api/schedule", json, "{\"index\":9,\"enabled\":true}", 404, "no schedule entry 9");
-    add("schedule index negative", "POST", "/api/schedule", json, "{\"index\":-1,\"enabled\":true}", 400, "whole number");
-    add("schedule index fraction", "POST", "/api/schedule", json, "{\"index\":1.5,\"enabled\":true}", 400, "whole number");
-    add("schedule index huge", "POST", "/api/schedule", json, "{\"index\":1e300,\"enabled\":true}", 400, "whole number");
-    add("schedule enabled as text", "POST", "/api/schedule", json, "{\"index\":1,\"enabled\":\"yes\"}", 400, "true or false");
+    add("schedule entry unknown", "POST", "/api/schedule", json, "{\"index\":9,\"enabled\":true}", 404,
+        "no schedule entry 9");
+    add("schedule index negative", "POST", "/api/schedule", json, "{\"index\":-1,\"enabled\":true}", 400,
+        "whole number");
+    add("schedule index fraction", "POST", "/api/schedule", json, "{\"index\":1.5,\"enabled\":true}", 400,
+        "whole number");
+    add("schedule index huge", "POST", "/api/schedule", json, "{\"index\":1e300,\"enabled\":true}", 400,
+        "whole number");
+    add("schedule enabled as text", "POST", "/api/schedule", json, "{\"index\":1,\"enabled\":\"yes\"}", 400,
+        "true or false");
     add("schedule without enabled", "POST", "/api/schedule", json, "{\"index\":1}", 400, "true or false");
 
     // Host and origin: no DNS rebinding, no other site's page.
@@ -108,11 +122,15 @@ void TstWebHttp::requests_data()
     add("host with another port", "GET", "/api/status", H{"Host: 127.0.0.1:1"}, "", 403, "own address");
     add("host spelt otherwise", "GET", "/api/status", H{"Host: 127.1:$PORT"}, "", 403, "own address");
     add("localhost", "GET", "/api/status", H{"Host: localhost:$PORT"}, "", 200, "\"state\"");
-    add("origin of another site", "POST", "/api/stop", (json + H{"Origin: http://evil.example"}), "{\"mode\":\"hard\"}", 403, "other sites");
+    add("origin of another site", "POST", "/api/stop", (json + H{"Origin: http://evil.example"}), "{\"mode\":\"hard\"}",
+        403, "other sites");
     add("origin null", "POST", "/api/stop", (json + H{"Origin: null"}), "{\"mode\":\"hard\"}", 403, "other sites");
-    add("origin of another port", "POST", "/api/stop", (json + H{"Origin: http://127.0.0.1:1"}), "{\"mode\":\"hard\"}", 403, "other sites");
-    add("origin over https", "POST", "/api/stop", (json + H{"Origin: https://127.0.0.1:$PORT"}), "{\"mode\":\"hard\"}", 403, "other sites");
-    add("origin of its own page", "POST", "/api/stop", (json + H{"Origin: http://127.0.0.1:$PORT"}), "{\"mode\":\"hard\"}", 200, "{\"ok\":true}");
+    add("origin of another port", "POST", "/api/stop", (json + H{"Origin: http://127.0.0.1:1"}), "{\"mode\":\"hard\"}",
+        403, "other sites");
+    add("origin over https", "POST", "/api/stop", (json + H{"Origin: https://127.0.0.1:$PORT"}), "{\"mode\":\"hard\"}",
+        403, "other sites");
+    add("origin of its own page", "POST", "/api/stop", (json + H{"Origin: http://127.0.0.1:$PORT"}),
+        "{\"mode\":\"hard\"}", 200, "{\"ok\":true}");
     add("status read by another site", "GET", "/api/status", H{"Sec-Fetch-Site: cross-site"}, "", 403, "other sites");
     add("status read by a sibling site", "GET", "/api/status", H{"Sec-Fetch-Site: same-site"}, "", 403, "other sites");
     add("status read by its own page", "GET", "/api/status", H{"Sec-Fetch-Site: same-origin"}, "", 200, "\"state\"");
@@ -161,9 +179,11 @@ void TstWebHttp::everyAnswerCarriesTheSafeHeaders_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::newRow("page") << QByteArray("GET / HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n\r\n");
-    QTest::newRow("API error") << QByteArray("GET /api/x HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n\r\n");
+    QTest::newRow("API error") << QByteArray(
+        "GET /api/x HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n\r\n");
     QTest::newRow("refused host") << QByteArray("GET / HTTP/1.1\r\nHost: evil.example\r\nConnection: close\r\n\r\n");
-    QTest::newRow("the library's own refusal") << QByteArray("GET /" + QByteArray(10000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n\r\n");
+    QTest::newRow("the library's own refusal") << QByteArray(
+        "GET /" + QByteArray(10000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n\r\n");
 }
 
 void TstWebHttp::everyAnswerCarriesTheSafeHeaders()

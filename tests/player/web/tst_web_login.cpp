@@ -61,12 +61,15 @@ void TstWebLogin::loginAnswers_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("error");
     QTest::newRow("right password") << QByteArray(R"({"password":"correct horse battery staple"})") << 200 << QString();
-    QTest::newRow("wrong password") << QByteArray(R"({"password":"correct horse battery stapl"})") << 403 << "wrong password";
-    QTest::newRow("longer password") << QByteArray(R"({"password":"correct horse battery staple "})") << 403 << "wrong password";
+    QTest::newRow("wrong password") << QByteArray(R"({"password":"correct horse battery stapl"})") << 403
+                                    << "wrong password";
+    QTest::newRow("longer password") << QByteArray(R"({"password":"correct horse battery staple "})") << 403
+                                     << "wrong password";
     QTest::newRow("no password") << QByteArray("{}") << 401 << "this player needs its web password";
     QTest::newRow("empty password") << QByteArray(R"({"password":""})") << 401 << "this player needs its web password";
     QTest::newRow("no body") << QByteArray() << 401 << "this player needs its web password";
-    QTest::newRow("password as a number") << QByteArray(R"({"password":12})") << 400 << "\"password\" must be a text of at most 1024 characters";
+    QTest::newRow("password as a number")
+        << QByteArray(R"({"password":12})") << 400 << "\"password\" must be a text of at most 1024 characters";
     QTest::newRow("unknown key") << QByteArray(R"({"password":"x","user":"admin"})") << 400 << "unknown key \"user\"";
     QTest::newRow("no JSON") << QByteArray("password=x") << 400 << "the body is no valid JSON: illegal value at byte 1";
 }

@@ -23,8 +23,8 @@ struct WebFixture
     // server still listens on 127.0.0.1 only).
     explicit WebFixture(bool passwordNeeded = false)
         : api(player, ServedAddress(QHostAddress(QHostAddress::LocalHost), 0),
-              passwordNeeded ? hashPassword(kTestPassword, 1000) : QString(), passwordNeeded, [this] { return now; })
-        , server(api)
+              passwordNeeded ? hashPassword(kTestPassword, 1000) : QString(), passwordNeeded, [this] { return now; }),
+          server(api)
     {
         QString error;
         started = server.start(&error);
@@ -49,9 +49,9 @@ struct WebFixture
 
     QByteArray login(const QByteArray &password = {})
     {
-        const QByteArray body = password.isEmpty() ? QByteArray("{}")
-                                                   : QJsonDocument(QJsonObject{{"password", QString::fromUtf8(password)}})
-                                                         .toJson(QJsonDocument::Compact);
+        const QByteArray body = password.isEmpty()
+            ? QByteArray("{}")
+            : QJsonDocument(QJsonObject{{"password", QString::fromUtf8(password)}}).toJson(QJsonDocument::Compact);
         const RawAnswer answer = post("/api/login", body, {});
         return QJsonDocument::fromJson(answer.body).object().value("token").toString().toLatin1();
     }

@@ -47,8 +47,7 @@ int main(int argc, char *argv[])
         }
     });
     char buffer[64];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
     done = true;
     steps.join();
     server.stop();

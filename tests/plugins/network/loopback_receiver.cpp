@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 namespace {
-QString lastSystemError(const char *what) { return QString("%1: %2").arg(what, std::strerror(errno)); }
+QString lastSystemError(const char *what)
+{
+    return QString("%1: %2").arg(what, std::strerror(errno));
+}
 } // namespace
 
 LoopbackReceiver::LoopbackReceiver(uint16_t port)
@@ -114,8 +117,8 @@ QList<ReceivedPacket> LoopbackReceiver::receiveFor(int ms)
     QList<ReceivedPacket> out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             break;
         if (auto p = receive(int(left)))
@@ -126,6 +129,5 @@ QList<ReceivedPacket> LoopbackReceiver::receiveFor(int ms)
 
 void LoopbackReceiver::drain()
 {
-    while (receive(0)) {
-    }
+    while (receive(0)) {}
 }

@@ -10,13 +10,15 @@
 
 #include "udp_endpoint.h"
 
-struct ReceivedPacket {
+struct ReceivedPacket
+{
     QByteArray bytes;
     // When the kernel queued it: intervals stay true however late the test reads.
     std::chrono::system_clock::time_point at;
 };
 
-class LoopbackReceiver {
+class LoopbackReceiver
+{
 public:
     // Binds 127.0.0.1:port (0: any free port).
     explicit LoopbackReceiver(uint16_t port = 0);
@@ -40,7 +42,8 @@ public:
     void drain();
 
 private:
-    struct Unbound {};
+    struct Unbound
+    {};
     explicit LoopbackReceiver(Unbound) {}
     int m_fd = -1;
     uint16_t m_port = 0;

@@ -9,7 +9,8 @@
 #include <limits>
 #include <thread>
 
-class ManualTimer : public brxnet::WorkerTimer {
+class ManualTimer : public brxnet::WorkerTimer
+{
 public:
     TimePoint now() const override { return TimePoint(Clock::duration(m_now.load())); }
 

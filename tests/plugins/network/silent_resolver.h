@@ -10,7 +10,8 @@
 #include <memory>
 #include <mutex>
 
-class SilentResolver {
+class SilentResolver
+{
 public:
     explicit SilentResolver(brxnet::Endpoint answer) : m_state(std::make_shared<State>()) { m_state->answer = answer; }
     ~SilentResolver() { release(); }
@@ -29,8 +30,16 @@ public:
         };
     }
 
-    int calls() const { std::lock_guard lock(m_state->mutex); return m_state->calls; }
-    bool allReturned() const { std::lock_guard lock(m_state->mutex); return m_state->returned == m_state->calls; }
+    int calls() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->calls;
+    }
+    bool allReturned() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->returned == m_state->calls;
+    }
     void release()
     {
         std::lock_guard lock(m_state->mutex);
@@ -39,7 +48,8 @@ public:
     }
 
 private:
-    struct State {
+    struct State
+    {
         std::mutex mutex;
         std::condition_variable changed;
         bool released = false;

@@ -20,7 +20,8 @@ using namespace brxnet;
 
 namespace {
 
-struct Applied {
+struct Applied
+{
     int calls = 0;
     NetworkSettings settings;
     std::optional<Endpoint> endpoint;
@@ -38,20 +39,22 @@ Resolution fakeResolve(const std::string &host, uint16_t port)
     return r;
 }
 
-struct Fixture {
+struct Fixture
+{
     explicit Fixture(NetworkSettings s = defaultSettings(), OutputStatus st = {}, QString applyError = {},
                      Resolver resolver = fakeResolve)
-        : dialog(s, [st] { return st; }, std::move(resolver),
-                 [this, applyError](const NetworkSettings &n, std::optional<Endpoint> e) {
-                     ++applied.calls;
-                     applied.settings = n;
-                     applied.endpoint = e;
-                     return applyError;
-                 })
+        : dialog(
+            s, [st] { return st; }, std::move(resolver),
+            [this, applyError](const NetworkSettings &n, std::optional<Endpoint> e) {
+                ++applied.calls;
+                applied.settings = n;
+                applied.endpoint = e;
+                return applyError;
+            })
     {
         dialog.show();
     }
-    template <class W> W *w(const char *name) { return dialog.findChild<W *>(name); }
+    template<class W> W *w(const char *name) { return dialog.findChild<W *>(name); }
     void enter(int protocol, bool multicast, const QString &host, int universe, int start)
     {
         w<QComboBox>("protocolBox")->setCurrentIndex(protocol);
@@ -66,7 +69,8 @@ struct Fixture {
 
 } // namespace
 
-class TestNetworkDialog : public QObject {
+class TestNetworkDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void saysWhenNothingIsSent()
@@ -96,14 +100,15 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString to = "sACN universe 1 to 127.0.0.1:5568";
         const QString refused = "Sending to 127.0.0.1:5568 failed: Network is unreachable";
-        QTest::newRow("looking up") << true << "" << false << "" << "Looking up wled.test: nothing is sent";
-        QTest::newRow("lookup failed, tried again")
-            << true << "" << false << "Could not find the host \"wled.test\"" << "Looking up wled.test: nothing is sent";
+        QTest::newRow("looking up") << true << "" << false << ""
+                                    << "Looking up wled.test: nothing is sent";
+        QTest::newRow("lookup failed, tried again") << true << "" << false << "Could not find the host \"wled.test\""
+                                                    << "Looking up wled.test: nothing is sent";
         QTest::newRow("every send fails") << false << to << true << refused << "Cannot send: " + refused;
         QTest::newRow("no socket") << false << "" << false << "Could not open a UDP socket: denied"
                                    << "Cannot send: Could not open a UDP socket: denied";
-        QTest::newRow("sending, an old error") << false << to << false << refused
-                                               << "Sending " + to + ". Packets sent: 12.";
+        QTest::newRow("sending, an old error")
+            << false << to << false << refused << "Sending " + to + ". Packets sent: 12.";
     }
     void statusSaysWhatIsHappening()
     {
@@ -164,10 +169,12 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         const QString run60 = QString(30, 'a') + QString(30, 'b');
-        QTest::newRow("short words stay") << "Could not find the host \"wled.test\"" << "Could not find the host \"wled.test\"";
+        QTest::newRow("short words stay") << "Could not find the host \"wled.test\""
+                                          << "Could not find the host \"wled.test\"";
         QTest::newRow("48 stays") << QString(48, 'x') << QString(48, 'x');
-        QTest::newRow("60 in a sentence") << "Looking up " + run60 + " now."
-                                          << "Looking up " + QString(30, 'a') + QString(1, 'b') + QChar(0x2026) + QString(16, 'b') + " now.";
+        QTest::newRow("60 in a sentence")
+            << "Looking up " + run60 + " now."
+            << "Looking up " + QString(30, 'a') + QString(1, 'b') + QChar(0x2026) + QString(16, 'b') + " now.";
     }
     void longRunsAreShortened()
     {
@@ -323,12 +330,13 @@ private slots:
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
         timer.start(10);
-        ConfigDialog dialog(defaultSettings(), {},
-                            [](const std::string &h, uint16_t p) {
-                                QThread::msleep(300);
-                                return fakeResolve(h, p);
-                            },
-                            [](const NetworkSettings &, std::optional<Endpoint>) { return QString(); });
+        ConfigDialog dialog(
+            defaultSettings(), {},
+            [](const std::string &h, uint16_t p) {
+                QThread::msleep(300);
+                return fakeResolve(h, p);
+            },
+            [](const NetworkSettings &, std::optional<Endpoint>) { return QString(); });
         dialog.findChild<QLineEdit *>("hostEdit")->setText("wled.test");
         dialog.show();
         dialog.accept();

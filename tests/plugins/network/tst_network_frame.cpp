@@ -6,7 +6,8 @@
 
 using namespace brxnet;
 
-class TestNetworkFrame : public QObject {
+class TestNetworkFrame : public QObject
+{
     Q_OBJECT
 private slots:
     void levelOf_data()

@@ -28,7 +28,9 @@ QByteArray settingsText(const QString &protocol, const QString &host, int univer
     return QStringLiteral("version=1\nprotocol=%1\ndelivery=unicast\nhost=%2\nuniverse=%3\n"
                           "start=1\nvalues=levels\ninterface=\n"
                           "cid=01234567-89ab-cdef-0123-456789abcdef\n")
-        .arg(protocol, host).arg(universe).toUtf8();
+        .arg(protocol, host)
+        .arg(universe)
+        .toUtf8();
 }
 
 QByteArray levelsOf(const QByteArray &digits)
@@ -41,7 +43,8 @@ QByteArray levelsOf(const QByteArray &digits)
 
 } // namespace
 
-class TestNetworkHost : public QObject {
+class TestNetworkHost : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -121,7 +124,8 @@ private slots:
         QString broadcast;
         for (const QNetworkInterface &nif : QNetworkInterface::allInterfaces())
             for (const QNetworkAddressEntry &e : nif.addressEntries())
-                if (broadcast.isEmpty() && !e.broadcast().isNull() && e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                if (broadcast.isEmpty() && !e.broadcast().isNull()
+                    && e.ip().protocol() == QAbstractSocket::IPv4Protocol)
                     broadcast = e.broadcast().toString();
         if (broadcast.isEmpty())
             QSKIP("no network with a broadcast address here");
@@ -131,7 +135,8 @@ private slots:
         player.load({"9"});
         player.step();
         const QString status = statusShownByConfigure();
-        QVERIFY2(status == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
+        QVERIFY2(status
+                     == "Cannot send: " + broadcast + " is a broadcast address; enter the address of one controller.",
                  qPrintable(status));
     }
 

@@ -8,7 +8,8 @@
 #include <QtTest>
 #include <memory>
 
-class TestNetworkModule : public QObject {
+class TestNetworkModule : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -36,7 +37,7 @@ private slots:
     }
 
 private:
-    template <class F> F sym(const char *name) { return m_module->entry<F>(name); }
+    template<class F> F sym(const char *name) { return m_module->entry<F>(name); }
     QTemporaryDir m_config;
     std::unique_ptr<LoadedModule> m_module;
 };

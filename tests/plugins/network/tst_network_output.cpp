@@ -50,7 +50,8 @@ double msBetween(const ReceivedPacket &a, const ReceivedPacket &b)
 
 } // namespace
 
-class TestNetworkOutput : public QObject {
+class TestNetworkOutput : public QObject
+{
     Q_OBJECT
 private slots:
     void sacnPacketCarriesTheFrame_data()
@@ -58,10 +59,14 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("start");
         QTest::addColumn<QByteArray>("digits");
-        QTest::newRow("on/off, start 1") << int(ValueMode::OnOff) << 1 << QByteArray("10010000000000000000000000000001");
-        QTest::newRow("on/off, digits past 1") << int(ValueMode::OnOff) << 1 << QByteArray("01234567890123456789012345678901");
-        QTest::newRow("levels, start 100") << int(ValueMode::Levels) << 100 << QByteArray("01234567890123456789012345678901");
-        QTest::newRow("levels, start 481") << int(ValueMode::Levels) << 481 << QByteArray("99999999999999999999999999999999");
+        QTest::newRow("on/off, start 1") << int(ValueMode::OnOff) << 1
+                                         << QByteArray("10010000000000000000000000000001");
+        QTest::newRow("on/off, digits past 1")
+            << int(ValueMode::OnOff) << 1 << QByteArray("01234567890123456789012345678901");
+        QTest::newRow("levels, start 100")
+            << int(ValueMode::Levels) << 100 << QByteArray("01234567890123456789012345678901");
+        QTest::newRow("levels, start 481")
+            << int(ValueMode::Levels) << 481 << QByteArray("99999999999999999999999999999999");
     }
     void sacnPacketCarriesTheFrame()
     {
@@ -174,7 +179,8 @@ private slots:
         }
         const auto first = rx.receive(2000);
         QVERIFY(first);
-        QCOMPARE(wire::sacn(first->bytes).levels.left(1).toHex(), levels(burst.first(), ValueMode::Levels).left(1).toHex());
+        QCOMPARE(wire::sacn(first->bytes).levels.left(1).toHex(),
+                 levels(burst.first(), ValueMode::Levels).left(1).toHex());
         timer->advance(25ms - 1ms * burst.size() - 1us);
         QVERIFY(timer->settle());
         QCOMPARE(out.status().packetsSent, uint64_t(1)); // not a moment early
@@ -427,8 +433,11 @@ private slots:
         LoopbackReceiver rx(sacn::kPort);
         QVERIFY2(rx.isBound(), qPrintable(rx.error()));
         const Endpoint target = rx.endpoint();
-        NetworkOutput out([target](const std::string &, uint16_t) { return Resolution{true, target, {}}; },
-                          nullptr, [target](const Endpoint &e) { return e == target; });
+        NetworkOutput out(
+            [target](const std::string &, uint16_t) {
+                return Resolution{true, target, {}};
+            },
+            nullptr, [target](const Endpoint &e) { return e == target; });
         NetworkSettings s = configured(Protocol::Sacn);
         s.host = host;
         if (resolvedByDialog)
@@ -437,7 +446,8 @@ private slots:
             out.apply(s);
         tick(out, "1");
         QTRY_VERIFY(!out.status().lookingUp && !out.status().lastError.empty());
-        QCOMPARE(out.status().lastError, host.toStdString() + " is a broadcast address; enter the address of one controller.");
+        QCOMPARE(out.status().lastError,
+                 host.toStdString() + " is a broadcast address; enter the address of one controller.");
         QVERIFY(out.status().destination.empty());
         QVERIFY(out.status().configured);
         tick(out, "0");

@@ -11,7 +11,10 @@ using namespace brxnet;
 
 namespace {
 
-QByteArray be16(int v) { return QByteArray::fromHex(QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0')); }
+QByteArray be16(int v)
+{
+    return QByteArray::fromHex(QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0'));
+}
 
 QByteArray slotBytes(int n)
 {
@@ -31,7 +34,8 @@ sacn::Cid testCid()
 
 } // namespace
 
-class TestNetworkPackets : public QObject {
+class TestNetworkPackets : public QObject
+{
     Q_OBJECT
 private slots:
     void sacnDataPacket_data()
@@ -57,29 +61,29 @@ private slots:
         const QByteArray data = slotBytes(count);
         std::array<uint8_t, sacn::kMaxPacketSize> out{};
         const sacn::Source source{testCid(), "Rivelta", 100};
-        const std::size_t len = sacn::buildDataPacket(
-            out, source, uint16_t(universe), uint8_t(sequence), uint8_t(options),
-            {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
+        const std::size_t len =
+            sacn::buildDataPacket(out, source, uint16_t(universe), uint8_t(sequence), uint8_t(options),
+                                  {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
         const QByteArray got(reinterpret_cast<const char *>(out.data()), qsizetype(len));
 
         QByteArray want;
-        want += QByteArray::fromHex("00100000");                  // preamble, postamble
-        want += QByteArray("ASC-E1.17\0\0\0", 12);                // packet identifier
-        want += flags.mid(0, 2);                                  // root flags+length
-        want += QByteArray::fromHex("00000004");                  // root vector: data
+        want += QByteArray::fromHex("00100000");                         // preamble, postamble
+        want += QByteArray("ASC-E1.17\0\0\0", 12);                       // packet identifier
+        want += flags.mid(0, 2);                                         // root flags+length
+        want += QByteArray::fromHex("00000004");                         // root vector: data
         want += QByteArray::fromHex("A0A1A2A3A4A5A6A7A8A9AAABACADAEAF"); // CID
-        want += flags.mid(2, 2);                                  // framing flags+length
-        want += QByteArray::fromHex("00000002");                  // framing vector: data
-        want += QByteArray("Rivelta").leftJustified(64, '\0');    // source name
-        want += char(100);                                        // priority
-        want += QByteArray::fromHex("0000");                      // sync address
+        want += flags.mid(2, 2);                                         // framing flags+length
+        want += QByteArray::fromHex("00000002");                         // framing vector: data
+        want += QByteArray("Rivelta").leftJustified(64, '\0');           // source name
+        want += char(100);                                               // priority
+        want += QByteArray::fromHex("0000");                             // sync address
         want += char(sequence);
         want += char(options);
         want += be16(universe);
-        want += flags.mid(4, 2);                                  // DMP flags+length
-        want += QByteArray::fromHex("02A100000001");              // vector, type, first, increment
-        want += be16(count + 1);                                  // property count: START code + slots
-        want += char(0);                                          // START code
+        want += flags.mid(4, 2);                     // DMP flags+length
+        want += QByteArray::fromHex("02A100000001"); // vector, type, first, increment
+        want += be16(count + 1);                     // property count: START code + slots
+        want += char(0);                             // START code
         want += data;
         QCOMPARE(got.size(), 126 + count);
         QCOMPARE(got.toHex(), want.toHex());
@@ -135,15 +139,14 @@ private slots:
         std::array<uint8_t, artnet::kMaxPacketSize> out;
         out.fill(0xEE); // padding must be written, not left over
         const std::size_t len = artnet::buildDmxPacket(
-            out, uint16_t(portAddress), 42,
-            {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
+            out, uint16_t(portAddress), 42, {reinterpret_cast<const uint8_t *>(data.constData()), std::size_t(count)});
         const QByteArray got(reinterpret_cast<const char *>(out.data()), qsizetype(len));
 
         QByteArray want("Art-Net\0", 8);
-        want += QByteArray::fromHex("0050");   // OpDmx, little-endian
-        want += QByteArray::fromHex("000E");   // protocol 14, big-endian
-        want += char(42);                      // sequence
-        want += char(0);                       // physical
+        want += QByteArray::fromHex("0050"); // OpDmx, little-endian
+        want += QByteArray::fromHex("000E"); // protocol 14, big-endian
+        want += char(42);                    // sequence
+        want += char(0);                     // physical
         want += addressBytes;
         want += be16(length);
         want += data;

@@ -10,7 +10,8 @@ using namespace brxnet;
 using namespace std::chrono_literals;
 using TP = RefreshSchedule::TimePoint;
 
-class TestNetworkSchedule : public QObject {
+class TestNetworkSchedule : public QObject
+{
     Q_OBJECT
 private slots:
     void idleUntilDataIsSent()
@@ -81,8 +82,10 @@ private slots:
         QFETCH(int, maxRate);
         QFETCH(int, slotCount);
         QFETCH(qint64, microseconds);
-        QCOMPARE(qint64(std::chrono::duration_cast<std::chrono::microseconds>(frameInterval(maxRate, std::size_t(slotCount))).count()),
-                 microseconds);
+        QCOMPARE(
+            qint64(std::chrono::duration_cast<std::chrono::microseconds>(frameInterval(maxRate, std::size_t(slotCount)))
+                       .count()),
+            microseconds);
     }
 
     void aSecondOfChangesAtEveryTick_data()

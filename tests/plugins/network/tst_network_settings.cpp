@@ -20,7 +20,8 @@ NetworkSettings valid()
 
 } // namespace
 
-class TestNetworkSettings : public QObject {
+class TestNetworkSettings : public QObject
+{
     Q_OBJECT
 private slots:
     void defaultsAreUnconfigured()
@@ -44,26 +45,46 @@ private slots:
         QTest::addColumn<QString>("iface");
         QTest::addColumn<QString>("problem"); // a word the message must hold; empty: valid
         const int sacn = int(Protocol::Sacn), art = int(Protocol::ArtNet);
-        QTest::newRow("sACN unicast") << sacn << false << "192.168.1.50" << 1 << 1 << "" << "";
-        QTest::newRow("sACN host name") << sacn << false << "wled-kitchen.local" << 1 << 1 << "" << "";
-        QTest::newRow("sACN IPv6") << sacn << false << "::1" << 1 << 1 << "" << "";
-        QTest::newRow("sACN multicast without host") << sacn << true << "" << 63999 << 481 << "" << "";
-        QTest::newRow("sACN multicast, interface") << sacn << true << "" << 7 << 1 << "127.0.0.1" << "";
-        QTest::newRow("sACN universe 0") << sacn << false << "10.0.0.1" << 0 << 1 << "" << "1 to 63999";
-        QTest::newRow("sACN universe 64000") << sacn << false << "10.0.0.1" << 64000 << 1 << "" << "1 to 63999";
-        QTest::newRow("Art-Net Port-Address 0") << art << false << "10.0.0.1" << 0 << 1 << "" << "";
-        QTest::newRow("Art-Net Port-Address 32767") << art << false << "10.0.0.1" << 32767 << 1 << "" << "";
-        QTest::newRow("Art-Net Port-Address 32768") << art << false << "10.0.0.1" << 32768 << 1 << "" << "0 to 32767";
-        QTest::newRow("Art-Net multicast") << art << true << "" << 0 << 1 << "" << "one node";
-        QTest::newRow("start 0") << sacn << false << "10.0.0.1" << 1 << 0 << "" << "481";
-        QTest::newRow("start 482") << sacn << false << "10.0.0.1" << 1 << 482 << "" << "481";
-        QTest::newRow("empty host") << sacn << false << "  " << 1 << 1 << "" << "Enter";
-        QTest::newRow("host with blanks") << art << false << "my node" << 1 << 1 << "" << "not a valid";
-        QTest::newRow("host with a bad label") << sacn << false << "-wled.local" << 1 << 1 << "" << "not a valid";
-        QTest::newRow("limited broadcast") << art << false << "255.255.255.255" << 1 << 1 << "" << "one receiver";
-        QTest::newRow("any address") << sacn << false << "0.0.0.0" << 1 << 1 << "" << "one receiver";
-        QTest::newRow("typed multicast group") << sacn << false << "239.255.0.1" << 1 << 1 << "" << "multicast";
-        QTest::newRow("interface not IPv4") << sacn << true << "" << 1 << 1 << "eth0" << "IPv4";
+        QTest::newRow("sACN unicast") << sacn << false << "192.168.1.50" << 1 << 1 << ""
+                                      << "";
+        QTest::newRow("sACN host name") << sacn << false << "wled-kitchen.local" << 1 << 1 << ""
+                                        << "";
+        QTest::newRow("sACN IPv6") << sacn << false << "::1" << 1 << 1 << ""
+                                   << "";
+        QTest::newRow("sACN multicast without host") << sacn << true << "" << 63999 << 481 << ""
+                                                     << "";
+        QTest::newRow("sACN multicast, interface") << sacn << true << "" << 7 << 1 << "127.0.0.1"
+                                                   << "";
+        QTest::newRow("sACN universe 0") << sacn << false << "10.0.0.1" << 0 << 1 << ""
+                                         << "1 to 63999";
+        QTest::newRow("sACN universe 64000") << sacn << false << "10.0.0.1" << 64000 << 1 << ""
+                                             << "1 to 63999";
+        QTest::newRow("Art-Net Port-Address 0") << art << false << "10.0.0.1" << 0 << 1 << ""
+                                                << "";
+        QTest::newRow("Art-Net Port-Address 32767") << art << false << "10.0.0.1" << 32767 << 1 << ""
+                                                    << "";
+        QTest::newRow("Art-Net Port-Address 32768") << art << false << "10.0.0.1" << 32768 << 1 << ""
+                                                    << "0 to 32767";
+        QTest::newRow("Art-Net multicast") << art << true << "" << 0 << 1 << ""
+                                           << "one node";
+        QTest::newRow("start 0") << sacn << false << "10.0.0.1" << 1 << 0 << ""
+                                 << "481";
+        QTest::newRow("start 482") << sacn << false << "10.0.0.1" << 1 << 482 << ""
+                                   << "481";
+        QTest::newRow("empty host") << sacn << false << "  " << 1 << 1 << ""
+                                    << "Enter";
+        QTest::newRow("host with blanks") << art << false << "my node" << 1 << 1 << ""
+                                          << "not a valid";
+        QTest::newRow("host with a bad label") << sacn << false << "-wled.local" << 1 << 1 << ""
+                                               << "not a valid";
+        QTest::newRow("limited broadcast") << art << false << "255.255.255.255" << 1 << 1 << ""
+                                           << "one receiver";
+        QTest::newRow("any address") << sacn << false << "0.0.0.0" << 1 << 1 << ""
+                                     << "one receiver";
+        QTest::newRow("typed multicast group") << sacn << false << "239.255.0.1" << 1 << 1 << ""
+                                               << "multicast";
+        QTest::newRow("interface not IPv4") << sacn << true << "" << 1 << 1 << "eth0"
+                                            << "IPv4";
     }
     void validation()
     {

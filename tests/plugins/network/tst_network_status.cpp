@@ -43,7 +43,8 @@ void tick(NetworkOutput &out, uint8_t value)
 Q_DECLARE_METATYPE(Case)
 Q_DECLARE_METATYPE(brxnet::ReportState)
 
-class TestNetworkStatus : public QObject {
+class TestNetworkStatus : public QObject
+{
     Q_OBJECT
 private slots:
     void statesAsItRuns_data()
@@ -53,10 +54,10 @@ private slots:
         QTest::addColumn<QString>("line"); // the start of it, where the system adds its own words
         QTest::newRow("not configured") << Case::NotConfigured << ReportState::NotConfigured
                                         << "Network: not configured: nothing is sent";
-        QTest::newRow("unicast to loopback") << Case::Loopback << ReportState::Ok
-                                             << "Network: sending sACN universe 1 to 127.0.0.1:5568";
-        QTest::newRow("a name being looked up") << Case::LookingUp << ReportState::Waiting
-                                                << "Network: waiting: looking up wled.test";
+        QTest::newRow("unicast to loopback")
+            << Case::Loopback << ReportState::Ok << "Network: sending sACN universe 1 to 127.0.0.1:5568";
+        QTest::newRow("a name being looked up")
+            << Case::LookingUp << ReportState::Waiting << "Network: waiting: looking up wled.test";
         QTest::newRow("a name that does not resolve")
             << Case::NotFound << ReportState::Failing
             << "Network: failing: Could not find the host \"nowhere.test\": no such name; trying again";
@@ -78,11 +79,21 @@ private slots:
         const BroadcastTest broadcast = [](const Endpoint &e) { return e.toString() == "127.0.0.255:5568"; };
         NetworkOutput out(resolver, nullptr, broadcast);
         switch (setting) {
-        case Case::NotConfigured: out.apply(defaultSettings()); break;
-        case Case::Loopback: out.apply(unicastTo("127.0.0.1")); break;
-        case Case::LookingUp: out.apply(unicastTo("wled.test")); break;
-        case Case::NotFound: out.apply(unicastTo("nowhere.test")); break;
-        case Case::Broadcast: out.apply(unicastTo("127.0.0.255")); break;
+        case Case::NotConfigured:
+            out.apply(defaultSettings());
+            break;
+        case Case::Loopback:
+            out.apply(unicastTo("127.0.0.1"));
+            break;
+        case Case::LookingUp:
+            out.apply(unicastTo("wled.test"));
+            break;
+        case Case::NotFound:
+            out.apply(unicastTo("nowhere.test"));
+            break;
+        case Case::Broadcast:
+            out.apply(unicastTo("127.0.0.255"));
+            break;
         case Case::PortZero:
             out.apply(unicastTo("127.0.0.1"), ipv4Endpoint(INADDR_LOOPBACK, 0));
             tick(out, 1);

@@ -42,7 +42,8 @@ QByteArray levelsOf(const QByteArray &digits)
 
 } // namespace
 
-class TestNetworkTshark : public QObject {
+class TestNetworkTshark : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -56,12 +57,10 @@ private slots:
 
     void sacnFieldsDecode()
     {
-        const QList<QStringList> rows = fields(
-            {"--enable-heuristic", "acn", "-o", "acn.dmx_enable:TRUE", "-Y",
-             "acn.dmx.universe == 4242"},
-            {"acn.cid", "acn.dmx.source_name", "acn.dmx.priority", "acn.dmx.seq_number",
-             "acn.dmx.option_s", "acn.dmx.universe", "acn.dmx.start_code2", "acn.dmx.count",
-             "udp.payload"});
+        const QList<QStringList> rows =
+            fields({"--enable-heuristic", "acn", "-o", "acn.dmx_enable:TRUE", "-Y", "acn.dmx.universe == 4242"},
+                   {"acn.cid", "acn.dmx.source_name", "acn.dmx.priority", "acn.dmx.seq_number", "acn.dmx.option_s",
+                    "acn.dmx.universe", "acn.dmx.start_code2", "acn.dmx.count", "udp.payload"});
         QVERIFY2(rows.size() >= 6, qPrintable(QString::number(rows.size())));
         const QString cid = m_sacnCid.toString(QUuid::WithoutBraces);
         QByteArray lastLevels;
@@ -98,9 +97,9 @@ private slots:
 
     void artnetFieldsDecode()
     {
-        const QList<QStringList> rows = fields(
-            {"-Y", "artnet.header.opcode == 0x5000 && artnet.output.universe == 291"},
-            {"artnet.output.sequence", "artnet.output.universe", "artnet.output.length", "udp.payload"});
+        const QList<QStringList> rows =
+            fields({"-Y", "artnet.header.opcode == 0x5000 && artnet.output.universe == 291"},
+                   {"artnet.output.sequence", "artnet.output.universe", "artnet.output.length", "udp.payload"});
         QVERIFY2(rows.size() >= 4, qPrintable(QString::number(rows.size())));
         QByteArray lastLevels;
         int frames = 0;
@@ -127,7 +126,8 @@ private:
         const QString file = m_dir.filePath("run.pcapng");
         QProcess dump;
         dump.setProcessChannelMode(QProcess::SeparateChannels);
-        dump.start(m_tshark, {"-i", "lo", "-f", "udp port 5568 or udp port 6454", "-a", "duration:60", "-P", "-w", file});
+        dump.start(m_tshark,
+                   {"-i", "lo", "-f", "udp port 5568 or udp port 6454", "-a", "duration:60", "-P", "-w", file});
         if (!dump.waitForStarted(10000))
             QSKIP("tshark could not be started");
         QByteArray err;

@@ -6,8 +6,14 @@
 
 namespace wire {
 
-inline int u8(const QByteArray &b, int at) { return uint8_t(b.at(at)); }
-inline int be16(const QByteArray &b, int at) { return (u8(b, at) << 8) | u8(b, at + 1); }
+inline int u8(const QByteArray &b, int at)
+{
+    return uint8_t(b.at(at));
+}
+inline int be16(const QByteArray &b, int at)
+{
+    return (u8(b, at) << 8) | u8(b, at + 1);
+}
 
 // Empty when the fixed parts of an sACN data packet are right for its size.
 inline QString sacnLayoutProblem(const QByteArray &p)
@@ -17,8 +23,8 @@ inline QString sacnLayoutProblem(const QByteArray &p)
         return QString("bad size %1").arg(p.size());
     if (p.left(16) != QByteArray::fromHex("00100000") + QByteArray("ASC-E1.17\0\0\0", 12))
         return "bad preamble or identifier";
-    if (be16(p, 16) != (0x7000 | (110 + n)) || be16(p, 38) != (0x7000 | (88 + n)) ||
-        be16(p, 115) != (0x7000 | (11 + n)))
+    if (be16(p, 16) != (0x7000 | (110 + n)) || be16(p, 38) != (0x7000 | (88 + n))
+        || be16(p, 115) != (0x7000 | (11 + n)))
         return "bad flags+length";
     if (p.mid(18, 4) != QByteArray::fromHex("00000004") || p.mid(40, 4) != QByteArray::fromHex("00000002"))
         return "bad vectors";
@@ -29,7 +35,8 @@ inline QString sacnLayoutProblem(const QByteArray &p)
     return {};
 }
 
-struct Sacn {
+struct Sacn
+{
     QByteArray cid;
     QByteArray sourceName;
     int priority, sequence, options, universe;
@@ -37,8 +44,8 @@ struct Sacn {
 };
 inline Sacn sacn(const QByteArray &p)
 {
-    return {p.mid(22, 16), p.mid(44, 64).split('\0').first(), u8(p, 108), u8(p, 111), u8(p, 112),
-            be16(p, 113), p.mid(126)};
+    return {p.mid(22, 16), p.mid(44, 64).split('\0').first(), u8(p, 108), u8(p, 111), u8(p, 112), be16(p, 113),
+            p.mid(126)};
 }
 
 inline QString artnetLayoutProblem(const QByteArray &p)
@@ -51,7 +58,8 @@ inline QString artnetLayoutProblem(const QByteArray &p)
     return {};
 }
 
-struct ArtDmx {
+struct ArtDmx
+{
     int sequence, portAddress;
     QByteArray levels;
 };

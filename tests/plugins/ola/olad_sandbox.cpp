@@ -30,10 +30,10 @@ constexpr quint16 kRpcPort = 9010;
 constexpr quint16 kHttpPort = 9090;
 
 // Every plugin of olad but Dummy: none may open a device or a network.
-const char *const kOffPlugins[] = {
-    "artnet", "dmx4linux", "e131", "espnet", "ftdidmx", "gpio", "karate", "kinet",
-    "milinst", "nanoleaf", "opendmx", "openpixelcontrol", "osc", "pathport", "renard",
-    "sandnet", "shownet", "spi", "stageprofi", "uartdmx", "usbdmx", "usbserial"};
+const char *const kOffPlugins[] = {"artnet",     "dmx4linux", "e131",    "espnet",   "ftdidmx", "gpio",
+                                   "karate",     "kinet",     "milinst", "nanoleaf", "opendmx", "openpixelcontrol",
+                                   "osc",        "pathport",  "renard",  "sandnet",  "shownet", "spi",
+                                   "stageprofi", "uartdmx",   "usbdmx",  "usbserial"};
 
 QString bringLoopbackUp()
 {
@@ -106,7 +106,10 @@ OladSandbox::OladSandbox()
     });
 }
 
-OladSandbox::~OladSandbox() { kill(); }
+OladSandbox::~OladSandbox()
+{
+    kill();
+}
 
 QString OladSandbox::unavailableReason() const
 {
@@ -124,8 +127,8 @@ bool OladSandbox::writeConfig()
     QDir dir(m_config.path());
     auto write = [&](const QString &name, const QByteArray &text) {
         QFile f(dir.filePath(name));
-        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() &&
-               chown(QFile::encodeName(f.fileName()).constData(), m_uid, m_gid) == 0;
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size()
+            && chown(QFile::encodeName(f.fileName()).constData(), m_uid, m_gid) == 0;
     };
     bool ok = write(QStringLiteral("ola-dummy.conf"), "enabled = true\n");
     for (const char *name : kOffPlugins)
@@ -149,8 +152,9 @@ bool OladSandbox::start()
     }
     if (!writeConfig())
         return false;
-    m_olad.start(m_oladPath, {QStringLiteral("--no-register-with-dns-sd"), QStringLiteral("-c"),
-                              m_config.path(), QStringLiteral("-l"), QStringLiteral("2")});
+    m_olad.start(m_oladPath,
+                 {QStringLiteral("--no-register-with-dns-sd"), QStringLiteral("-c"), m_config.path(),
+                  QStringLiteral("-l"), QStringLiteral("2")});
     if (!m_olad.waitForStarted(5000)) {
         m_error = QStringLiteral("olad did not start: %1").arg(m_olad.errorString());
         return false;
@@ -179,7 +183,10 @@ void OladSandbox::kill()
     m_olad.waitForFinished(5000);
 }
 
-bool OladSandbox::isRunning() const { return m_olad.state() == QProcess::Running; }
+bool OladSandbox::isRunning() const
+{
+    return m_olad.state() == QProcess::Running;
+}
 
 bool OladSandbox::patchDummy(unsigned universe)
 {
@@ -190,10 +197,11 @@ bool OladSandbox::patchDummy(unsigned universe)
     while (waited.elapsed() < 10000) {
         QProcess patch;
         patch.setProcessChannelMode(QProcess::MergedChannels);
-        patch.start(m_patchPath, {QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("-p"),
-                                  QStringLiteral("0"), QStringLiteral("-u"), QString::number(universe)});
-        if (patch.waitForFinished(5000) && patch.exitStatus() == QProcess::NormalExit && patch.exitCode() == 0 &&
-            dmx(universe))
+        patch.start(m_patchPath,
+                    {QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("-p"), QStringLiteral("0"),
+                     QStringLiteral("-u"), QString::number(universe)});
+        if (patch.waitForFinished(5000) && patch.exitStatus() == QProcess::NormalExit && patch.exitCode() == 0
+            && dmx(universe))
             return true;
         output = QString::fromLocal8Bit(patch.readAll());
         QThread::msleep(100);

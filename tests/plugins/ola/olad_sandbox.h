@@ -20,7 +20,8 @@ namespace oladtest {
 // child shares it. Returns why it could not, or empty on success.
 QString EnterPrivateNetwork();
 
-class OladSandbox {
+class OladSandbox
+{
 public:
     OladSandbox();
     ~OladSandbox(); // kills olad: never left running

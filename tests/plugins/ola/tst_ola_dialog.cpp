@@ -14,7 +14,8 @@ using namespace brxola;
 
 namespace {
 
-struct Fixture {
+struct Fixture
+{
     OutputStatus status;
     int refreshes = 0;
     QList<OlaSettings> applied;
@@ -35,14 +36,14 @@ UniverseList twoUniverses()
 {
     UniverseList list;
     list.generation = 1;
-    list.universes = {UniverseInfo{1, "Stage", {"Enttec USB Pro (output port 0)"}},
-                      UniverseInfo{7, "Spare", {}}};
+    list.universes = {UniverseInfo{1, "Stage", {"Enttec USB Pro (output port 0)"}}, UniverseInfo{7, "Spare", {}}};
     return list;
 }
 
 } // namespace
 
-class TestOlaDialog : public QObject {
+class TestOlaDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void listsUniversesAndChoosingOneSetsTheUniverse()

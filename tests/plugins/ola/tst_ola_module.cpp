@@ -10,7 +10,8 @@
 #include <QtTest>
 #include <memory>
 
-class TestOlaModule : public QObject {
+class TestOlaModule : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -43,7 +44,7 @@ private slots:
     }
 
 private:
-    template <class F> F sym(const char *name) { return m_module->entry<F>(name); }
+    template<class F> F sym(const char *name) { return m_module->entry<F>(name); }
     QTemporaryDir m_config;
     std::unique_ptr<LoadedModule> m_module;
 };

@@ -64,7 +64,8 @@ QString statusOf(QDialog *dialog)
 
 } // namespace
 
-class TestOlaOlad : public QObject {
+class TestOlaOlad : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -186,9 +187,8 @@ private slots:
             QTest::qWait(20);
         }
         QVERIFY2(slowest < kSlowTickMs, qPrintable(QStringLiteral("a tick took %1 ms").arg(slowest)));
-        insideConfigure([](QDialog *d) {
-            QVERIFY2(statusOf(d).contains("Lost the connection to olad"), qPrintable(statusOf(d)));
-        });
+        insideConfigure(
+            [](QDialog *d) { QVERIFY2(statusOf(d).contains("Lost the connection to olad"), qPrintable(statusOf(d))); });
 
         QVERIFY2(m_olad.start(), qPrintable(m_olad.error()));
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
@@ -245,15 +245,15 @@ private slots:
         StepPlayer player(host());
         player.load({"1"});
         player.step(); // olad tells of the missing universe when a frame comes
-        QTRY_COMPARE_WITH_TIMEOUT(host().readStatus(1),
-                                  (rivelta::PluginStatus{true, rivelta::PluginState::NotConfigured,
-                                                         "OLA: not configured: olad has no universe 2: nothing is sent"}),
-                                  8000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            host().readStatus(1),
+            (rivelta::PluginStatus{true, rivelta::PluginState::NotConfigured,
+                                   "OLA: not configured: olad has no universe 2: nothing is sent"}),
+            8000);
         QVERIFY2(m_olad.patchDummy(2), qPrintable(m_olad.error()));
-        QTRY_COMPARE_WITH_TIMEOUT(host().readStatus(1),
-                                  (rivelta::PluginStatus{true, rivelta::PluginState::Ok,
-                                                         "OLA: sending to universe 2 from address 1"}),
-                                  8000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            host().readStatus(1),
+            (rivelta::PluginStatus{true, rivelta::PluginState::Ok, "OLA: sending to universe 2 from address 1"}), 8000);
         host().freeAll();
         QVERIFY2(m_olad.patchDummy(1), qPrintable(m_olad.error()));
     }

@@ -10,7 +10,8 @@ using namespace brxola;
 
 Q_DECLARE_METATYPE(brxola::OlaSettings)
 
-class TestOlaSettings : public QObject {
+class TestOlaSettings : public QObject
+{
     Q_OBJECT
 private slots:
     void roundTrip_data()

@@ -6,7 +6,8 @@
 
 using namespace brxola;
 
-class TestOlaSlots : public QObject {
+class TestOlaSlots : public QObject
+{
     Q_OBJECT
 private slots:
     void levels_data()

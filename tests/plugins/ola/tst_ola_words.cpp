@@ -8,7 +8,8 @@
 
 using namespace brxola;
 
-class TestOlaWords : public QObject {
+class TestOlaWords : public QObject
+{
     Q_OBJECT
 private slots:
     void status_data()
@@ -66,8 +67,7 @@ private slots:
                                  << "OLA: sending to universe 3 from address 100";
         QTest::newRow("connecting") << QString() << int(LinkState::Connecting) << -1 << int(ReportState::Waiting)
                                     << "OLA: waiting: connecting to olad";
-        QTest::newRow("olad not running") << QString() << int(LinkState::NotRunning) << -1
-                                          << int(ReportState::Waiting)
+        QTest::newRow("olad not running") << QString() << int(LinkState::NotRunning) << -1 << int(ReportState::Waiting)
                                           << "OLA: waiting: olad is not running on this computer: nothing is sent";
         QTest::newRow("lost") << QString() << int(LinkState::Lost) << 3 << int(ReportState::Failing)
                               << "OLA: failing: lost the connection to olad (olad closed the connection)";

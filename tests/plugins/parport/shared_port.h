@@ -11,14 +11,16 @@
 
 namespace brxparport::test {
 
-struct Rig {
+struct Rig
+{
     parport::SimulatedPort port;
     QStringList opened; // the device or base asked for, in order
     int released = 0;
     bool refuse = false; // every open fails with EACCES
 };
 
-class SharedPort final : public parport::Port {
+class SharedPort final : public parport::Port
+{
 public:
     explicit SharedPort(std::shared_ptr<Rig> rig) : rig_(std::move(rig)) {}
     ~SharedPort() override { ++rig_->released; }

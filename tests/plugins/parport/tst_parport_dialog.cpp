@@ -29,7 +29,7 @@ void tick(ParportPlugin &p, int litChannel)
     }
 }
 
-template <typename W> W *child(QDialog *d, const char *name)
+template<typename W> W *child(QDialog *d, const char *name)
 {
     W *w = d->findChild<W *>(QLatin1String(name));
     if (!w)
@@ -39,7 +39,8 @@ template <typename W> W *child(QDialog *d, const char *name)
 
 } // namespace
 
-class TestParportDialog : public QObject {
+class TestParportDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -83,8 +84,7 @@ void TestParportDialog::applyTakesEffectAtOnce()
     child<QComboBox>(d.get(), "port")->setCurrentText(QStringLiteral("278h"));
     child<QComboBox>(d.get(), "mode")->setCurrentIndex(0);
     child<QSpinBox>(d.get(), "pulse")->setValue(42);
-    QTest::mouseClick(child<QDialogButtonBox>(d.get(), "buttons")->button(QDialogButtonBox::Apply),
-                      Qt::LeftButton);
+    QTest::mouseClick(child<QDialogButtonBox>(d.get(), "buttons")->button(QDialogButtonBox::Apply), Qt::LeftButton);
     const Settings expected{QStringLiteral("278h"), RigMode::Triac, 42};
     QCOMPARE(plugin_->settings(), expected);
     QCOMPARE(loadSettings(conf_), expected);
@@ -99,8 +99,7 @@ void TestParportDialog::cancelChangesNothing()
 {
     std::unique_ptr<QDialog> d(createAboutDialog(*plugin_));
     child<QComboBox>(d.get(), "port")->setCurrentText(QStringLiteral("278h"));
-    QTest::mouseClick(child<QDialogButtonBox>(d.get(), "buttons")->button(QDialogButtonBox::Cancel),
-                      Qt::LeftButton);
+    QTest::mouseClick(child<QDialogButtonBox>(d.get(), "buttons")->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(d->result(), int(QDialog::Rejected));
     QCOMPARE(plugin_->settings().port, QStringLiteral("/dev/parport1"));
     QCOMPARE(rig_->opened.size(), 1);
@@ -117,8 +116,7 @@ void TestParportDialog::ticksRunWhileTheDialogIsOpen()
         QCOMPARE(rig_->port.latch(0), uint8_t(0x04));
         // A new port applied from the dialog, then the next tick goes there.
         child<QComboBox>(d, "port")->setCurrentText(QStringLiteral("/dev/parport0"));
-        QTest::mouseClick(child<QDialogButtonBox>(d, "buttons")->button(QDialogButtonBox::Apply),
-                          Qt::LeftButton);
+        QTest::mouseClick(child<QDialogButtonBox>(d, "buttons")->button(QDialogButtonBox::Apply), Qt::LeftButton);
         QCOMPARE(rig_->port.latch(0), uint8_t(0)); // the old port was switched off
         tick(*plugin_, 12);
         QCOMPARE(rig_->port.latch(1), uint8_t(0x08));

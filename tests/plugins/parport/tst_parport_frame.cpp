@@ -59,7 +59,8 @@ Log concat(std::initializer_list<Log> parts)
 
 } // namespace
 
-class TestParportFrame : public QObject {
+class TestParportFrame : public QObject
+{
     Q_OBJECT
 private slots:
     void triacFrame_data();
@@ -136,8 +137,9 @@ void TestParportFrame::marlexFirstFrameLatchesEveryBankInOrder()
     RigFrame frame(RigMode::Marlex);
     parport::SimulatedPort port(0x0F);
     tick(frame, port, lit({1, 10, 19, 28, 32}));
-    QCOMPARE(port.log(), concat({latchOps(0x01, 0, 0x0F), latchOps(0x02, 1, 0x0F),
-                                 latchOps(0x04, 2, 0x0F), latchOps(0x88, 3, 0x0F)}));
+    QCOMPARE(
+        port.log(),
+        concat({latchOps(0x01, 0, 0x0F), latchOps(0x02, 1, 0x0F), latchOps(0x04, 2, 0x0F), latchOps(0x88, 3, 0x0F)}));
     QCOMPARE(port.latch(0), uint8_t(0x01));
     QCOMPARE(port.latch(3), uint8_t(0x88));
 }
@@ -149,13 +151,10 @@ void TestParportFrame::marlexWritesOnlyChangedBanks_data()
     // Starting from lamps 1, 9, 17 and 25 lit.
     QTest::newRow("bank 0 only") << lit({2, 9, 17, 25}) << latchOps(0x02, 0, 0x0F);
     QTest::newRow("bank 3 only") << lit({1, 9, 17, 25, 32}) << latchOps(0x81, 3, 0x0F);
-    QTest::newRow("banks 1 and 2")
-        << lit({1, 17, 25, 18})
-        << concat({latchOps(0x00, 1, 0x0F), latchOps(0x03, 2, 0x0F)});
-    QTest::newRow("all banks dark")
-        << lit({})
-        << concat({latchOps(0, 0, 0x0F), latchOps(0, 1, 0x0F), latchOps(0, 2, 0x0F),
-                   latchOps(0, 3, 0x0F)});
+    QTest::newRow("banks 1 and 2") << lit({1, 17, 25, 18})
+                                   << concat({latchOps(0x00, 1, 0x0F), latchOps(0x03, 2, 0x0F)});
+    QTest::newRow("all banks dark") << lit(
+        {}) << concat({latchOps(0, 0, 0x0F), latchOps(0, 1, 0x0F), latchOps(0, 2, 0x0F), latchOps(0, 3, 0x0F)});
 }
 
 void TestParportFrame::marlexWritesOnlyChangedBanks()
@@ -205,10 +204,9 @@ void TestParportFrame::pulseKeepsOtherControlBits()
     QFETCH(uint8_t, high);
     parport::SimulatedPort port(control);
     pulseControlBit(port, bit, 100);
-    QCOMPARE(port.log(), (Log{{Op::ReadControl, control},
-                              {Op::WriteControl, low},
-                              {Op::ReadControl, low},
-                              {Op::WriteControl, high}}));
+    QCOMPARE(
+        port.log(),
+        (Log{{Op::ReadControl, control}, {Op::WriteControl, low}, {Op::ReadControl, low}, {Op::WriteControl, high}}));
 }
 
 void TestParportFrame::doublePassGivesOneHardwareFrame()
@@ -252,10 +250,9 @@ void TestParportFrame::switchOffClearsEverything_data()
     QTest::addColumn<RigMode>("mode");
     QTest::addColumn<Log>("expected");
     QTest::newRow("triac") << RigMode::Triac << Log{{Op::WriteData, 0}};
-    QTest::newRow("marlex")
-        << RigMode::Marlex
-        << concat({latchOps(0, 0, 0x0F), latchOps(0, 1, 0x0F), latchOps(0, 2, 0x0F),
-                   latchOps(0, 3, 0x0F)});
+    QTest::newRow("marlex") << RigMode::Marlex
+                            << concat({latchOps(0, 0, 0x0F), latchOps(0, 1, 0x0F), latchOps(0, 2, 0x0F),
+                                       latchOps(0, 3, 0x0F)});
 }
 
 void TestParportFrame::switchOffClearsEverything()
@@ -287,8 +284,8 @@ void TestParportFrame::modeChangeRewritesEverything()
     frame.setMode(RigMode::Marlex);
     port.clearLog();
     tick(frame, port, lit({1, 9}));
-    QCOMPARE(port.log(), concat({latchOps(0x01, 0, 0x0F), latchOps(0x01, 1, 0x0F),
-                                 latchOps(0, 2, 0x0F), latchOps(0, 3, 0x0F)}));
+    QCOMPARE(port.log(),
+             concat({latchOps(0x01, 0, 0x0F), latchOps(0x01, 1, 0x0F), latchOps(0, 2, 0x0F), latchOps(0, 3, 0x0F)}));
 }
 
 // Putting the clocks at rest, then one pulse of all four clocks with the data
@@ -312,8 +309,7 @@ void TestParportFrame::prepareRestsTheLatchClocks_data()
     QTest::addColumn<RigMode>("mode");
     QTest::addColumn<uint8_t>("control");
     QTest::addColumn<Log>("expected");
-    QTest::newRow("as the kernel claims a port")
-        << RigMode::Marlex << uint8_t(0x0C) << restAndAllOff(0x0C);
+    QTest::newRow("as the kernel claims a port") << RigMode::Marlex << uint8_t(0x0C) << restAndAllOff(0x0C);
     QTest::newRow("already at rest") << RigMode::Marlex << uint8_t(0x0F) << restAndAllOff(0x0F);
     QTest::newRow("triac never touches control") << RigMode::Triac << uint8_t(0x00) << Log{};
 }

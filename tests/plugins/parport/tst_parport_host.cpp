@@ -29,7 +29,8 @@ QString pluginPath()
 
 } // namespace
 
-class TestParportHost : public QObject {
+class TestParportHost : public QObject
+{
     Q_OBJECT
 private slots:
     void loadsThroughTheRealHost();

@@ -22,7 +22,8 @@ Q_DECLARE_METATYPE(PortAddress::Kind)
 namespace {
 
 // Backends that open nothing real and remember what was asked of them.
-struct FakeBackends {
+struct FakeBackends
+{
     QStringList calls;
     QSet<QString> devices; // device paths that "exist"
     int ppdevErr = 0;      // 0: ppdev opens
@@ -59,7 +60,8 @@ struct FakeBackends {
 
 } // namespace
 
-class TestParportOpen : public QObject {
+class TestParportOpen : public QObject
+{
     Q_OBJECT
 private slots:
     void parseAddress_data();
@@ -106,53 +108,43 @@ void TestParportOpen::parseAddress()
 void TestParportOpen::choosesBackend_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::addColumn<bool>("devNode");  // /fakedev/parport0 exists
+    QTest::addColumn<bool>("devNode"); // /fakedev/parport0 exists
     QTest::addColumn<int>("ppdevErr");
     QTest::addColumn<int>("directErr");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("says"); // a piece of the status text
 
-    QTest::newRow("base served by ppdev")
-        << "378h" << true << 0 << 0 << QStringList{"ppdev /fakedev/parport0"} << true
-        << "/fakedev/parport0 at 378h is open (ppdev)";
+    QTest::newRow("base served by ppdev") << "378h" << true << 0 << 0 << QStringList{"ppdev /fakedev/parport0"} << true
+                                          << "/fakedev/parport0 at 378h is open (ppdev)";
     // The kernel owns that port: no direct I/O behind its back.
     QTest::newRow("ppdev refuses: lp group")
-        << "378h" << true << EACCES << 0 << QStringList{"ppdev /fakedev/parport0"} << false
-        << "usermod -aG lp";
+        << "378h" << true << EACCES << 0 << QStringList{"ppdev /fakedev/parport0"} << false << "usermod -aG lp";
     // Listed by the kernel but no device node: the ppdev module is not loaded.
     // The kernel's driver still owns the port, so direct I/O is never tried,
     // not even where it would work.
-    QTest::newRow("ppdev module missing, direct would work")
-        << "378h" << false << 0 << 0 << QStringList{} << false
-        << "the ppdev module must be loaded (sudo modprobe ppdev)";
-    QTest::newRow("ppdev module missing, no root")
-        << "378h" << false << 0 << EPERM << QStringList{} << false
-        << "Direct I/O is never used on a port the kernel drives";
+    QTest::newRow("ppdev module missing, direct would work") << "378h" << false << 0 << 0 << QStringList{} << false
+                                                             << "the ppdev module must be loaded (sudo modprobe ppdev)";
+    QTest::newRow("ppdev module missing, no root") << "378h" << false << 0 << EPERM << QStringList{} << false
+                                                   << "Direct I/O is never used on a port the kernel drives";
     QTest::newRow("card unknown to the kernel")
-        << "D000h" << false << 0 << 0 << QStringList{"direct d000"} << true
-        << "D000h is open (direct I/O)";
-    QTest::newRow("no direct I/O here")
-        << "D000h" << false << 0 << ENOSYS << QStringList{"direct d000"} << false
-        << "this platform has none";
-    QTest::newRow("device given")
-        << "/dev/parport3" << false << 0 << 0 << QStringList{"ppdev /dev/parport3"} << true
-        << "/dev/parport3 is open (ppdev)";
-    QTest::newRow("device missing")
-        << "/dev/parport3" << false << ENOENT << 0 << QStringList{"ppdev /dev/parport3"}
-        << false << "Could not open /dev/parport3";
+        << "D000h" << false << 0 << 0 << QStringList{"direct d000"} << true << "D000h is open (direct I/O)";
+    QTest::newRow("no direct I/O here") << "D000h" << false << 0 << ENOSYS << QStringList{"direct d000"} << false
+                                        << "this platform has none";
+    QTest::newRow("device given") << "/dev/parport3" << false << 0 << 0 << QStringList{"ppdev /dev/parport3"} << true
+                                  << "/dev/parport3 is open (ppdev)";
+    QTest::newRow("device missing") << "/dev/parport3" << false << ENOENT << 0 << QStringList{"ppdev /dev/parport3"}
+                                    << false << "Could not open /dev/parport3";
     QTest::newRow("device held by the printer driver")
-        << "parport0" << false << ENXIO << 0 << QStringList{"ppdev /dev/parport0"} << false
-        << "rmmod lp";
+        << "parport0" << false << ENXIO << 0 << QStringList{"ppdev /dev/parport0"} << false << "rmmod lp";
     // A slip of the keyboard must not write to the PC's own controllers.
     QTest::newRow("system device address")
         << "60h" << false << 0 << 0 << QStringList{} << false << "direct I/O was not tried";
-    QTest::newRow("unaligned address")
-        << "379h" << false << 0 << 0 << QStringList{} << false << "no parallel port address";
+    QTest::newRow("unaligned address") << "379h" << false << 0 << 0 << QStringList{} << false
+                                       << "no parallel port address";
     QTest::newRow("PCI configuration ports")
         << "CF8h" << false << 0 << 0 << QStringList{} << false << "direct I/O was not tried";
-    QTest::newRow("nonsense") << "lpt1" << true << 0 << 0 << QStringList{} << false
-                              << "neither a device";
+    QTest::newRow("nonsense") << "lpt1" << true << 0 << 0 << QStringList{} << false << "neither a device";
 }
 
 void TestParportOpen::choosesBackend()

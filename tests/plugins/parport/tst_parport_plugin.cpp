@@ -26,13 +26,13 @@ void tick(ParportPlugin &p, std::initializer_list<int> lit)
 
 size_t count(const parport::SimulatedPort &port, Op op)
 {
-    return size_t(std::count_if(port.log().begin(), port.log().end(),
-                                [op](const auto &e) { return e.op == op; }));
+    return size_t(std::count_if(port.log().begin(), port.log().end(), [op](const auto &e) { return e.op == op; }));
 }
 
 } // namespace
 
-class TestParportPlugin : public QObject {
+class TestParportPlugin : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -80,13 +80,14 @@ void TestParportPlugin::initReadsSettingsAndFirstFrameWritesEverything()
     QVERIFY(p->isOpen());
     // Before the first tick the latch clocks are put at rest and all four
     // banks latch all-off with one pulse: nothing stale stays lit.
-    QCOMPARE(rig_->port.log(), (std::vector<parport::SimulatedPort::Entry>{{Op::ReadControl, 0x0C},
-                                                                          {Op::WriteControl, 0x0F},
-                                                                          {Op::WriteData, 0x00},
-                                                                          {Op::ReadControl, 0x0F},
-                                                                          {Op::WriteControl, 0x00},
-                                                                          {Op::ReadControl, 0x00},
-                                                                          {Op::WriteControl, 0x0F}}));
+    QCOMPARE(rig_->port.log(),
+             (std::vector<parport::SimulatedPort::Entry>{{Op::ReadControl, 0x0C},
+                                                         {Op::WriteControl, 0x0F},
+                                                         {Op::WriteData, 0x00},
+                                                         {Op::ReadControl, 0x0F},
+                                                         {Op::WriteControl, 0x00},
+                                                         {Op::ReadControl, 0x00},
+                                                         {Op::WriteControl, 0x0F}}));
     for (int b = 0; b < kBanks; ++b)
         QCOMPARE(rig_->port.latch(b), uint8_t(0));
     rig_->port.clearLog();

@@ -23,7 +23,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestParportSettings : public QObject {
+class TestParportSettings : public QObject
+{
     Q_OBJECT
 private slots:
     void pathFollowsXdgConfigHome();
@@ -52,12 +53,9 @@ void TestParportSettings::roundTrip_data()
 {
     QTest::addColumn<Settings>("settings");
     QTest::newRow("defaults") << Settings{};
-    QTest::newRow("marlex on a card")
-        << Settings{QStringLiteral("D000h"), RigMode::Marlex, 2500};
-    QTest::newRow("device, longest pulse")
-        << Settings{QStringLiteral("/dev/parport1"), RigMode::Triac, kMaxPulseLoops};
-    QTest::newRow("path with blanks and =")
-        << Settings{QStringLiteral("/tmp/my port=1"), RigMode::Marlex, 1};
+    QTest::newRow("marlex on a card") << Settings{QStringLiteral("D000h"), RigMode::Marlex, 2500};
+    QTest::newRow("device, longest pulse") << Settings{QStringLiteral("/dev/parport1"), RigMode::Triac, kMaxPulseLoops};
+    QTest::newRow("path with blanks and =") << Settings{QStringLiteral("/tmp/my port=1"), RigMode::Marlex, 1};
 }
 
 void TestParportSettings::roundTrip()
@@ -79,9 +77,8 @@ void TestParportSettings::readsWhatAUserWrites_data()
     QTest::newRow("empty file") << QByteArray() << Settings{};
     QTest::newRow("only the mode") << QByteArray("mode=marlex\n")
                                    << Settings{QStringLiteral("378h"), RigMode::Marlex, 100};
-    QTest::newRow("blanks, comments, CR LF")
-        << QByteArray("# mine\r\n  port = 278h \r\n\r\npulse= 40\r\n")
-        << Settings{QStringLiteral("278h"), RigMode::Triac, 40};
+    QTest::newRow("blanks, comments, CR LF") << QByteArray("# mine\r\n  port = 278h \r\n\r\npulse= 40\r\n")
+                                             << Settings{QStringLiteral("278h"), RigMode::Triac, 40};
 }
 
 void TestParportSettings::readsWhatAUserWrites()

@@ -10,8 +10,7 @@
 class LoadedModule
 {
 public:
-    explicit LoadedModule(const char *path)
-        : m_path(path), m_handle(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    explicit LoadedModule(const char *path) : m_path(path), m_handle(dlopen(path, RTLD_NOW | RTLD_LOCAL))
     {
         if (!m_handle)
             m_error = dlerror();
@@ -29,7 +28,7 @@ public:
 
     // The entry point by name; a missing one ends the test run, since every
     // later call would crash.
-    template <class F> F entry(const char *name) const
+    template<class F> F entry(const char *name) const
     {
         auto f = m_handle ? reinterpret_cast<F>(dlsym(m_handle, name)) : nullptr;
         if (!f)

@@ -35,13 +35,13 @@
 // getstatus, done, unload ("load" and "unload" come from the library's own start-up and
 // tear-down, so a test sees whether the library really went away).
 #if defined(REC_WIDE_GETNCH) || defined(REC_DATA_GETNCH)
-#  define BRX_getnch BRX_getnch_declared_narrow
+#define BRX_getnch BRX_getnch_declared_narrow
 #endif
 #ifdef REC_DATA_DATAIN
-#  define BRX_datain BRX_datain_declared_function
+#define BRX_datain BRX_datain_declared_function
 #endif
 #ifdef REC_DATA_GETSTATUS
-#  define BRX_getstatus BRX_getstatus_declared_function
+#define BRX_getstatus BRX_getstatus_declared_function
 #endif
 #include <brx_plugin.h>
 #undef BRX_getnch
@@ -128,7 +128,10 @@ struct LibraryLife
         readSettings();
         record("load");
     }
-    ~LibraryLife() { record("unload"); }
+    ~LibraryLife()
+    {
+        record("unload");
+    }
 };
 LibraryLife g_life;
 
@@ -152,9 +155,9 @@ BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 {
     readSettings();
     record("getnch");
-#  ifdef REC_THROW_GETNCH
+#ifdef REC_THROW_GETNCH
     refuse("BRX_getnch");
-#  endif
+#endif
     return static_cast<uint8_t>(g_channels);
 }
 #endif
@@ -163,14 +166,14 @@ BRX_API uint8_t BRX_CDECL BRX_getnch(void)
 BRX_API const char *BRX_CDECL BRX_getname(void)
 {
     record("getname");
-#  ifdef REC_THROW_GETNAME
+#ifdef REC_THROW_GETNAME
     refuse("BRX_getname");
-#  endif
-#  ifdef REC_NULL_NAME
+#endif
+#ifdef REC_NULL_NAME
     return nullptr;
-#  else
+#else
     return g_name;
-#  endif
+#endif
 }
 #endif
 
@@ -178,12 +181,12 @@ BRX_API const char *BRX_CDECL BRX_getname(void)
 BRX_API void BRX_CDECL BRX_init(void)
 {
     record("init");
-#  ifdef REC_THROW_INIT
+#ifdef REC_THROW_INIT
     refuse("BRX_init");
-#  endif
-#  ifdef REC_CRASH_INIT
+#endif
+#ifdef REC_CRASH_INIT
     std::raise(SIGSEGV);
-#  endif
+#endif
 }
 #endif
 
@@ -194,23 +197,22 @@ BRX_EXPORT unsigned char BRX_datain[16] = {0xff, 0xff, 0xff, 0xff};
 #elif !defined(REC_NO_DATAIN)
 BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 {
-#  ifdef REC_NO_FILE
+#ifdef REC_NO_FILE
     g_calls = g_calls + 1;
     g_values[static_cast<uint8_t>(channel)] = value;
-#  else
+#else
     char line[64];
-    std::snprintf(line, sizeof line, "datain %d %u", static_cast<int>(channel),
-                  static_cast<unsigned>(value));
+    std::snprintf(line, sizeof line, "datain %d %u", static_cast<int>(channel), static_cast<unsigned>(value));
     record(line);
     if (g_blockMs > 0) {
         const long ms = g_blockMs;
         g_blockMs = 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-#  endif
-#  ifdef REC_THROW_DATAIN
+#endif
+#ifdef REC_THROW_DATAIN
     refuse("BRX_datain");
-#  endif
+#endif
 }
 #endif
 
@@ -218,9 +220,9 @@ BRX_API void BRX_CDECL BRX_datain(int32_t channel, uint8_t value)
 BRX_API void BRX_CDECL BRX_about(void)
 {
     record("about");
-#  ifdef REC_THROW_ABOUT
+#ifdef REC_THROW_ABOUT
     refuse("BRX_about");
-#  endif
+#endif
 }
 #endif
 
@@ -232,13 +234,13 @@ BRX_EXPORT unsigned char BRX_getstatus[16] = {0xff, 0xff, 0xff, 0xff};
 BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
 {
     record("getstatus");
-#  ifdef REC_THROW_GETSTATUS
+#ifdef REC_THROW_GETSTATUS
     refuse("BRX_getstatus");
-#  endif
-#  ifdef REC_STATUS_UNENDED
+#endif
+#ifdef REC_STATUS_UNENDED
     std::memset(line, 'x', size_t(size));
     return 0;
-#  else
+#else
     int code = 0;
     char text[512] = "Recorder: ok";
     const char *path = std::getenv("RIVELTA_RECORDER_STATUS");
@@ -254,7 +256,7 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
     }
     std::snprintf(line, size_t(size), "%s", text);
     return code;
-#  endif
+#endif
 }
 #endif
 
@@ -262,11 +264,11 @@ BRX_API int32_t BRX_CDECL BRX_getstatus(char *line, int32_t size)
 BRX_API void BRX_CDECL BRX_done(void)
 {
     record("done");
-#  ifdef REC_SLOW_DONE
+#ifdef REC_SLOW_DONE
     std::this_thread::sleep_for(std::chrono::seconds(30));
-#  endif
-#  ifdef REC_THROW_DONE
+#endif
+#ifdef REC_THROW_DONE
     refuse("BRX_done");
-#  endif
+#endif
 }
 #endif

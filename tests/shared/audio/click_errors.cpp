@@ -21,8 +21,7 @@ std::vector<ClickError> clockErrorsAtClicks(const std::vector<ClockReading> &rea
         if (a.song.time_since_epoch().count() < 0 || b.song < a.song || b.mono - a.mono > std::chrono::milliseconds(20))
             continue;
         const double share = double((at - a.mono).count()) / double((b.mono - a.mono).count());
-        const double song = double(a.song.time_since_epoch().count())
-                            + share * double((b.song - a.song).count());
+        const double song = double(a.song.time_since_epoch().count()) + share * double((b.song - a.song).count());
         const double k = std::round((song - double(first.count())) / double(period.count()));
         const double click = double(first.count()) + k * double(period.count());
         if (k < 0 || click < double(settle.count()))

@@ -34,8 +34,8 @@ struct ErrorFigures
 {
     int count = 0;
     double meanAbsMs = 0;
-    double worstMs = 0;     // the largest |error|
-    double meanMs = 0;      // with its sign: early or late on the whole
+    double worstMs = 0;       // the largest |error|
+    double meanMs = 0;        // with its sign: early or late on the whole
     double firstMinuteMs = 0; // mean error in the first minute counted
     double lastMinuteMs = 0;  // mean error in the last minute
 };

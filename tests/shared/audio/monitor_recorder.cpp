@@ -25,8 +25,11 @@ bool MonitorRecorder::start(const NullSinkServer &server, const QString &errFile
     const QString parec = QStandardPaths::findExecutable(QStringLiteral("parec"));
     if (parec.isEmpty())
         return false;
-    const QStringList args{QStringLiteral("--device=") + server.monitorName(), QStringLiteral("--latency-msec=1"),
-                           QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+    const QStringList args{QStringLiteral("--device=") + server.monitorName(),
+                           QStringLiteral("--latency-msec=1"),
+                           QStringLiteral("--raw"),
+                           QStringLiteral("--format=s16le"),
+                           QStringLiteral("--channels=1"),
                            QStringLiteral("--rate=%1").arg(kRate)};
     if (!m_parec.start(parec, args, server.clientEnvironment(), errFile, true))
         return false;
@@ -65,8 +68,9 @@ void MonitorRecorder::stop(const NullSinkServer &server)
         m_reader.join();
     std::lock_guard lock(m_mutex);
     for (const Arrival &a : m_arrivals)
-        m_t0s.emplace_back(a.samplesSoFar, a.at - ClockDuration(a.samplesSoFar * 1000000000 / kRate)
-                                               + std::chrono::microseconds(m_sinkLatencyUs));
+        m_t0s.emplace_back(a.samplesSoFar,
+                           a.at - ClockDuration(a.samplesSoFar * 1000000000 / kRate)
+                               + std::chrono::microseconds(m_sinkLatencyUs));
 }
 
 ClockTime MonitorRecorder::timeOfSample(double k) const

@@ -53,7 +53,8 @@ SongClockRun runSongClock(const NullSinkServer &server, const QString &trackPath
     recorder.stop(server);
     run.sinkLatencyUs = recorder.sinkLatencyUs();
     std::vector<ClockTime> heard;
-    for (int64_t k : recorder.onsets(track.level / 3, std::min<ClockDuration>(track.period / 2, std::chrono::milliseconds(100))))
+    for (int64_t k :
+         recorder.onsets(track.level / 3, std::min<ClockDuration>(track.period / 2, std::chrono::milliseconds(100))))
         heard.push_back(recorder.timeOfSample(double(k)));
     run.clicksHeard = int(heard.size());
     run.errors = clockErrorsAtClicks(readings, heard, track.firstClick, track.period, settle);

@@ -14,12 +14,12 @@ class NullSinkServer;
 
 struct SongClockRun
 {
-    QString problem;                 // empty when it ran
-    std::vector<ClickError> errors;  // after the settling time
+    QString problem;                // empty when it ran
+    std::vector<ClickError> errors; // after the settling time
     int clicksHeard = 0;
     qint64 sinkLatencyUs = 0;
-    double rawStepMs = 0;            // the largest step of the sink's raw position
-    double rawMeanStepMs = 0;        // its mean step between readings 1 ms apart
+    double rawStepMs = 0;     // the largest step of the sink's raw position
+    double rawMeanStepMs = 0; // its mean step between readings 1 ms apart
 };
 
 SongClockRun runSongClock(const NullSinkServer &server, const QString &trackPath, const ClickTrack &track,

@@ -13,6 +13,11 @@ fuzz_seconds=${FUZZ_SECONDS:-60}
 # with other seeds by hand (FUZZ_SEED=0 picks one at random).
 fuzz_seed=${FUZZ_SEED:-1}
 
+# Layout first: it takes a minute, the builds take many. FORMAT_BASE=origin/main
+# checks only what a branch changed; a plain run checks every file.
+echo "== format"
+bash scripts/format_check.sh ${FORMAT_BASE:+"$FORMAT_BASE"}
+
 echo "== normal build"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"

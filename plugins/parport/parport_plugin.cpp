@@ -3,7 +3,7 @@
 
 namespace brxparport {
 
-ParportPlugin::ParportPlugin(PortBackends backends) : backends_(std::move(backends)) {}
+ParportPlugin::ParportPlugin(PortBackends backends) : m_backends(std::move(backends)) {}
 
 ParportPlugin::~ParportPlugin()
 {
@@ -13,27 +13,27 @@ ParportPlugin::~ParportPlugin()
 void ParportPlugin::init(const QString &settingsPath)
 {
     closePort();
-    settingsPath_ = settingsPath;
-    settings_ = loadSettings(settingsPath_);
-    frame_ = RigFrame(settings_.mode, settings_.pulseLoops);
+    m_settingsPath = settingsPath;
+    m_settings = loadSettings(m_settingsPath);
+    m_frame = RigFrame(m_settings.mode, m_settings.pulseLoops);
     openPort();
 }
 
 void ParportPlugin::done()
 {
     closePort();
-    status_ = QStringLiteral("Released.");
+    m_status = QStringLiteral("Released.");
 }
 
 bool ParportPlugin::apply(const Settings &s, QString *error)
 {
-    const bool reopen = s.port != settings_.port || s.mode != settings_.mode || !port_;
-    const bool saved = saveSettings(settingsPath_, s, error);
+    const bool reopen = s.port != m_settings.port || s.mode != m_settings.mode || !m_port;
+    const bool saved = saveSettings(m_settingsPath, s, error);
     if (reopen)
         closePort();
-    settings_ = s;
-    frame_.setPulseLoops(s.pulseLoops);
-    frame_.setMode(s.mode);
+    m_settings = s;
+    m_frame.setPulseLoops(s.pulseLoops);
+    m_frame.setMode(s.mode);
     if (reopen)
         openPort();
     return saved;
@@ -41,21 +41,21 @@ bool ParportPlugin::apply(const Settings &s, QString *error)
 
 void ParportPlugin::openPort()
 {
-    OpenResult r = brxparport::openPort(settings_.port, backends_);
-    port_ = std::move(r.port);
-    status_ = r.status;
-    if (port_)
-        frame_.prepare(*port_);
+    OpenResult r = brxparport::openPort(m_settings.port, m_backends);
+    m_port = std::move(r.port);
+    m_status = r.status;
+    if (m_port)
+        m_frame.prepare(*m_port);
     // Whatever the new port's outputs hold, the next frame puts all of ours there.
-    frame_.invalidate();
+    m_frame.invalidate();
 }
 
 void ParportPlugin::closePort()
 {
-    if (!port_)
+    if (!m_port)
         return;
-    frame_.switchOff(*port_);
-    port_.reset();
+    m_frame.switchOff(*m_port);
+    m_port.reset();
 }
 
 } // namespace brxparport

@@ -25,8 +25,8 @@ public:
     // One BRX_datain call. Does nothing to the hardware while no port is open.
     void datain(int32_t channel, uint8_t value)
     {
-        if (frame_.setChannel(channel, value) && port_)
-            frame_.flush(*port_);
+        if (m_frame.setChannel(channel, value) && m_port)
+            m_frame.flush(*m_port);
     }
     // Every output off, then the port released. Safe to call twice.
     void done();
@@ -36,21 +36,21 @@ public:
     // be written (the settings still apply for this run); *error says why.
     bool apply(const Settings &settings, QString *error);
 
-    const Settings &settings() const { return settings_; }
-    bool isOpen() const { return port_ != nullptr; }
-    const QString &portStatus() const { return status_; }
-    const QString &settingsPath() const { return settingsPath_; }
+    const Settings &settings() const { return m_settings; }
+    bool isOpen() const { return m_port != nullptr; }
+    const QString &portStatus() const { return m_status; }
+    const QString &settingsPath() const { return m_settingsPath; }
 
 private:
     void openPort();
     void closePort();
 
-    QString settingsPath_;
-    PortBackends backends_;
-    Settings settings_;
-    RigFrame frame_;
-    std::unique_ptr<parport::Port> port_;
-    QString status_ = QStringLiteral("Not started.");
+    QString m_settingsPath;
+    PortBackends m_backends;
+    Settings m_settings;
+    RigFrame m_frame;
+    std::unique_ptr<parport::Port> m_port;
+    QString m_status = QStringLiteral("Not started.");
 };
 
 } // namespace brxparport

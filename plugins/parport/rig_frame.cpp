@@ -5,13 +5,13 @@
 
 namespace brxparport {
 
-RigFrame::RigFrame(RigMode mode, uint32_t pulseLoops) : mode_(mode), pulseLoops_(pulseLoops) {}
+RigFrame::RigFrame(RigMode mode, uint32_t pulseLoops) : m_mode(mode), m_pulseLoops(pulseLoops) {}
 
 void RigFrame::setMode(RigMode mode)
 {
-    if (mode != mode_)
-        fresh_ = true;
-    mode_ = mode;
+    if (mode != m_mode)
+        m_fresh = true;
+    m_mode = mode;
 }
 
 namespace {
@@ -41,49 +41,49 @@ void pulseControlBit(parport::Port &port, int bit, uint32_t loops)
 void RigFrame::latch(parport::Port &port, int bank, uint8_t value)
 {
     port.writeData(value);
-    pulseControlBit(port, bank, pulseLoops_);
-    written_[std::size_t(bank)] = value;
+    pulseControlBit(port, bank, m_pulseLoops);
+    m_written[std::size_t(bank)] = value;
 }
 
 void RigFrame::flush(parport::Port &port)
 {
-    if (mode_ == RigMode::Triac) {
-        if (fresh_ || banks_[0] != written_[0]) {
-            port.writeData(banks_[0]);
-            written_[0] = banks_[0];
+    if (m_mode == RigMode::Triac) {
+        if (m_fresh || m_banks[0] != m_written[0]) {
+            port.writeData(m_banks[0]);
+            m_written[0] = m_banks[0];
         }
     } else {
         for (int b = 0; b < kBanks; ++b) {
-            if (fresh_ || banks_[std::size_t(b)] != written_[std::size_t(b)])
-                latch(port, b, banks_[std::size_t(b)]);
+            if (m_fresh || m_banks[std::size_t(b)] != m_written[std::size_t(b)])
+                latch(port, b, m_banks[std::size_t(b)]);
         }
     }
-    fresh_ = false;
+    m_fresh = false;
 }
 
 void RigFrame::prepare(parport::Port &port)
 {
-    if (mode_ != RigMode::Marlex)
+    if (m_mode != RigMode::Marlex)
         return;
     const uint8_t control = readControl(port);
     if ((control & allClocks) != allClocks)
         port.writeControl(uint8_t(control | allClocks));
     port.writeData(0);
-    pulseControlBits(port, allClocks, pulseLoops_);
-    written_.fill(0);
+    pulseControlBits(port, allClocks, m_pulseLoops);
+    m_written.fill(0);
 }
 
 void RigFrame::switchOff(parport::Port &port)
 {
-    banks_.fill(0);
-    if (mode_ == RigMode::Triac) {
+    m_banks.fill(0);
+    if (m_mode == RigMode::Triac) {
         port.writeData(0);
-        written_[0] = 0;
+        m_written[0] = 0;
     } else {
         for (int b = 0; b < kBanks; ++b)
             latch(port, b, 0); // leaves the data register at 0 as well
     }
-    fresh_ = false;
+    m_fresh = false;
 }
 
 } // namespace brxparport

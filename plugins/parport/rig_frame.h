@@ -24,9 +24,9 @@ class RigFrame
 public:
     explicit RigFrame(RigMode mode = RigMode::Triac, uint32_t pulseLoops = kDefaultPulseLoops);
 
-    RigMode mode() const { return mode_; }
-    uint32_t pulseLoops() const { return pulseLoops_; }
-    void setPulseLoops(uint32_t loops) { pulseLoops_ = loops; }
+    RigMode mode() const { return m_mode; }
+    uint32_t pulseLoops() const { return m_pulseLoops; }
+    void setPulseLoops(uint32_t loops) { m_pulseLoops = loops; }
     // A new mode forgets what the hardware holds: the next flush writes everything.
     void setMode(RigMode mode);
 
@@ -38,7 +38,7 @@ public:
             return false;
         const unsigned index = unsigned(channel - 1);
         const uint8_t bit = uint8_t(1u << (index & 7u));
-        uint8_t &bank = banks_[index >> 3];
+        uint8_t &bank = m_banks[index >> 3];
         bank = value ? uint8_t(bank | bit) : uint8_t(bank & ~bit);
         return channel == kChannels;
     }
@@ -47,7 +47,7 @@ public:
     // mode, the changed banks in Marlex mode, nothing when nothing changed.
     void flush(parport::Port &port);
     // The next flush writes everything, whatever the port is believed to hold.
-    void invalidate() { fresh_ = true; }
+    void invalidate() { m_fresh = true; }
     // For a port just opened, in Marlex mode: puts the four latch clocks at
     // rest (control bits 0-3 at 1, where every pulse leaves them), so even the
     // first pulse of a bank has both its edges, then latches all-off into the
@@ -61,16 +61,16 @@ public:
     // Forgets the kept channel values too.
     void switchOff(parport::Port &port);
 
-    uint8_t bank(int b) const { return banks_[std::size_t(b)]; }
+    uint8_t bank(int b) const { return m_banks[std::size_t(b)]; }
 
 private:
     void latch(parport::Port &port, int bank, uint8_t value);
 
-    RigMode mode_;
-    uint32_t pulseLoops_;
-    std::array<uint8_t, kBanks> banks_{};   // kept channel values, one bit each
-    std::array<uint8_t, kBanks> written_{}; // what the hardware was last given
-    bool fresh_ = true;
+    RigMode m_mode;
+    uint32_t m_pulseLoops;
+    std::array<uint8_t, kBanks> m_banks{};   // kept channel values, one bit each
+    std::array<uint8_t, kBanks> m_written{}; // what the hardware was last given
+    bool m_fresh = true;
 };
 
 // One latch pulse on control bit `bit`: clear it, wait, set it, reading the

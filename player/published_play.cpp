@@ -17,6 +17,33 @@ bool PublishedPlay::publish(int row, int64_t loop, bool playing, const OutputFra
     return changed;
 }
 
+namespace {
+
+int64_t tenths(std::optional<ClockDuration> duration)
+{
+    if (!duration || *duration < ClockDuration::zero())
+        return -1;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(*duration).count() / 100;
+}
+
+std::optional<double> seconds(int64_t tenths)
+{
+    if (tenths < 0)
+        return std::nullopt;
+    return double(tenths) / 10.0;
+}
+
+} // namespace
+
+bool PublishedPlay::publishSong(std::optional<ClockDuration> position, std::optional<ClockDuration> length)
+{
+    const int64_t at = tenths(position);
+    const int64_t of = tenths(length);
+    bool changed = m_songTenths.exchange(at, std::memory_order_relaxed) != at;
+    changed = (m_songLengthTenths.exchange(of, std::memory_order_relaxed) != of) || changed;
+    return changed;
+}
+
 void PublishedPlay::fill(web::PlayerStatus &status) const
 {
     status.row = m_row.load(std::memory_order_relaxed);
@@ -26,6 +53,8 @@ void PublishedPlay::fill(web::PlayerStatus &status) const
         for (size_t c = 0; c < 8; ++c)
             status.lamps[word * 8 + c] = uint8_t(packed >> (8 * c));
     }
+    status.songPositionS = seconds(m_songTenths.load(std::memory_order_relaxed));
+    status.songLengthS = seconds(m_songLengthTenths.load(std::memory_order_relaxed));
 }
 
 } // namespace rivelta

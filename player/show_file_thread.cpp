@@ -5,8 +5,7 @@
 #include "gst_song_shelf.h"
 #include "exit_status.h"
 #include "monotonic_clock.h"
-#include "plugin_host.h"
-#include "plugin_loading.h"
+#include "output_plugins.h"
 #include "output_thread.h"
 #include "show_engine.h"
 #include "show_player.h"
@@ -15,7 +14,6 @@
 #include "signal_stop.h"
 #include "stop_watcher.h"
 #include "wall_clock.h"
-#include "web_plugin_states.h"
 #include "web_queue.h"
 
 #include <QFileInfo>
@@ -50,8 +48,8 @@ void reload(const QString &path, ShowPlayer &player, ShowWebBridge *web)
         web->setShow(reading.show);
 }
 
-void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, const StopWatcher &watcher,
-             const PlayerOptions &options, ShowWebBridge *bridge)
+void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, OutputPlugins &plugins,
+             const StopWatcher &watcher, const PlayerOptions &options, ShowWebBridge *bridge)
 {
     std::optional<ShowWebControl> web;
     if (bridge)
@@ -65,6 +63,7 @@ void runShow(ShowPlayer &player, ShowEngine &engine, MonotonicClock &clock, cons
         const ClockTime next = player.wake();
         if (web)
             web->afterWake();
+        plugins.poll();
         if (!goesOn())
             return;
         clock.waitUntil(std::min(next, clock.now() + kLookAgain));
@@ -82,22 +81,13 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
         tellUser(QStringLiteral("no timer for the show: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kExitSystem;
     }
-    bool freeFailed = false;
-    PluginHost host;
-    host.setMessageHandler([&](const QString &text) {
-        tellUser(text);
-        freeFailed = true;
-    });
-    QStringList paths;
-    if (!choosePlugins(options.plugins, options.verbosity == PlayerOptions::Verbosity::Quiet, paths)
-        || !loadPlugins(host, paths)) {
-        freePlugins(host);
+    OutputPlugins plugins(options, [](const QString &note) { tellUser(note); });
+    if (!plugins.loaded())
         return kExitPlugin;
-    }
-
+    plugins.tellStart();
     int exitStatus = kExitOk;
     try {
-        ShowEngine engine(clock, host);
+        ShowEngine engine(clock, plugins.host());
         const SystemWallClock wall;
         // The items' songs, on the output asked for; none with --no-audio.
         std::optional<GstSongShelf> songs;
@@ -107,7 +97,7 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
             engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
         if (bridge) {
             bridge->setShow(show);
-            bridge->setPlugins(webPluginStates(host, host.count()));
+            plugins.showStatesIn([bridge](const QList<web::PluginState> &states) { bridge->setPlugins(states); });
         }
         // The page's commands wake the show's clock while the show runs.
         const WebWakerScope waker(bridge, clock);
@@ -115,17 +105,14 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
             player.setShow(show);
         else
             player.playPlaylist(show, options.playlist);
-        runShow(player, engine, clock, watcher, options, bridge);
+        runShow(player, engine, clock, plugins, watcher, options, bridge);
         player.stopDark();
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
     // Every shipped plugin blacks out its rig in BRX_done as well.
-    freePlugins(host);
-    if (freeFailed && exitStatus == kExitOk)
-        exitStatus = kExitPlugin;
-    return exitStatus;
+    return plugins.free(exitStatus);
 }
 
 } // namespace rivelta

@@ -583,6 +583,16 @@ std::optional<nanoseconds> ShowPlayer::nextSlotBoundary(nanoseconds now)
     return m_nextBoundary;
 }
 
+std::optional<ClockDuration> ShowPlayer::songPosition() const
+{
+    if (!m_song)
+        return std::nullopt;
+    const ClockTime at = m_song->clock().now();
+    if (at < ClockTime{})
+        return std::nullopt; // not on the device yet
+    return at.time_since_epoch();
+}
+
 QString ShowPlayer::itemName() const
 {
     const char *part = m_run->part() == PlaylistPart::LeadIn ? "leadIn"

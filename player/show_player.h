@@ -77,6 +77,9 @@ public:
     QString itemName() const;
     // The song of the item playing, by its file name; empty without one.
     QString songName() const { return m_song ? m_songName : QString(); }
+    // Where that song is and how long it is; empty when unknown or none.
+    std::optional<ClockDuration> songPosition() const;
+    std::optional<ClockDuration> songLength() const { return m_song ? m_song->length() : std::nullopt; }
 
 private:
     using Nanos = std::chrono::nanoseconds;

@@ -27,12 +27,15 @@ ClockTime ShowRun::nextWake() const
 
 bool ShowRun::wake()
 {
+    // The deadline before the time: following another clock, a step due
+    // "now" is due at the moment nextDue() read its own clock.
+    const ClockTime due = m_engine.nextDue();
     const ClockTime now = m_engine.clock().now();
     if (m_limits.end && now >= *m_limits.end)
         return false;
     if (m_limits.steps > 0 && stepsPlayed() >= m_limits.steps)
         return false;
-    if (now < m_engine.nextDue())
+    if (now < due)
         return true; // woken early: nothing is due yet
     int64_t steps = m_engine.takeDueSteps();
     if (m_limits.steps > 0)

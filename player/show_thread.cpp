@@ -7,10 +7,9 @@
 #include "monotonic_clock.h"
 #include "output_thread.h"
 #include "pattern.h"
+#include "output_plugins.h"
+#include "pattern_song.h"
 #include "show_engine.h"
-#include "plugin_host.h"
-#include "plugin_loading.h"
-#include "plugin_status_notes.h"
 #include "regular_file.h"
 #include "show_music.h"
 #include "show_run.h"
@@ -19,13 +18,12 @@
 #include "speed_interval.h"
 #include "stop_watcher.h"
 #include "web_control.h"
-#include "web_plugin_states.h"
 #include "web_queue.h"
 
-#include <atomic>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace rivelta {
 
@@ -58,25 +56,31 @@ void publish(ShowStatus &status, const ShowRun &run, const ShowEngine &engine)
     status.worstPeriodNs = nanoseconds(run.periods().worst()).count();
 }
 
-// Plays until the end condition or a stop. A plugin's failure leaves as Error.
-// What the plugins say of themselves is told as it changes, on the machine's
-// time whatever clock the show runs on; the show plays on whatever they say.
-void runShow(ShowEngine &engine, PluginHost &host, PluginStatusNotes &pluginNotes, const StopCondition &stop,
-             const StopWatcher &watcher, ShowStatus &status, WebBridge *bridge)
+// Plays until the end condition, a stop, or the end of its song. A plugin's
+// failure leaves as Error. What the plugins say of themselves is told as it
+// changes; the show plays on whatever they say. With a song, its clock
+// leads the steps, while limits of time run on the machine's clock (a song
+// that starts again starts its clock again).
+void runShow(ShowEngine &engine, OutputPlugins &plugins, const StopCondition &stop, const StopWatcher &watcher,
+             ShowStatus &status, WebBridge *bridge, PatternSong *song)
 {
     ShowRun run(engine);
     Clock &clock = engine.clock();
     const ShowLimits limits =
         showLimits(stop, stepsPerLoop(*engine.pattern()), clock.now(), QDateTime::currentDateTime());
+    if (song)
+        song->follow(engine);
     run.begin(limits);
+    if (song)
+        song->play();
     std::optional<WebControl> web;
     if (bridge)
-        web.emplace(*bridge, engine, *engine.pattern(), run, limits);
-    while (!watcher.stopped()) {
+        web.emplace(*bridge, engine, *engine.pattern(), run, limits, song);
+    while (!watcher.stopped() && !(song && song->over())) {
         const bool due = clock.waitUntil(run.nextWake());
         if (web)
             web->takeRequests();
-        if (!due) { // woken: a stop, a command from the page, or nothing
+        if (!due) { // woken: a stop, a command from the page, the song's news, or nothing
             if (web)
                 web->afterSteps();
             continue;
@@ -86,79 +90,8 @@ void runShow(ShowEngine &engine, PluginHost &host, PluginStatusNotes &pluginNote
         if (web)
             web->afterSteps();
         publish(status, run, engine);
-        const QStringList notes = pluginNotes.poll(host, PluginStatusNotes::Clock::now());
-        for (const QString &note : notes)
-            status.notes.push(note);
-        if (bridge && !notes.isEmpty())
-            bridge->setPlugins(webPluginStates(host, host.count()));
+        plugins.poll();
     }
-}
-
-// With a song: the engine follows the song's clock, and the show ends with
-// the song (or plays it again), at a signal, or at its limits. Limits of
-// time run on the machine's clock, since a song that starts again starts its
-// clock again. The song stops before the lights go dark.
-int runSongShow(ShowEngine &engine, audio::SongPlayer &song, PluginHost &host, PluginStatusNotes &pluginNotes,
-                const PlayerOptions &options, const StopWatcher &watcher, ShowStatus &status)
-{
-    using audio::SongPlayer;
-    std::atomic<bool> ended{false};
-    std::atomic<bool> failed{false};
-    std::atomic<bool> timeUp{false};
-    song.setListener([&](SongPlayer::Event event, const QString &) {
-        if (event == SongPlayer::Event::Ended && options.loopSong)
-            song.seek(ClockDuration(0));
-        else if (event == SongPlayer::Event::Ended)
-            ended = true;
-        else if (event == SongPlayer::Event::Failed)
-            failed = true;
-        song.clock().wake();
-    });
-    MonotonicClock machine;
-    ShowLimits limits =
-        showLimits(options.stop, stepsPerLoop(*engine.pattern()), machine.now(), QDateTime::currentDateTime());
-    const std::optional<ClockTime> end = limits.end;
-    limits.end.reset();
-    std::thread endTimer;
-    if (end)
-        endTimer = std::thread([&] {
-            if (machine.waitUntil(*end)) {
-                timeUp = true;
-                song.clock().wake();
-            }
-        });
-
-    ShowRun run(engine);
-    run.begin(limits);
-    song.play();
-    Clock &clock = engine.clock();
-    try {
-        while (!watcher.stopped() && !ended && !failed && !timeUp) {
-            if (!clock.waitUntil(run.nextWake()))
-                continue; // woken: a stop, the song's news, or nothing
-            if (!run.wake())
-                break;
-            publish(status, run, engine);
-            for (const QString &note : pluginNotes.poll(host, PluginStatusNotes::Clock::now()))
-                status.notes.push(note);
-        }
-    } catch (...) {
-        song.close();
-        machine.wake();
-        if (endTimer.joinable())
-            endTimer.join();
-        throw;
-    }
-    const QString failure = song.failure();
-    song.close();
-    machine.wake();
-    if (endTimer.joinable())
-        endTimer.join();
-    if (failed) {
-        tellUser(QStringLiteral("the song stopped: %1").arg(failure));
-        return kExitSystem;
-    }
-    return kExitOk;
 }
 
 } // namespace
@@ -196,47 +129,37 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         }
     }
 
-    bool freeFailed = false;
-    PluginHost host;
-    host.setMessageHandler([&](const QString &text) {
-        tellUser(text);
-        freeFailed = true;
-    });
-    QStringList paths;
-    if (!choosePlugins(options.plugins, options.verbosity == PlayerOptions::Verbosity::Quiet, paths)
-        || !loadPlugins(host, paths)) {
-        freePlugins(host);
+    OutputPlugins plugins(options, [&status](const QString &note) { status.notes.push(note); });
+    if (!plugins.loaded())
         return kExitPlugin;
-    }
-
-    PluginStatusNotes pluginNotes(host, PluginStatusNotes::Clock::now()); // the load has read every status
-    for (const QString &note : pluginNotes.takeStartNotes())
-        status.notes.push(note);
+    plugins.tellStart();
     int exitStatus = kExitOk;
     try {
-        ShowEngine engine(music ? static_cast<Clock &>(song.clock()) : clock, host);
+        ShowEngine engine(clock, plugins.host());
         engine.setPattern(&pattern);
         engine.setInterval(interval);
-        if (web)
-            web->setPlugins(webPluginStates(host, host.count()));
+        std::optional<PatternSong> patternSong;
+        if (music)
+            patternSong.emplace(song, SongSteps{music->offset, songStepLength(*music, options, interval)},
+                                QFileInfo(options.pattern).fileName(), options.loopSong, [&clock] { clock.wake(); });
+        if (web) {
+            plugins.showStatesIn([web](const QList<web::PluginState> &states) { web->setPlugins(states); });
+            web->setSongName(music ? QFileInfo(music->audioPath).fileName() : QString());
+        }
         // The page's commands wake the show's clock while the show runs, and
         // never after it is gone, however the show ends.
-        const WebWakerScope waker(web, engine.clock());
-        if (music) {
-            engine.followClock({music->offset, songStepLength(*music, options, interval)});
-            exitStatus = runSongShow(engine, song, host, pluginNotes, options, watcher, status);
-        } else {
-            runShow(engine, host, pluginNotes, options.stop, watcher, status, web);
+        const WebWakerScope waker(web, clock);
+        runShow(engine, plugins, options.stop, watcher, status, web, patternSong ? &*patternSong : nullptr);
+        if (patternSong && patternSong->failed()) {
+            tellUser(QStringLiteral("the song stopped: %1").arg(song.failure()));
+            exitStatus = kExitSystem;
         }
     } catch (const Error &e) {
         tellUser(e.message());
         exitStatus = kExitPlugin;
     }
     song.close(); // the song ends with the lights
-    freePlugins(host);
-    if (freeFailed && exitStatus == kExitOk)
-        exitStatus = kExitPlugin;
-    return exitStatus;
+    return plugins.free(exitStatus);
 }
 
 } // namespace rivelta

@@ -62,6 +62,12 @@ void ShowWebBridge::publish(int row, int64_t loop, bool playing, const OutputFra
         changed();
 }
 
+void ShowWebBridge::publishSong(std::optional<ClockDuration> position, std::optional<ClockDuration> length)
+{
+    if (m_play.publishSong(position, length))
+        m_changes.fetch_add(1, std::memory_order_release);
+}
+
 std::optional<Show> ShowWebBridge::takeChangedShow()
 {
     if (!m_showChanged.load(std::memory_order_acquire))

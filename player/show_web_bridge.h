@@ -46,6 +46,8 @@ public:
     // What plays, as the show names it; all empty while dark.
     void setPlaying(const QString &playlist, const QString &item, const QString &pattern, const QString &song);
     void publish(int row, int64_t loop, bool playing, const OutputFrame &frame);
+    // The song's place and length (each empty when unknown or no song).
+    void publishSong(std::optional<ClockDuration> position, std::optional<ClockDuration> length);
     std::optional<Request> takeRequest() { return m_queue.take(); }
     // The show as the page changed it, if it did since the last call.
     std::optional<Show> takeChangedShow();

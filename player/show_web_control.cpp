@@ -44,6 +44,7 @@ void ShowWebControl::afterWake()
     const bool playing = m_player.run() != nullptr;
     m_bridge.publish(playing ? m_engine.transport().playPosition() : 0, playing ? m_engine.transport().loop() : 0,
                      playing, m_engine.lastFrame());
+    m_bridge.publishSong(m_player.songPosition(), m_player.songLength());
 }
 
 void ShowWebControl::publishNames()

@@ -39,9 +39,24 @@ void WebBridge::setPatternName(const QString &name)
     m_changes.fetch_add(1, std::memory_order_release);
 }
 
+void WebBridge::setSongName(const QString &name)
+{
+    {
+        const std::lock_guard lock(m_textMutex);
+        m_songName = name;
+    }
+    m_changes.fetch_add(1, std::memory_order_release);
+}
+
 void WebBridge::publish(int row, int64_t loop, bool playing, const OutputFrame &frame)
 {
     if (m_play.publish(row, loop, playing, frame))
+        m_changes.fetch_add(1, std::memory_order_release);
+}
+
+void WebBridge::publishSong(std::optional<ClockDuration> position, std::optional<ClockDuration> length)
+{
+    if (m_play.publishSong(position, length))
         m_changes.fetch_add(1, std::memory_order_release);
 }
 
@@ -59,6 +74,7 @@ web::PlayerStatus WebBridge::status() const
     const std::lock_guard lock(m_textMutex);
     status.pattern = m_patternName;
     status.item = m_patternName;
+    status.song = m_songName;
     status.plugins = m_plugins;
     return status;
 }

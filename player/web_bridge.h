@@ -44,8 +44,12 @@ public:
     // --- the output thread
     void setPlugins(const QList<web::PluginState> &plugins);
     void setPatternName(const QString &name);
+    // The song's file name; empty: no song.
+    void setSongName(const QString &name);
     // After every wake: the row, the loop, whether steps are due, the lamps.
     void publish(int row, int64_t loop, bool playing, const OutputFrame &frame);
+    // The song's place and length (each empty when unknown or no song).
+    void publishSong(std::optional<ClockDuration> position, std::optional<ClockDuration> length);
     // The oldest queued command, if any; never waits for a server thread.
     std::optional<Request> takeRequest();
 
@@ -65,6 +69,7 @@ private:
 
     mutable std::mutex m_textMutex; // the names, changed rarely
     QString m_patternName;
+    QString m_songName;
     QList<web::PluginState> m_plugins;
 
     WebQueue<Request> m_queue;

@@ -3,7 +3,8 @@
 // The web page's commands, carried out on the output thread between its
 // waits: stop at once or at the end of the pass, black out, play a pattern
 // again or another one; and after every wake, what played goes to the
-// page. Without --web the show runs without one.
+// page. Without --web the show runs without one. A song the show follows
+// stops, starts again and stands aside with the lights (pattern_song.h).
 #include "show_run.h"
 #include "web_bridge.h"
 
@@ -12,12 +13,15 @@
 namespace rivelta {
 
 class Pattern;
+class PatternSong;
 class ShowEngine;
 
 class WebControl
 {
 public:
-    WebControl(WebBridge &bridge, ShowEngine &engine, Pattern &pattern, ShowRun &run, const ShowLimits &limits);
+    // song: the song the show follows, or null.
+    WebControl(WebBridge &bridge, ShowEngine &engine, Pattern &pattern, ShowRun &run, const ShowLimits &limits,
+               PatternSong *song = nullptr);
 
     // Before a wake's steps: the commands queued since the last wake.
     void takeRequests();
@@ -27,12 +31,15 @@ public:
 private:
     void stopDark();
     void playFile(WebBridge::Request &request);
+    void begin();
 
     WebBridge &m_bridge;
     ShowEngine &m_engine;
     Pattern &m_pattern;
     ShowRun &m_run;
     ShowLimits m_limits;
+    PatternSong *m_song;
+    bool m_songsPatternPlays = true;
     bool m_stopAtEndOfPass = false;
 };
 

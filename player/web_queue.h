@@ -21,19 +21,26 @@ public:
     // thread to wake (the show has ended).
     void setWaker(std::function<void()> waker)
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_wakerMutex);
         m_waker = std::move(waker);
     }
 
+    // The command is in the queue before the output thread is woken, and
+    // the queue's lock is let go by then: a thread woken while a pusher
+    // still held it would find nothing to take, and an idle show would not
+    // look again. The waker's own lock keeps the clock alive meanwhile.
     web::CommandAnswer push(Request request)
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard wakerLock(m_wakerMutex);
         if (!m_waker)
             return web::CommandAnswer::refused(QStringLiteral("the show is not running"));
-        // The queue is short: a page sends a command a click.
-        if (m_requests.size() >= kMaxQueued)
-            return web::CommandAnswer::refused(QStringLiteral("the player is busy: try again"));
-        m_requests.push_back(std::move(request));
+        {
+            const std::lock_guard lock(m_mutex);
+            // The queue is short: a page sends a command a click.
+            if (m_requests.size() >= kMaxQueued)
+                return web::CommandAnswer::refused(QStringLiteral("the player is busy: try again"));
+            m_requests.push_back(std::move(request));
+        }
         m_waker();
         return web::CommandAnswer::taken();
     }
@@ -41,13 +48,14 @@ public:
     // Wakes the output thread, if the show runs, to look at something new.
     void wake()
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_wakerMutex);
         if (m_waker)
             m_waker();
     }
 
     // The oldest command, if any. A server thread holds the lock only to
-    // push: try, and look again at the next wake rather than wait.
+    // put one in, and wakes the output thread after: try, and look again at
+    // that wake rather than wait.
     std::optional<Request> take()
     {
         std::unique_lock lock(m_mutex, std::try_to_lock);
@@ -61,8 +69,9 @@ public:
 private:
     static constexpr size_t kMaxQueued = 16;
 
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the requests
     std::deque<Request> m_requests;
+    std::mutex m_wakerMutex;
     std::function<void()> m_waker;
 };
 

@@ -11,13 +11,19 @@
 #include "monitor_recorder.h"
 #include "null_sink_server.h"
 #include "player_process.h"
+#include "raw_http.h"
 #include "wire_format.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 using namespace rivelta;
 using namespace rivelta::audio::testing;
+using namespace rivelta::web::test;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
@@ -112,6 +118,28 @@ QList<double> lampErrors(const QList<LampChange> &changes, const MonitorRecorder
     return errors;
 }
 
+// A port free on 127.0.0.1 a moment ago.
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        qFatal("no free port");
+    return server.serverPort();
+}
+
+QJsonObject statusOf(quint16 port)
+{
+    return QJsonDocument::fromJson(rawRequest(port, httpRequest("GET", "/api/status", port)).body).object();
+}
+
+int post(quint16 port, const QByteArray &token, const QByteArray &path, const QByteArray &body)
+{
+    return rawRequest(
+               port,
+               httpRequest("POST", path, port, {"Content-Type: application/json", "X-Rivelta-Token: " + token}, body))
+        .status;
+}
+
 double worstOf(const QList<double> &errors)
 {
     double worst = 0;
@@ -133,6 +161,7 @@ private slots:
     void sigtermEndsSongAndLightsTogether();
     void songEndEndsTheShowOrPlaysAgain_data();
     void songEndEndsTheShowOrPlaysAgain();
+    void thePageFollowsTheSongStopsItAndPlaysItAgain();
 
 private:
     NullSinkServer m_server;
@@ -326,6 +355,63 @@ void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain()
     QVERIFY2(changes >= minChanges, qPrintable(QString::number(changes)));
     if (!options.isEmpty())
         QVERIFY2(timer.elapsed() >= 4000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A pattern with a song and --web: the page sees the show play and where the
+// song is; a stop from the page stops lights and song together (the player
+// stays); the pattern played again starts both from their beginning.
+void TestPlayerMusic::thePageFollowsTheSongStopsItAndPlaysItAgain()
+{
+    PlayerProcess player;
+    prepare(player, m_server);
+    ClickTrack track;
+    track.length = milliseconds(20000);
+    QVERIFY(track.write(player.filePath("long.wav")));
+    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=700\r\n");
+    const quint16 port = freePort();
+    player.start({show, "-p", testPlugin("BRX_Recorder"), "--audio", player.filePath("long.wav"), "--audio-sink",
+                  "pulse", "--web", QStringLiteral("127.0.0.1:%1").arg(port)});
+    QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("web page on http://127.0.0.1:")), 20000);
+
+    // Playing, and the song moves on.
+    QJsonObject status;
+    QTRY_VERIFY_WITH_TIMEOUT((status = statusOf(port), status.value("songPosition").toDouble() >= 3.0), 30000);
+    QVERIFY2(status.value("state").toString() == "playing", qPrintable(QJsonDocument(status).toJson()));
+    QCOMPARE(status.value("song").toString(), QStringLiteral("long.wav"));
+    QVERIFY2(qAbs(status.value("songLength").toDouble() - 20.0) < 0.2, qPrintable(QJsonDocument(status).toJson()));
+    const int firstRow = status.value("row").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(statusOf(port).value("row").toInt() != firstRow, 10000);
+
+    const QByteArray token =
+        QJsonDocument::fromJson(
+            rawRequest(port, httpRequest("POST", "/api/login", port, {"Content-Type: application/json"}, "{}")).body)
+            .object()
+            .value("token")
+            .toString()
+            .toLatin1();
+    QVERIFY(!token.isEmpty());
+    QCOMPARE(post(port, token, "/api/stop", R"({"mode":"hard"})"), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf(port).value("state").toString(), QStringLiteral("stopped"), 10000);
+    // The song stands where it stopped.
+    const double stoppedAt = statusOf(port).value("songPosition").toDouble();
+    QTest::qWait(700);
+    status = statusOf(port);
+    QVERIFY2(qAbs(status.value("songPosition").toDouble() - stoppedAt) <= 0.1,
+             qPrintable(QJsonDocument(status).toJson()));
+    QVERIFY(player.process().state() == QProcess::Running);
+
+    // Played again: from the song's beginning, moving.
+    QCOMPARE(post(port, token, "/api/play", R"({"pattern":"show.LTP"})"), 200);
+    QTRY_COMPARE_WITH_TIMEOUT(statusOf(port).value("state").toString(), QStringLiteral("playing"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (status = statusOf(port),
+         status.value("songPosition").toDouble() < stoppedAt && status.value("songPosition").toDouble() > 0),
+        10000);
+
+    player.signal(SIGTERM);
+    QVERIFY(player.process().waitForFinished(20000));
+    player.readOutput();
+    QCOMPARE(player.process().exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerMusic)

@@ -88,6 +88,7 @@ private slots:
     void theEditorsLastPluginIsTheDefault();
     void aPluginThatCrashedTheEditorIsNotLoaded();
     void linksNoDisplayLibrary();
+    void aPluginsStatusIsToldAtTheStartAndWhenItChanges_data();
     void aPluginsStatusIsToldAtTheStartAndWhenItChanges();
     void aPluginWithoutStatusIsNotWarnedOf();
 };
@@ -357,8 +358,16 @@ void TestPlayerProcess::aPluginThatCrashedTheEditorIsNotLoaded()
 // A plugin that says its output goes nowhere is warned of before the show,
 // even with -q, and its line is told again when it changes; the show plays
 // on all the same.
+void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges_data()
+{
+    QTest::addColumn<bool>("showFile");
+    QTest::newRow("a pattern") << false;
+    QTest::newRow("a show file's playlist") << true;
+}
+
 void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges()
 {
+    QFETCH(bool, showFile);
     PlayerProcess player;
     const QString statusFile = player.filePath("status");
     const auto answer = [&](const QByteArray &codeAndLine) { player.writeFile("status", codeAndLine + '\n'); };
@@ -366,7 +375,13 @@ void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges()
     env.insert("RIVELTA_RECORDER_STATUS", statusFile);
     player.process().setProcessEnvironment(env);
     answer("1 Rig: not configured: nothing is sent");
-    player.start(expand({"%show", "-p", "@BRX_Status", "--interval", "5", "-q"}, player));
+    QStringList args = expand({"%show", "-p", "@BRX_Status", "--interval", "5", "-q"}, player);
+    if (showFile) {
+        args[0] = player.writeFile("evening.rvshow", R"({"format":"rivelta-show","version":1,
+            "playlists":[{"name":"P","items":[{"pattern":"show.LTP","interval":5,"duration":"1h"}]}],"schedule":[]})");
+        args = QStringList{args[0], "--playlist", "P", "-p", args[2], "-q"};
+    }
+    player.start(args);
     QTRY_VERIFY_WITH_TIMEOUT(
         (player.readOutput(), player.err().contains("rivelta-play: warning: Rig: not configured: nothing is sent\n")),
         10000);
@@ -381,7 +396,9 @@ void TestPlayerProcess::aPluginsStatusIsToldAtTheStartAndWhenItChanges()
     player.readOutput();
     QCOMPARE(player.process().exitCode(), 0);
     // Each once: said when it changed, not at every read.
-    QCOMPARE(player.err(),
+    // (A show file's player tells its items between them.)
+    const QStringList rigLines = player.err().split(u'\n').filter(QStringLiteral("Rig:"));
+    QCOMPARE(rigLines.join(u'\n') + u'\n',
              QStringLiteral("rivelta-play: warning: Rig: not configured: nothing is sent\n"
                             "rivelta-play: Rig: sending\n"
                             "rivelta-play: Rig: failing: the lamp is gone\n"));

@@ -67,6 +67,19 @@ QList<int> rowsPlayed(Show &show, int wakes)
     return show.sink.takeRows();
 }
 
+// A clock that moves on a microsecond at every reading, as a real one does
+// between two calls.
+class ReadingClock : public rivelta::Clock
+{
+public:
+    ClockTime now() const override { return m_now += 1us; }
+    bool waitUntil(ClockTime) override { return true; }
+    void wake() override {}
+
+private:
+    mutable ClockTime m_now = kT0;
+};
+
 } // namespace
 
 class TestShowRun : public QObject
@@ -80,6 +93,7 @@ private slots:
     void anEarlyWakePlaysNothing();
     void durationEndsAtItsMoment();
     void keepsWithTheClockOverAnHour();
+    void followsAnotherClocksStepsOnItsOwnMovingClock();
 };
 
 void TestShowRun::playsFromTheStartRowAtOnce_data()
@@ -160,6 +174,31 @@ void TestShowRun::durationEndsAtItsMoment()
     QCOMPARE(show.run.nextWake(), end);                     // sooner than the next step at 120 ms
     QVERIFY(!show.wakeAt(end));
     QCOMPARE(show.run.stepsPlayed(), 3);
+}
+
+// The engine waits on the machine's clock and follows a song's: the step the
+// song is at plays at every wake that finds it new, though the machine's
+// clock moved on between the engine's reading and the run's.
+void TestShowRun::followsAnotherClocksStepsOnItsOwnMovingClock()
+{
+    ReadingClock own;
+    rivelta::SimulatedClock song{ClockTime(250ms)};
+    rivelta::RecordingSink sink;
+    rivelta::Pattern pattern;
+    loadSteps(pattern, 3, 1, 3);
+    rivelta::ShowEngine engine{own, sink};
+    engine.setPattern(&pattern);
+    engine.setInterval(100ms);
+    engine.followClock({0ms, 100ms}, song);
+    ShowRun run{engine};
+    run.begin({});
+    QVERIFY(run.wake());
+    QCOMPARE(sink.takeRows(), QList<int>{3}); // step 2 of the song
+    QVERIFY(run.wake());
+    QCOMPARE(sink.takeRows(), QList<int>{}); // the song is still there
+    song.setNow(ClockTime(310ms));
+    QVERIFY(run.wake());
+    QCOMPARE(sink.takeRows(), QList<int>{1}); // step 3: the loop's first row again
 }
 
 void TestShowRun::keepsWithTheClockOverAnHour()

@@ -6,10 +6,14 @@ on Stop stops the player and Play plays again, at a phone's and a
 desktop's size, light and dark; with a password it asks for it first.
 Screenshots go to the folder given, for a person to look at.
 
-Usage: tst_web_page.py WEB_PAGE_SERVER SCREENSHOT_DIR
+The last test runs the real rivelta-play with a pattern and the recording
+test plugin: the page's Stop stops it and the plugin is sent the dark row.
+
+Usage: tst_web_page.py WEB_PAGE_SERVER SCREENSHOT_DIR [RIVELTA_PLAY RECORDER_PLUGIN]
 """
 import json
 import os
+import socket
 import subprocess
 import sys
 import tempfile
@@ -24,6 +28,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 SERVER = sys.argv[1] if len(sys.argv) > 1 else ''
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else tempfile.mkdtemp()
+PLAYER = sys.argv[3] if len(sys.argv) > 3 else ''
+RECORDER = sys.argv[4] if len(sys.argv) > 4 else ''
 PHONE = (375, 667)
 DESKTOP = (1280, 800)
 WAIT = 15
@@ -49,6 +55,47 @@ class PageServer:
     def close(self):
         self.process.stdin.close()
         self.process.wait(timeout=10)
+
+
+class RealPlayer:
+    """rivelta-play itself: a three-row chase through the recording plugin,
+    its page on 127.0.0.1, its settings in a folder of its own."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix='rivelta-web-')
+        pattern = os.path.join(self.folder, 'chase.LTP')
+        # The channels' row (all on), three steps, the trailing row, the loop.
+        rows = [b'1' * 32] + [(b'0' * i + b'9').ljust(32, b'0') for i in range(3)] + [b'0' * 32]
+        with open(pattern, 'wb') as f:
+            f.write(b'\r\n'.join(rows) + b'\r\n*Start=1\r\n*Stop=3\r\n')
+        with socket.socket() as s:
+            s.bind(('127.0.0.1', 0))
+            port = s.getsockname()[1]
+        self.log = os.path.join(self.folder, 'recorder.log')
+        env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, 'config'),
+                   RIVELTA_RECORDER_LOG=self.log)
+        self.process = subprocess.Popen(
+            [PLAYER, pattern, '-p', RECORDER, '--interval', '100', '--web', '127.0.0.1:%d' % port],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        lines = []
+        while not any('web page on http://127.0.0.1:' in l for l in lines) and len(lines) < 20:
+            line = self.process.stderr.readline()
+            assert line, lines  # the player ended
+            lines.append(line)
+        self.url = 'http://127.0.0.1:%d/' % port
+
+    def status(self):
+        with urllib.request.urlopen(self.url + 'api/status', timeout=10) as answer:
+            return json.load(answer)
+
+    def recorded(self):
+        with open(self.log) as f:
+            return f.read().splitlines()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=20)
+        self.process.stderr.close()
 
 
 def browser():
@@ -141,6 +188,33 @@ class PageTest(unittest.TestCase):
         d.find_element(By.CSS_SELECTOR, '#play-form button').click()
         self.wait.until(text_is('state', 'Playing'))
         self.assert_no_console_errors()
+
+    @unittest.skipUnless(PLAYER and RECORDER, 'no player given')
+    def test_real_player_stops(self):
+        player = RealPlayer()
+        try:
+            emulate(self.driver, PHONE, False)
+            self.driver.get(player.url)
+            self.wait = WebDriverWait(self.driver, WAIT)
+            d = self.driver
+            self.wait.until(text_is('state', 'Playing'))
+            self.assertIn('chase.LTP', d.find_element(By.ID, 'what').text)
+            self.wait.until(lambda _: d.find_elements(By.CSS_SELECTOR, '#lamps .lamp.on'))
+            d.find_element(By.ID, 'stop').click()
+            self.wait.until(text_is('state', 'Stopped'))
+            self.assertEqual(player.status()['state'], 'stopped')
+            self.assertEqual(d.find_elements(By.CSS_SELECTOR, '#lamps .lamp.on'), [])
+            # The plugin's last frame is the dark one, and no step follows it.
+            sent = len(player.recorded())
+            self.assertTrue(player.recorded()[-1].endswith(' 0'), player.recorded()[-3:])
+            self.driver.execute_script('return new Promise(r => setTimeout(r, 500))')
+            self.assertEqual(len(player.recorded()), sent)
+            self.shot('real-player-stopped')
+            self.assertEqual(player.process.poll(), None)  # the player stays
+            self.assert_no_console_errors()
+        finally:
+            player.close()
+        self.assertEqual(player.process.returncode, 0)
 
     def token(self):
         return self.driver.execute_script("return sessionStorage.getItem('rivelta-token')")

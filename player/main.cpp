@@ -87,7 +87,8 @@ int runShowFile(const PlayerOptions &options, const SignalStop &signalStop)
     ShowWebBridge bridge(kVersion, options.show, options.playlist.isEmpty());
     int exitStatus = kExitOk;
     std::unique_ptr<PlayerWebPage> webPage;
-    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, bridge, exitStatus)))
+    const QString rig = options.rig.isEmpty() ? reading.show.resolvedPath(reading.show.rig) : options.rig;
+    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, rig, bridge, exitStatus)))
         return exitStatus;
     if (options.playlist.isEmpty())
         SignalStop::setHangupReloads();
@@ -112,7 +113,7 @@ int play(const PlayerOptions &options, const SignalStop &stop)
     WebBridge bridge(kVersion, options.pattern);
     int exitStatus = kExitOk;
     std::unique_ptr<PlayerWebPage> webPage;
-    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, bridge, exitStatus)))
+    if (!options.web.isEmpty() && !(webPage = PlayerWebPage::start(options, options.rig, bridge, exitStatus)))
         return exitStatus;
     ShowStatus status;
     StatusPrinter printer(StatusPrinter::modeFor(options.verbosity == PlayerOptions::Verbosity::Quiet,

@@ -90,6 +90,9 @@ OPTIONS
                         address (0.0.0.0 for all) needs the web password
                         set first, and the player refuses to start without
                         it. See docs/web.md.
+    --rig FILE          The rig file (.rvrig) the web page draws, lit as
+                        the show plays, in place of its strip of lamps; a
+                        show file may name one with "rig".
     --set-web-password  Read the web password from standard input (asked
                         twice on a terminal, one line otherwise; at least 8
                         characters) and store a salted hash of it in the

@@ -100,6 +100,7 @@ struct Options
     QCommandLineOption listPlugin{QStringLiteral("list-plugin"), {}, QStringLiteral("PATH")};
     QCommandLineOption web{QStringLiteral("web"), {}, QStringLiteral("[ADDRESS:]PORT")};
     QCommandLineOption setWebPassword{QStringLiteral("set-web-password")};
+    QCommandLineOption rig{QStringLiteral("rig"), {}, QStringLiteral("FILE")};
     QCommandLineOption audio{QStringLiteral("audio"), {}, QStringLiteral("FILE")};
     QCommandLineOption audioOffset{QStringLiteral("audio-offset"), {}, QStringLiteral("MS")};
     QCommandLineOption noAudio{QStringLiteral("no-audio")};
@@ -114,13 +115,13 @@ struct Options
     {
         parser.addOptions({help,    version,   plugin,   start,   stop,       speed, interval,       loops, forDuration,
                            until,   realtime,  quiet,    verbose, listPlugin, web,   setWebPassword, audio, audioOffset,
-                           noAudio, audioSink, audioEnd, check,   next,       at,    playlist});
+                           noAudio, audioSink, audioEnd, check,   next,       at,    playlist,       rig});
     }
     // The options that play: no use with a command that plays nothing.
-    std::array<const QCommandLineOption *, 16> playing() const
+    std::array<const QCommandLineOption *, 17> playing() const
     {
-        return {&plugin,   &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,
-                &realtime, &web,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd,    &playlist};
+        return {&plugin, &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,   &realtime,
+                &web,    &rig,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd,    &playlist};
     }
     // What a pattern is played with; a show file says it for each item
     // itself. --no-audio and --audio-sink apply to every item's song.
@@ -216,6 +217,11 @@ void readWebOption(const QCommandLineParser &parser, const Options &o, PlayerOpt
         if (!web::parseServedAddress(*text, &error))
             throw Refusal{error};
         out.web = *text;
+    }
+    if (const auto rig = singleValue(parser, o.rig)) {
+        if (out.web.isEmpty())
+            throw Refusal{QStringLiteral("--rig draws the rig on the web page: give --web too")};
+        out.rig = *rig;
     }
 }
 

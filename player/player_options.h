@@ -38,6 +38,7 @@ struct PlayerOptions
     StopCondition stop;
     bool realtime = false;
     QString web; // --web [ADDRESS:]PORT, checked; empty: no web page
+    QString rig; // --rig FILE: the rig the page draws (a show file may name one)
     Verbosity verbosity = Verbosity::Normal;
     // The song: the pattern's music file unless --no-audio; --audio chooses
     // or replaces its song, --audio-offset its offset.

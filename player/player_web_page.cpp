@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player_web_page.h"
 
+#include "error.h"
 #include "exit_status.h"
 #include "player_options.h"
 #include "web_api.h"
 #include "web_password.h"
+#include "web_rig_file.h"
 #include "web_server.h"
 
 namespace rivelta {
@@ -14,8 +16,8 @@ PlayerWebPage::~PlayerWebPage()
     stop();
 }
 
-std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options, web::PlayerPort &player,
-                                                    int &exitStatus)
+std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options, const QString &rigPath,
+                                                    web::PlayerPort &player, int &exitStatus)
 {
     const std::optional<web::ServedAddress> served = web::parseServedAddress(options.web, nullptr);
     const QString passwordHash = storedWebPasswordHash();
@@ -25,8 +27,22 @@ std::unique_ptr<PlayerWebPage> PlayerWebPage::start(const PlayerOptions &options
         exitStatus = kExitBadInput;
         return nullptr;
     }
+    web::WebRig rig;
+    if (!rigPath.isEmpty()) {
+        try {
+            QString warning;
+            rig = webRigOf(rigPath, warning);
+            if (!warning.isEmpty())
+                tellUser(QStringLiteral("warning: ") + warning);
+        } catch (const Error &e) {
+            tellUser(e.message());
+            exitStatus = kExitBadInput;
+            return nullptr;
+        }
+    }
     std::unique_ptr<PlayerWebPage> page(new PlayerWebPage);
     page->m_api = std::make_unique<web::WebApi>(player, *served, passwordHash, web::passwordNeededFor(*served));
+    page->m_api->setRig(std::move(rig));
     page->m_server = std::make_unique<web::WebServer>(*page->m_api);
     QString error;
     if (!page->m_server->start(&error)) {

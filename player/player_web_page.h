@@ -22,10 +22,12 @@ class PlayerWebPage
 public:
     ~PlayerWebPage();
 
-    // Serving player as the options say; nullptr with the exit status set
-    // when it may not or cannot (the user has been told why). player
-    // outlives the page.
-    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, web::PlayerPort &player, int &exitStatus);
+    // Serving player as the options say, with the rig file at rigPath drawn
+    // (empty: none); nullptr with the exit status set when it may not or
+    // cannot, or the rig cannot be read (the user has been told why).
+    // player outlives the page.
+    static std::unique_ptr<PlayerWebPage> start(const PlayerOptions &options, const QString &rigPath,
+                                                web::PlayerPort &player, int &exitStatus);
 
     // Ends every connection; the show has ended.
     void stop();

@@ -95,6 +95,7 @@ struct ScheduleEntry
 struct Show
 {
     std::optional<Site> site;
+    QString rig; // the rig file the player's page draws, as written; empty: none
     QList<Playlist> playlists;
     QList<ScheduleEntry> schedule;
     QJsonObject unknown;

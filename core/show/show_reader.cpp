@@ -82,11 +82,13 @@ ShowReading ShowReader::read(const QByteArray &json)
     if (!readHeader(top))
         return m_reading;
     readSite(top);
+    if (const auto rig = top.text(QStringLiteral("rig"), false))
+        m_reading.show.rig = *rig;
     readPlaylists(top);
     readSchedule(top);
     m_reading.show.unknown =
         top.unknownFields({QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("site"),
-                           QStringLiteral("playlists"), QStringLiteral("schedule")},
+                           QStringLiteral("rig"), QStringLiteral("playlists"), QStringLiteral("schedule")},
                           m_reading.notes);
     return m_reading;
 }

@@ -117,6 +117,8 @@ QByteArray showJson(const Show &show)
     o.insert(QStringLiteral("version"), kShowFormatVersion);
     if (show.site)
         o.insert(QStringLiteral("site"), siteJson(*show.site));
+    if (!show.rig.isEmpty())
+        o.insert(QStringLiteral("rig"), show.rig);
     QJsonArray playlists;
     for (const Playlist &p : show.playlists)
         playlists.append(playlistJson(p));

@@ -165,7 +165,8 @@ WebAnswer WebApi::handle(const WebRequest &request)
 
 WebAnswer WebApi::routeApi(const WebRequest &request)
 {
-    const bool isStatus = request.path == "/api/status" || request.path == "/api/events";
+    const bool isRig = request.path == "/api/rig" || request.path == "/api/rig/picture";
+    const bool isStatus = request.path == "/api/status" || request.path == "/api/events" || isRig;
     const bool isLogin = request.path == "/api/login";
     if (!isStatus && !isLogin && !commandReader(request.path))
         return {errorResponse(kNotFound, QStringLiteral("no such call")), false};
@@ -190,12 +191,30 @@ WebAnswer WebApi::routeApi(const WebRequest &request)
     }
     if (request.path == "/api/events")
         return {WebResponse(), true};
+    if (isRig)
+        return {rigResponse(request.path), false};
     if (isStatus) {
         WebResponse response;
         response.body = statusJson(m_player.status());
         return {response, false};
     }
     return {command(request), false};
+}
+
+WebResponse WebApi::rigResponse(const QByteArray &path) const
+{
+    WebResponse response;
+    if (path == "/api/rig/picture") {
+        if (m_rig.picture.isEmpty())
+            return errorResponse(kNotFound, QStringLiteral("the rig has no picture"));
+        response.contentType = m_rig.pictureType;
+        response.body = m_rig.picture;
+        return response;
+    }
+    // No rig is a rig without lamps: the page keeps its strip, and a
+    // browser has no failed request to report.
+    response.body = m_rig.json.isEmpty() ? QByteArray(R"({"lamps":[],"picture":false})") : m_rig.json;
+    return response;
 }
 
 WebResponse WebApi::command(const WebRequest &request)

@@ -11,6 +11,7 @@
 #include "served_address.h"
 #include "session_tokens.h"
 #include "web_message.h"
+#include "web_rig.h"
 
 #include <QList>
 #include <QPair>
@@ -46,6 +47,8 @@ public:
     const ServedAddress &served() const { return m_served; }
     void setPort(quint16 port) { m_served.setPort(port); }
     bool passwordNeeded() const { return m_passwordNeeded; }
+    // Before serving: the rig the page draws.
+    void setRig(WebRig rig) { m_rig = std::move(rig); }
     PlayerPort &player() { return m_player; }
 
 private:
@@ -54,7 +57,10 @@ private:
     WebResponse command(const WebRequest &request);
     bool checkPassword(const QByteArray &password);
 
+    WebResponse rigResponse(const QByteArray &path) const;
+
     PlayerPort &m_player;
+    WebRig m_rig;
     ServedAddress m_served;
     QString m_passwordHash;
     bool m_passwordNeeded;

@@ -24,6 +24,7 @@ constexpr PageEntry kPages[] = {
     {"/", ":/web/index.html", "text/html; charset=utf-8"},
     {"/page.css", ":/web/page.css", "text/css; charset=utf-8"},
     {"/page.js", ":/web/page.js", "text/javascript; charset=utf-8"},
+    {"/rig.js", ":/web/rig.js", "text/javascript; charset=utf-8"},
     {"/favicon.svg", ":/web/favicon.svg", "image/svg+xml"},
 };
 

@@ -58,6 +58,8 @@ void TestPlayerOptions::refused_data()
                                        << "--quiet and --verbose cannot be used together";
     QTest::newRow("interval twice") << QStringList{"a.LTP", "--interval", "5", "--interval", "6"}
                                     << "--interval given more than once";
+    QTest::newRow("rig without page") << QStringList{"a.LTP", "--rig", "house.rvrig"}
+                                      << "--rig draws the rig on the web page: give --web too";
     QTest::newRow("start no number") << QStringList{"a.LTP", "--start", "x"} << "--start wants a whole number, not 'x'";
     QTest::newRow("interval 0") << QStringList{"a.LTP", "--interval", "0"} << "--interval must be 1 to 86400000, not 0";
     QTest::newRow("interval past a day") << QStringList{"a.LTP", "--interval", "86400001"}
@@ -200,6 +202,8 @@ void TestPlayerOptions::playOptions()
     QVERIFY(song.loopSong);
     QVERIFY(parse({"show.LTP", "--no-audio"}).noAudio);
     QVERIFY(!parse({"show.LTP", "--audio-end", "stop"}).loopSong);
+    QCOMPARE(parse({"show.LTP", "--web", "8080", "--rig", "house.rvrig"}).rig, QStringLiteral("house.rvrig"));
+    QCOMPARE(parse({"evening.rvshow", "--web", "8080", "--rig", "house.rvrig"}).rig, QStringLiteral("house.rvrig"));
 }
 
 void TestPlayerOptions::rowsAndSpeedAtTheirLimits_data()

@@ -53,6 +53,7 @@ private slots:
     void anotherAddressWithoutPasswordIsRefused();
     void thePageSeesTheShowAndStopsIt();
     void aShowFilesPageRunsItsSchedule();
+    void theShowFilesRigIsOnThePageAndADamagedOneStopsThePlayer();
 };
 
 void TestPlayerWeb::setWebPasswordStoresOnlyAHash()
@@ -193,6 +194,39 @@ void TestPlayerWeb::aShowFilesPageRunsItsSchedule()
     QCOMPARE(player.process().exitCode(), 0);
     player.readOutput();
     QVERIFY2(player.err().contains("start: \"Evening\" now, from the web page"), qPrintable(player.err()));
+}
+
+// The rig a show file names is what the page draws; a rig that cannot be
+// read stops the player before anything plays, with the file's message.
+void TestPlayerWeb::theShowFilesRigIsOnThePageAndADamagedOneStopsThePlayer()
+{
+    const QByteArray showText = R"({"format":"rivelta-show","version":1,"rig":"house.rvrig",
+        "playlists":[{"name":"P","items":[{"pattern":"show.LTP","interval":20}]}],"schedule":[]})";
+    {
+        PlayerProcess player;
+        player.writePattern({"1", "01"});
+        player.writeFile("house.rvrig", R"({"format":"rivelta-rig","version":1,
+            "lamps":[{"channel":2,"name":"roof","x":0.5,"y":0.5}]})");
+        const QString show = player.writeFile("evening.rvshow", showText);
+        const quint16 port = freePort();
+        player.start({show, "-p", testPlugin("BRX_Recorder"), "--web", QStringLiteral("127.0.0.1:%1").arg(port)});
+        QTRY_VERIFY_WITH_TIMEOUT((player.readOutput(), player.err().contains("web page on http://127.0.0.1:")), 20000);
+        const QJsonObject rig = jsonOf(rawRequest(port, httpRequest("GET", "/api/rig", port)));
+        QCOMPARE(rig.value("lamps").toArray().first().toObject().value("name").toString(), QStringLiteral("roof"));
+        QCOMPARE(rig.value("picture").toBool(), false);
+        player.signal(SIGTERM);
+        QVERIFY(player.process().waitForFinished(20000));
+        QCOMPARE(player.process().exitCode(), 0);
+    }
+    PlayerProcess damaged;
+    damaged.writePattern({"1", "01"});
+    damaged.writeFile("house.rvrig", R"({"format":"rivelta-rig","version":1,"lamps":[{"channel":40}]})");
+    const QString show = damaged.writeFile("evening.rvshow", showText);
+    QCOMPARE(
+        damaged.run({show, "-p", testPlugin("BRX_Recorder"), "--web", QStringLiteral("127.0.0.1:%1").arg(freePort())}),
+        2);
+    QVERIFY2(damaged.err().contains("lamps[0].channel"), qPrintable(damaged.err()));
+    QVERIFY2(!damaged.log().contains("datain"), qPrintable(damaged.log().join('\n'))); // nothing lit
 }
 
 QTEST_GUILESS_MAIN(TestPlayerWeb)

@@ -9,6 +9,7 @@ const RETRY_MS = 2000;
 const $ = (id) => document.getElementById(id);
 let token = sessionStorage.getItem('rivelta-token') || '';
 let following = null; // the AbortController of the event stream
+let rigAsked = false;   // the rig is fetched once, when the status first comes
 
 function setToken(value) {
   token = value;
@@ -111,6 +112,10 @@ async function follow() {
     if (!response.ok || !response.body)
       throw new Error(await errorText(response));
     setConnection('Live', 'live');
+    if (!rigAsked) {
+      rigAsked = true;
+      loadRig(() => headers(false));
+    }
     const reader = response.body.getReader();
     const decoder = new TextDecoder();
     let buffer = '';
@@ -288,6 +293,7 @@ function render(status) {
   $('state').textContent = STATE_WORDS[status.state] || status.state;
   $('what').textContent = describe(status);
   renderLamps(status.lamps);
+  renderRig(status.lamps);
   renderSong(status);
   $('next').textContent = status.next ? 'Next: ' + status.next.playlist + ', ' + dayAndTime(status.next.start) : '';
   renderSchedule(Array.isArray(status.schedule) ? status.schedule : []);

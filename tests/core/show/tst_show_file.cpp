@@ -18,6 +18,7 @@ namespace {
 const QByteArray kFullShow = R"({
   "format": "rivelta-show", "version": 1,
   "site": { "latitude": 52.37, "longitude": 4.90 },
+  "rig": "house.rvrig",
   "playlists": [
     { "name": "Evening",
       "leadIn":  [ { "pattern": "intro.LTP", "repeat": 1 } ],
@@ -146,6 +147,7 @@ void TestShowFile::roundTrip()
 {
     const ShowReading first = readShow(kFullShow);
     QVERIFY(first.ok());
+    QCOMPARE(first.show.rig, QStringLiteral("house.rvrig"));
     const QByteArray written = showJson(first.show);
     const ShowReading again = readShow(written);
     QVERIFY2(again.ok(), qPrintable(texts(again.problems).join('\n')));
@@ -164,6 +166,8 @@ void TestShowFile::roundTrip()
     // means the song's length, not one pass.
     QVERIFY(!minimal.show.playlists[0].items[0].repeat);
     QVERIFY(!showJson(minimal.show).contains("repeat"));
+    QVERIFY(minimal.show.rig.isEmpty());
+    QVERIFY(!showJson(minimal.show).contains("rig"));
 }
 
 void TestShowFile::unknownKeysAreKeptAtEveryLevel()

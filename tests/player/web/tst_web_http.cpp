@@ -22,6 +22,7 @@ private slots:
     void everyAnswerCarriesTheSafeHeaders();
     void commandsReachThePlayer();
     void bodyOverTheLimitIsRefusedUnread();
+    void theRigIsServedAsTheStatusIs();
 };
 
 namespace {
@@ -228,6 +229,39 @@ void TstWebHttp::commandsReachThePlayer()
     QCOMPARE(status.value("state").toString(), QStringLiteral("playing"));
     QCOMPARE(status.value("playlist").toString(), QStringLiteral("Late"));
     QCOMPARE(status.value("lamps").toArray().size(), kLampCount);
+}
+
+// The rig's lamps and picture: absent without one, read like the status
+// (with a token where the status needs one), never written.
+void TstWebHttp::theRigIsServedAsTheStatusIs()
+{
+    WebFixture none;
+    QVERIFY(none.started);
+    const RawAnswer noRig = none.send("GET", "/api/rig");
+    QCOMPARE(noRig.status, 200);
+    QCOMPARE(jsonOf(noRig).value("lamps").toArray().size(), 0);
+    QCOMPARE(none.send("GET", "/api/rig/picture").status, 404);
+
+    const QByteArray picture("\x89PNG\r\n\x1a\n\0\xff", 10);
+    WebRig rig{R"({"lamps":[{"channel":5,"name":"roof"}],"picture":true})", picture, "image/png"};
+    WebFixture open(false, rig);
+    QVERIFY(open.started);
+    const RawAnswer lamps = open.send("GET", "/api/rig");
+    QCOMPARE(lamps.status, 200);
+    QCOMPARE(jsonOf(lamps).value("lamps").toArray().first().toObject().value("name").toString(),
+             QStringLiteral("roof"));
+    const RawAnswer image = open.send("GET", "/api/rig/picture");
+    QCOMPARE(image.status, 200);
+    QCOMPARE(image.header("Content-Type"), QByteArray("image/png"));
+    QCOMPARE(image.body, picture);
+    QCOMPARE(open.post("/api/rig", "{}", open.login()).status, 405);
+    QCOMPARE(open.send("GET", "/api/rig", {"Sec-Fetch-Site: cross-site"}).status, 403);
+
+    WebFixture guarded(true, rig);
+    QVERIFY(guarded.started);
+    QCOMPARE(guarded.send("GET", "/api/rig/picture").status, 401);
+    const QByteArray token = guarded.login(kTestPassword);
+    QCOMPARE(guarded.send("GET", "/api/rig/picture", {"X-Rivelta-Token: " + token}).body, picture);
 }
 
 void TstWebHttp::bodyOverTheLimitIsRefusedUnread()

@@ -14,11 +14,13 @@ Usage: tst_web_page.py WEB_PAGE_SERVER SCREENSHOT_DIR [RIVELTA_PLAY RECORDER_PLU
 import json
 import os
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 import urllib.request
+import zlib
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -57,17 +59,41 @@ class PageServer:
         self.process.wait(timeout=10)
 
 
-class RealPlayer:
-    """rivelta-play itself: a three-row chase through the recording plugin,
-    its page on 127.0.0.1, its settings in a folder of its own."""
+def png(width, height, rgb):
+    """A PNG of one colour."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    raw = b''.join(b'\0' + bytes(rgb) * width for _ in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
-    def __init__(self):
+
+class RealPlayer:
+    """rivelta-play itself: a three-row chase through the recording plugin
+    (channel 1 lit on every row when steady), its page on 127.0.0.1, its
+    settings in a folder of its own; with a rig of one red lamp on channel 1
+    over a grey picture when asked."""
+
+    def __init__(self, steady=False, rig=False):
         self.folder = tempfile.mkdtemp(prefix='rivelta-web-')
         pattern = os.path.join(self.folder, 'chase.LTP')
         # The channels' row (all on), three steps, the trailing row, the loop.
-        rows = [b'1' * 32] + [(b'0' * i + b'9').ljust(32, b'0') for i in range(3)] + [b'0' * 32]
+        # (A pattern line begins with 0 or 1; 1 lights a lamp fully.)
+        steps = [(b'0' * i + b'1').ljust(32, b'0') for i in range(3)]
+        if steady:
+            steps = [b'1' + step[1:] for step in steps]
+        rows = [b'1' * 32] + steps + [b'0' * 32]
         with open(pattern, 'wb') as f:
             f.write(b'\r\n'.join(rows) + b'\r\n*Start=1\r\n*Stop=3\r\n')
+        extra = []
+        if rig:
+            with open(os.path.join(self.folder, 'house.png'), 'wb') as f:
+                f.write(png(160, 90, (90, 90, 90)))
+            with open(os.path.join(self.folder, 'house.rvrig'), 'w') as f:
+                json.dump({'format': 'rivelta-rig', 'version': 1, 'picture': 'house.png',
+                           'lamps': [{'channel': 1, 'name': 'roof', 'x': 0.25, 'y': 0.5,
+                                      'colour': '#FF0000', 'shape': 'dot', 'size': 0.3}]}, f)
+            extra = ['--rig', os.path.join(self.folder, 'house.rvrig')]
         with socket.socket() as s:
             s.bind(('127.0.0.1', 0))
             port = s.getsockname()[1]
@@ -75,7 +101,7 @@ class RealPlayer:
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.folder, 'config'),
                    RIVELTA_RECORDER_LOG=self.log)
         self.process = subprocess.Popen(
-            [PLAYER, pattern, '-p', RECORDER, '--interval', '100', '--web', '127.0.0.1:%d' % port],
+            [PLAYER, pattern, '-p', RECORDER, '--interval', '100', '--web', '127.0.0.1:%d' % port] + extra,
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         lines = []
         while not any('web page on http://127.0.0.1:' in l for l in lines) and len(lines) < 20:
@@ -215,6 +241,38 @@ class PageTest(unittest.TestCase):
         finally:
             player.close()
         self.assertEqual(player.process.returncode, 0)
+
+    def rig_pixel(self, x, y):
+        """The colour drawn at (x, y), fractions of the rig's picture."""
+        return self.driver.execute_script(
+            "const c = document.getElementById('rig');"
+            "const p = c.getContext('2d').getImageData(Math.round(arguments[0] * c.width),"
+            " Math.round(arguments[1] * c.height), 1, 1).data; return [p[0], p[1], p[2]];", x, y)
+
+    @unittest.skipUnless(PLAYER and RECORDER, 'no player given')
+    def test_real_player_draws_its_rig(self):
+        player = RealPlayer(steady=True, rig=True)
+        try:
+            emulate(self.driver, PHONE, False)
+            self.driver.get(player.url)
+            self.wait = WebDriverWait(self.driver, WAIT)
+            d = self.driver
+            self.wait.until(text_is('state', 'Playing'))
+            self.wait.until(EC.visibility_of_element_located((By.ID, 'rig')))
+            self.assertFalse(d.find_element(By.ID, 'lamps').is_displayed())
+            self.assertIn('1 roof', d.find_element(By.ID, 'rig').get_attribute('title'))
+            # The lamp lit red over the picture; the picture grey beside it.
+            self.wait.until(lambda _: self.rig_pixel(0.25, 0.5)[0] > 200)
+            self.assertEqual(self.rig_pixel(0.8, 0.5), [90, 90, 90])
+            self.assert_fits()
+            self.shot('real-player-rig-playing')
+            d.find_element(By.ID, 'stop-hard').click()
+            self.wait.until(text_is('state', 'Stopped'))
+            self.wait.until(lambda _: self.rig_pixel(0.25, 0.5)[0] < 80)
+            self.shot('real-player-rig-stopped')
+            self.assert_no_console_errors()
+        finally:
+            player.close()
 
     def token(self):
         return self.driver.execute_script("return sessionStorage.getItem('rivelta-token')")

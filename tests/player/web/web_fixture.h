@@ -21,11 +21,13 @@ struct WebFixture
 {
     // passwordNeeded: behave as on an address other than loopback (the
     // server still listens on 127.0.0.1 only).
-    explicit WebFixture(bool passwordNeeded = false)
+    // rig: the rig the page draws, given before serving as the player does.
+    explicit WebFixture(bool passwordNeeded = false, WebRig rig = {})
         : api(player, ServedAddress(QHostAddress(QHostAddress::LocalHost), 0),
               passwordNeeded ? hashPassword(kTestPassword, 1000) : QString(), passwordNeeded, [this] { return now; }),
           server(api)
     {
+        api.setRig(std::move(rig));
         QString error;
         started = server.start(&error);
     }

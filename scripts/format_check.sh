@@ -4,7 +4,8 @@
 # of it under the project's .clang-format, and exits 1 if there is one.
 #   scripts/format_check.sh          every file in the tree
 #   scripts/format_check.sh BASE     only files changed since commit BASE
-#                                    (committed or not), e.g. origin/main
+#                                    (committed or not, new ones too),
+#                                    e.g. origin/main
 # The tree was formatted once as a whole, so any file named here is one a
 # change left unformatted: `clang-format -i FILE` mends it. The plugin SDK
 # keeps the plain C layout its guide quotes word for word.
@@ -14,7 +15,10 @@ format=${CLANG_FORMAT:-clang-format-14}
 command -v "$format" >/dev/null 2>&1 || format=clang-format
 patterns=('*.c' '*.cpp' '*.h' ':!:plugins/sdk/*')
 if [ $# -gt 0 ]; then
-  list() { git diff -z --name-only --diff-filter=ACMR "$1" -- "${patterns[@]}"; }
+  list() {
+    git diff -z --name-only --diff-filter=ACMR "$1" -- "${patterns[@]}"
+    git ls-files -z --others --exclude-standard -- "${patterns[@]}"
+  }
 else
   list() { git ls-files -z -- "${patterns[@]}"; }
 fi

@@ -93,7 +93,7 @@ MusicDialog::MusicDialog(const std::optional<PatternMusic> &music, ClockDuration
         m_song->setText(QDir::toNativeSeparators(music->audioPath));
         m_offset->setValue(toMs(music->offset));
         if (music->stepLength)
-            m_step->setValue(toMs(*music->stepLength));
+            setExactStep(*music->stepLength);
     }
     connect(browse, &QPushButton::clicked, this, &MusicDialog::browse);
     connect(m_fit, &QPushButton::clicked, this, &MusicDialog::startFit);
@@ -118,9 +118,18 @@ std::optional<PatternMusic> MusicDialog::music() const
     PatternMusic music;
     music.audioPath = QFileInfo(QDir::fromNativeSeparators(song)).absoluteFilePath();
     music.offset = fromMs(m_offset->value());
-    if (m_step->value() > 0)
+    if (m_exactStep && m_step->value() == m_exactStepShown)
+        music.stepLength = *m_exactStep;
+    else if (m_step->value() > 0)
         music.stepLength = fromMs(m_step->value());
     return music;
+}
+
+void MusicDialog::setExactStep(std::chrono::nanoseconds length)
+{
+    m_step->setValue(toMs(length));
+    m_exactStep = length;
+    m_exactStepShown = m_step->value();
 }
 
 void MusicDialog::browse()
@@ -178,7 +187,7 @@ void MusicDialog::applyFit(const audio::BeatFit &fit)
     const int perBeat = m_stepsPerBeat->currentData().toInt();
     const audio::StepProposal proposal = audio::proposeSteps(fit, perBeat, kMaxMusicOffset);
     m_offset->setValue(toMs(proposal.offset));
-    m_step->setValue(toMs(proposal.stepLength));
+    setExactStep(proposal.stepLength);
     m_fitText->setText(QStringLiteral("%1 beats a minute, the first beat at %2: offset and step length "
                                       "proposed for %3. Edit them or press OK.")
                            .arg(QString::number(fit.beatsPerMinute, 'f', 2), songTimeText(fit.firstBeat),

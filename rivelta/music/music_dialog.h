@@ -45,6 +45,7 @@ public:
     void applyFit(const audio::BeatFit &fit);
 
 private:
+    void setExactStep(std::chrono::nanoseconds length);
     void browse();
     void startFit();
     void fitDone(const std::optional<audio::BeatFit> &fit, const QString &problem);
@@ -53,6 +54,12 @@ private:
     QLineEdit *m_song = nullptr;
     QDoubleSpinBox *m_offset = nullptr;
     QDoubleSpinBox *m_step = nullptr;
+    // A step length known to the nanosecond (the file's, a fit's) and the
+    // rounded value the field shows of it: while the field still shows
+    // that, the exact length is kept (a tempo rarely divides into
+    // thousandths of a millisecond, and a step's error adds up over a song).
+    std::optional<std::chrono::nanoseconds> m_exactStep;
+    double m_exactStepShown = 0;
     QComboBox *m_stepsPerBeat = nullptr;
     QPushButton *m_fit = nullptr;
     QLabel *m_fitText = nullptr;

@@ -64,6 +64,7 @@ private slots:
     void songThatCannotPlaySaysWhy();
     void fitProposesTheSteps_data();
     void fitProposesTheSteps();
+    void theFilesExactStepLengthIsKept();
     void fitFindsTheClickTracksBeat();
     void noMusicTakesTheSongOff();
 
@@ -251,7 +252,8 @@ void TestEditorMusic::fitProposesTheSteps_data()
     QTest::addColumn<double>("offsetMs");
     QTest::newRow("1 step a beat") << 0 << 468.75 << 250.0;
     QTest::newRow("2 steps a beat") << 1 << 234.375 << 250.0;
-    QTest::newRow("4 steps a beat") << 2 << 117.188 << 250.0; // the spin box keeps 3 decimals
+    // The field shows 117.188; the step keeps its exact length.
+    QTest::newRow("4 steps a beat") << 2 << 117.1875 << 250.0;
 }
 
 void TestEditorMusic::fitProposesTheSteps()
@@ -275,6 +277,21 @@ void TestEditorMusic::fitProposesTheSteps()
     QCOMPARE(double(chosen->offset.count()) / 1e6, offsetMs);
     QCOMPARE(chosen->audioPath, m_clicks);
     QVERIFY(dialog.fitLabel()->text().contains(QStringLiteral("128.00 beats a minute")));
+    // A length the user types replaces the exact one.
+    dialog.stepSpin()->setValue(120.5);
+    QCOMPARE(dialog.music()->stepLength, std::optional<std::chrono::nanoseconds>(std::chrono::microseconds(120500)));
+}
+
+// A step length the music file holds to the nanosecond comes back whole
+// from a dialog whose field shows it rounded.
+void TestEditorMusic::theFilesExactStepLengthIsKept()
+{
+    PatternMusic m;
+    m.audioPath = m_clicks;
+    m.stepLength = std::chrono::nanoseconds(117187500);
+    MusicDialog dialog(m, milliseconds(100));
+    QCOMPARE(dialog.stepSpin()->value(), 117.188);
+    QCOMPARE(dialog.music()->stepLength, m.stepLength);
 }
 
 // The real fit, in the background: 120 clicks a minute from 0.5 s.

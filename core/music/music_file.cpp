@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "music_file.h"
+#include "path_in_folder.h"
 
 #include "error.h"
 #include "file_save.h"
@@ -74,7 +75,7 @@ PatternMusic parseMusicFile(const QByteArray &bytes, const QString &folder)
     const QString audio = o.value(QLatin1String("audio")).toString();
     if (audio.isEmpty() || audio.contains(QChar(0)))
         throw Error(QStringLiteral("it names no audio file"));
-    music.audioPath = QDir::cleanPath(QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(audio)));
+    music.audioPath = pathInFolder(folder, audio);
 
     const QJsonValue offset = o.value(QLatin1String("offsetMs"));
     if (!offset.isUndefined()) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rig_file.h"
+#include "path_in_folder.h"
 
 #include "error.h"
 #include "file_save.h"
@@ -177,7 +178,7 @@ QString picturePath(const QJsonValue &value, const QString &folder)
     const QString picture = value.toString();
     if (picture.isEmpty())
         return QString();
-    return QDir::cleanPath(QDir(folder).absoluteFilePath(QDir::fromNativeSeparators(picture)));
+    return pathInFolder(folder, picture);
 }
 
 QJsonObject lampObject(const RigLamp &lamp)

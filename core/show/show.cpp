@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "show.h"
+#include "path_in_folder.h"
 
 #include <QDir>
 
@@ -15,9 +16,9 @@ const Playlist *Show::playlist(const QString &name) const
 
 QString Show::resolvedPath(const QString &written) const
 {
-    if (written.isEmpty() || QDir::isAbsolutePath(written))
+    if (written.isEmpty() || written.startsWith(QLatin1Char('/')))
         return written;
-    return QDir::cleanPath(QDir(folder.isEmpty() ? QDir::currentPath() : folder).filePath(written));
+    return pathInFolder(folder, written);
 }
 
 } // namespace rivelta

@@ -95,7 +95,7 @@ QJsonObject entryJson(const ScheduleEntry &entry)
 
 QString movedPath(const QString &written, const Show &show, const QDir &to)
 {
-    if (written.isEmpty() || QDir::isAbsolutePath(written))
+    if (written.isEmpty() || written.startsWith(QLatin1Char('/')))
         return written;
     return to.relativeFilePath(show.resolvedPath(written));
 }

@@ -190,6 +190,12 @@ void TstMusicFile::audioPathIsWrittenRelative()
     // The pattern and its music moved together to another folder: the song is found beside them.
     QCOMPARE(parseMusicFile(text, QStringLiteral("/elsewhere/shows")).audioPath,
              QStringLiteral("/elsewhere/songs/x.ogg"));
+    // A song whose name begins with ":" is found beside the pattern, as
+    // written, and read back the same.
+    music.audioPath = QStringLiteral("/data/shows/:intro.ogg");
+    const PatternMusic again =
+        parseMusicFile(serializeMusicFile(music, QStringLiteral("/data/shows")), QStringLiteral("/data/shows"));
+    QCOMPARE(again.audioPath, music.audioPath);
 }
 
 void TstMusicFile::readNamesTheFileAndTheDamage()

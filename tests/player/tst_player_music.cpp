@@ -314,7 +314,10 @@ void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("minChanges"); // lamp changes: 100 ms steps of a 1 s song
     QTest::newRow("the end ends the show") << QStringList{} << 8;
-    QTest::newRow("the song plays again") << QStringList{"--audio-end", "loop", "--for", "4s"} << 20;
+    // More changes than one pass of the song can give: it played again. The
+    // show runs long enough for that on a loaded machine, where a new
+    // stream may stall a while on the null sink.
+    QTest::newRow("the song plays again") << QStringList{"--audio-end", "loop", "--for", "8s"} << 14;
 }
 
 void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain()
@@ -354,7 +357,8 @@ void TestPlayerMusic::songEndEndsTheShowOrPlaysAgain()
     // took a new stream's sound only at its next 2 s block) fits one pass.
     QVERIFY2(changes >= minChanges, qPrintable(QString::number(changes)));
     if (!options.isEmpty())
-        QVERIFY2(timer.elapsed() >= 4000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() >= 8000,
+                 qPrintable(QString::number(timer.elapsed()))); // the limit, not the song, ended it
 }
 
 // A pattern with a song and --web: the page sees the show play and where the

@@ -11,12 +11,12 @@
 #include "monitor_recorder.h"
 #include "null_sink_server.h"
 #include "player_process.h"
+#include "free_port.h"
 #include "raw_http.h"
 #include "wire_format.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -116,15 +116,6 @@ QList<double> lampErrors(const QList<LampChange> &changes, const MonitorRecorder
     qInfo("lamps vs clicks heard: %lld compared, mean |error| %.2f ms, worst %.2f ms", qlonglong(errors.size()),
           errors.isEmpty() ? 0.0 : sum / double(errors.size()), worst);
     return errors;
-}
-
-// A port free on 127.0.0.1 a moment ago.
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free port");
-    return server.serverPort();
 }
 
 QJsonObject statusOf(quint16 port)

@@ -4,25 +4,16 @@
 // loopback refused without it, and on 127.0.0.1 the page's API sees the
 // show and stops it.
 #include "player_process.h"
+#include "free_port.h"
 #include "raw_http.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 
 using namespace rivelta::web::test;
 
 namespace {
-
-// A port free on 127.0.0.1 a moment ago.
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        qFatal("no free port");
-    return server.serverPort();
-}
 
 QByteArray settingsFile(PlayerProcess &player)
 {

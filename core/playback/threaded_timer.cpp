@@ -78,12 +78,16 @@ void ThreadedTimer::takeUp(uint64_t run)
         handler(engine.takeDueSteps());
     }
     // From here on only state is touched: the handler may have destroyed us.
-    std::lock_guard lock(state->mutex);
-    if (state->quit)
-        return;
-    if (fire)
-        engine.stepReturned();
-    state->tickPending = false;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->quit)
+            return;
+        if (fire)
+            engine.stepReturned();
+        state->tickPending = false;
+    }
+    // Notified after the lock is released: a worker woken while it is still
+    // held would only block on it again, a second wake-up late steps pay for.
     state->tickTaken.notify_all();
 }
 

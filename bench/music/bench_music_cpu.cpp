@@ -5,12 +5,10 @@
 // own and with --no-audio, in turns, several rounds. For each run: the CPU
 // time the player used (user + system, from the kernel's account of the
 // child) over its wall time, as a share of one core; then the difference.
-#include "click_track.h"
+#include "click_show.h"
 #include "null_sink_server.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -23,12 +21,6 @@
 using namespace rivelta::audio::testing;
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 struct Usage
 {
@@ -87,16 +79,8 @@ int main(int argc, char **argv)
     ClickTrack track;
     track.length = std::chrono::seconds(seconds + 10); // the show ends by time, not with the song
     const QString config = dir.filePath("config");
-    if (!track.write(dir.filePath("clicks.wav")) || !QDir().mkpath(config + "/Rivelta")
-        || !writeFile(config + "/Rivelta/BRX_Network.conf",
-                      "version=1\nprotocol=sacn\ndelivery=unicast\nhost=127.0.0.1\nuniverse=1\nstart=1\n"
-                      "values=levels\ninterface=\ncid=01234567-89ab-cdef-0123-456789abcdef\n")
-        || !writeFile(dir.filePath("show.LTP"),
-                      QByteArray(32, '1') + "\r\n" + QByteArray("19").leftJustified(32, '0') + "\r\n"
-                          + QByteArray("01").leftJustified(32, '0') + "\r\n" + QByteArray(32, '0')
-                          + "\r\n*Start=1\r\n*Stop=2\r\n")
-        || !writeFile(dir.filePath("show.rvmusic"), R"({"format": "rivelta-music", "version": 1,
-            "audio": "clicks.wav", "offsetMs": 0, "stepLengthMs": 100})"))
+    if (!rivelta::bench::writeLoopbackNetworkSettings(config)
+        || !rivelta::bench::writeClickShow(dir.path(), track, 0, 100))
         return 1;
 
     QStringList environment = QProcess::systemEnvironment();

@@ -15,6 +15,8 @@
 #include "monitor_recorder.h"
 #include "null_sink_server.h"
 #include "plugin_host.h"
+#include "show_engine.h"
+#include "threaded_timer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace rivelta;
@@ -36,6 +39,7 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr int kOffsetMs = 500; // step 1 on the first click
+constexpr int kStepMs = 500;   // a step a click
 
 ClockTime monotonicNow()
 {
@@ -86,6 +90,55 @@ QWidget *songRuler(MainWindow &window)
     return window.findChild<QWidget *>(QStringLiteral("songRuler"));
 }
 
+// Every step the playback thread handed to the window's thread: when the
+// window took it up, and how long after the step was due by the song's
+// clock (which the engine follows) that was.
+struct TakenStep
+{
+    ClockTime at;
+    double lateMs;
+};
+
+// The window's own tick handler (guarded onTick), with a note of each take.
+void noteSteps(MainWindow &window, std::vector<TakenStep> &taken)
+{
+    taken.reserve(4096);
+    seam(window).part<ThreadedTimer>(QStringLiteral("playbackTimer"))->setOnSteps([&window, &taken](int64_t steps) {
+        const double songMs = double(seam(window).engine().clock().now().time_since_epoch().count()) / 1e6;
+        if (songMs >= kOffsetMs)
+            taken.push_back({monotonicNow(), std::fmod(songMs - kOffsetMs, kStepMs)});
+        seam(window).guarded([&] { seam(window).tick(steps); });
+    });
+}
+
+// For the clicks more than 10 ms off: whether their step was taken up late
+// (the lamps waited for the thread or the window) or on time by a song
+// clock that was off the sound.
+void printLateSteps(const bench::LampClickRun &run, const std::vector<TakenStep> &taken)
+{
+    std::vector<double> late;
+    for (const TakenStep &t : taken)
+        late.push_back(t.lateMs);
+    std::sort(late.begin(), late.end());
+    if (!late.empty())
+        std::printf("steps taken up on the window's thread after they were due by the song's clock: median %.2f ms, "
+                    "99th percentile %.2f ms, worst %.2f ms\n",
+                    late[late.size() / 2], late[late.size() * 99 / 100], late.back());
+    for (const audio::testing::ClickError &e : run.errors) {
+        if (std::abs(e.errorMs) <= 10)
+            continue;
+        const ClockTime heard = run.songStart + ClockDuration(int64_t(e.heardAtSeconds * 1e9));
+        const ClockTime lit = heard + ClockDuration(int64_t(e.errorMs * 1e6));
+        const auto nearest = std::min_element(taken.begin(), taken.end(), [&](const TakenStep &a, const TakenStep &b) {
+            return std::abs((a.at - lit).count()) < std::abs((b.at - lit).count());
+        });
+        if (nearest != taken.end())
+            std::printf("  click at %.1f s (%+.2f ms): its step was taken up %.2f ms after it was due, %.2f ms before "
+                        "its packet\n",
+                        e.heardAtSeconds, e.errorMs, nearest->lateMs, msBetween(nearest->at, lit));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,9 +169,9 @@ int main(int argc, char **argv)
     ClickTrack track;
     track.length = std::chrono::seconds(seconds);
     track.firstClick = microseconds(kOffsetMs * 1000);
-    track.period = microseconds(500000);
+    track.period = microseconds(kStepMs * 1000);
     if (!bench::writeLoopbackNetworkSettings(config) || !writeEditorSettings(config)
-        || !bench::writeClickShow(dir.path(), track, kOffsetMs, 500))
+        || !bench::writeClickShow(dir.path(), track, kOffsetMs, kStepMs))
         return 1;
 
     QApplication app(argc, argv);
@@ -150,6 +203,8 @@ int main(int argc, char **argv)
         return 1;
     // Row 1 current, as a click on it leaves it: Play starts there.
     seam(window).grid()->setCurrentCell(0, 1);
+    std::vector<TakenStep> taken;
+    noteSteps(window, taken);
     runUntil([] { return false; }, milliseconds(500), boxSeen); // the recorder settles
     const ClockTime played = monotonicNow();
     seam(window).playButton()->click();
@@ -188,6 +243,7 @@ int main(int argc, char **argv)
     std::printf("after Play: step 1 lit %.0f ms, its click heard %.0f ms, step 2 lit %.0f ms (a step is 500 ms)\n",
                 firstLit != lamps.changes().end() ? msBetween(played, *firstLit) : -1.0, msBetween(played, firstHeard),
                 firstLit + 1 < lamps.changes().end() ? msBetween(played, *(firstLit + 1)) : -1.0);
+    printLateSteps(run, taken);
     std::printf("Play's handler (the song opened and started) returned after %.0f ms\n",
                 msBetween(played, playReturned));
     std::printf("null sink latency %lld us (the recording's time base is within about this)\n",

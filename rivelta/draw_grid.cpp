@@ -222,6 +222,7 @@ void DrawGrid::setMarkedRow(int row)
     updateRow(m_markedRow);
     m_markedRow = row;
     updateRow(m_markedRow);
+    emit markedRowChanged(row);
 }
 
 void DrawGrid::drawLines(QPainter &painter, int firstRow, int lastRow, int lastCol)

@@ -98,6 +98,8 @@ public:
 signals:
     void clicked();
     void rowRangeChanged();
+    // The marked row changed (setMarkedRow): rulers beside the rows follow it.
+    void markedRowChanged(int row);
     void digitPressed(int digit);
     // The context-menu key or Shift+F10: the menu of the current cell.
     void menuKeyPressed();

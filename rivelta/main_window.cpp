@@ -63,6 +63,7 @@ MainWindow::MainWindow(rivelta::Prompter *prompter, QWidget *parent, MainWindowO
     layout->addWidget(m_toolbar);
     auto *gridRow = new QHBoxLayout;
     gridRow->setSpacing(0);
+    addSongRuler(gridRow);
     gridRow->addWidget(m_rowRuler);
     gridRow->addWidget(m_grid, 1);
     layout->addLayout(gridRow, 1);

@@ -36,6 +36,7 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -50,6 +51,7 @@ class EditorMusic;
 class GuideWindow;
 class OutputStripWidget;
 class RowRuler;
+class SongRuler;
 class SettingsStore;
 class SpinEdit;
 class StatusBar;
@@ -123,7 +125,8 @@ private:
     QFrame *m_stripLine = nullptr;
     rivelta::OutputStripWidget *m_outputStrip = nullptr;
     rivelta::DrawGrid *m_grid = nullptr;
-    rivelta::RowRuler *m_rowRuler = nullptr; // row numbers, left of the grid
+    rivelta::RowRuler *m_rowRuler = nullptr;   // row numbers, left of the grid
+    rivelta::SongRuler *m_songRuler = nullptr; // the song's times and waveform (Linux)
     rivelta::StatusBar *m_statusBar = nullptr;
     // The playback thread around the engine; the engine stops first thing
     // in shutDown.
@@ -356,6 +359,9 @@ private:
     void showLoop();
     // main_window_music.cpp: the pattern's song
     void createMusic();
+    void addSongRuler(QBoxLayout *gridRow);
+    // The ruler shows the pattern's song with its steps as they are now.
+    void showSongRuler();
     void startMusic();
     void stopMusic();
     void readMusicFor(const QString &patternPath); // empty: no pattern file

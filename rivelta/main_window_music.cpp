@@ -12,8 +12,10 @@
 #include "editor_music.h"
 #include "error.h"
 #include "music_dialog.h"
+#include "song_ruler.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -51,6 +53,25 @@ void MainWindow::createMusic()
     bindHandler(m_musicAction, &QAction::triggered, &MainWindow::onMusicTriggered);
 }
 
+// Left of the row numbers; hidden while the pattern has no song.
+void MainWindow::addSongRuler(QBoxLayout *gridRow)
+{
+    m_songRuler = new SongRuler(m_grid, this);
+    gridRow->addWidget(m_songRuler);
+    connect(m_pattern.get(), &Pattern::rowCountChanged, m_songRuler, &SongRuler::fitWidth);
+    connect(m_songRuler, &SongRuler::noteChanged, this, [this] { showState(); });
+}
+
+void MainWindow::showSongRuler()
+{
+    if (!m_music)
+        return;
+    if (const std::optional<PatternMusic> &music = m_music->music())
+        m_songRuler->setSong(music->audioPath, m_music->steps(m_engine->interval()));
+    else
+        m_songRuler->clearSong();
+}
+
 void MainWindow::onMusicTriggered()
 {
     MusicDialog dialog(m_music->music(), m_engine->interval(), this);
@@ -61,6 +82,7 @@ void MainWindow::onMusicTriggered()
         setPlaying(false);
     if (dialog.music() != m_music->music()) {
         m_music->setMusic(dialog.music());
+        showSongRuler();
         pattern().markModified();
     }
 }
@@ -82,6 +104,7 @@ void MainWindow::stopMusic()
 void MainWindow::readMusicFor(const QString &patternPath)
 {
     m_music->setMusic(std::nullopt);
+    showSongRuler();
     if (patternPath.isEmpty())
         return;
     const QString path = musicFilePathFor(patternPath);
@@ -89,6 +112,7 @@ void MainWindow::readMusicFor(const QString &patternPath)
         return;
     try {
         m_music->setMusic(readMusicFile(path));
+        showSongRuler();
     } catch (const Error &e) {
         addNotice(QStringLiteral("The music file was ignored: %1").arg(e.message()));
     }
@@ -108,6 +132,8 @@ QString MainWindow::musicStatus()
     QString text = m_music->statusText();
     if (!text.isEmpty() && playing())
         text += QStringLiteral(" row %1").arg(m_engine->transport().playPosition());
+    if (!text.isEmpty() && !m_songRuler->note().isEmpty())
+        text += QStringLiteral(" (%1)").arg(m_songRuler->note());
     return text;
 }
 
@@ -115,6 +141,8 @@ QString MainWindow::musicStatus()
 
 void MainWindow::MusicDeleter::operator()(EditorMusic *) const {}
 void MainWindow::createMusic() {}
+void MainWindow::addSongRuler(QBoxLayout *) {}
+void MainWindow::showSongRuler() {}
 void MainWindow::onMusicTriggered() {}
 void MainWindow::startMusic() {}
 void MainWindow::stopMusic() {}

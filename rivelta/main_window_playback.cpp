@@ -122,6 +122,7 @@ void MainWindow::onSpeedChanged()
 {
     m_engine->setInterval(std::chrono::milliseconds(rivelta::intervalForSpeed(m_speedTrack->value())));
     showSpeedHint();
+    showSongRuler();
     pattern().markModified();
 }
 

@@ -54,6 +54,8 @@ public:
     PatternEditor &editor() const { return m_window.editor(); }
     ShowEngine &engine() const { return *m_window.m_engine; }
     bool playing() const { return m_window.playing(); }
+    // The pattern's song (Linux, where the editor has music).
+    EditorMusic &music() const { return *m_window.m_music; }
     PluginHost &pluginHost() const { return m_window.m_pluginHost; }
 
     // The steps the playback thread hands over when they come due, without

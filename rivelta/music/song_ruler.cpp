@@ -16,7 +16,6 @@ namespace rivelta {
 namespace {
 const QColor kWave(43, 116, 253); // the blue of a lit cell
 constexpr int kPadding = 3;
-constexpr int kWaveWidth = 44;
 // Lines and bars drawn on a colour need this contrast to be seen.
 constexpr double kVisible = 3.0;
 

@@ -28,6 +28,8 @@ public:
     // 5 ms: a row of 17 pixels at steps down to 85 ms still has a bucket
     // for every pixel line, and a ten-minute song is 120,000 peaks.
     static constexpr ClockDuration kBucket = std::chrono::milliseconds(5);
+    // The waveform's column, along the right; the times stand left of it.
+    static constexpr int kWaveWidth = 44;
 
     explicit SongRuler(DrawGrid *grid, QWidget *parent = nullptr);
     ~SongRuler() override;

@@ -6,11 +6,13 @@
 #include "click_track.h"
 #include "draw_grid.h"
 #include "gst_setup.h"
+#include "readable_text.h"
 #include "song_ruler.h"
 
 #include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QImage>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,17 @@ int widestWave(SongRuler &ruler, int row)
     return widest;
 }
 
+// The highest contrast of any pixel of area against background: that of the
+// strokes drawn there.
+double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
+{
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
 } // namespace
 
 class TestSongRuler : public QObject
@@ -79,6 +92,8 @@ private slots:
     void hiddenWithoutASong();
     void loudRowsAreDrawnWide();
     void playingRowIsMarked();
+    void readsInEitherTheme_data();
+    void readsInEitherTheme();
     void progressIsShownWhileReading();
     void songThatCannotBeReadKeepsTheTimes();
     void laterSongWins();
@@ -174,6 +189,44 @@ void TestSongRuler::playingRowIsMarked()
     const QPoint inBand = f.ruler->rowBand(4).topLeft() + QPoint(1, 1);
     QCOMPARE(image.pixelColor(inBand), DrawGrid::markedRowColour());
     QVERIFY(image.pixelColor(f.ruler->rowBand(6).topLeft() + QPoint(1, 1)) != DrawGrid::markedRowColour());
+}
+
+void TestSongRuler::readsInEitherTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("playing");
+    for (const bool dark : {false, true}) {
+        for (const bool playing : {false, true})
+            QTest::addRow("%s theme, %s row", dark ? "dark" : "light", playing ? "playing" : "plain")
+                << dark << playing;
+    }
+}
+
+void TestSongRuler::readsInEitherTheme()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, playing);
+    RulerFixture f;
+    if (dark) {
+        QPalette p;
+        p.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        p.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        f.host.setPalette(p);
+    }
+    f.ruler->setSong(m_beats, steps(0, 250));
+    QTRY_VERIFY(f.ruler->hasWaveform());
+    if (playing)
+        f.grid->setMarkedRow(5);
+    // Row 5 holds the burst at 1 s: its time and a wide bar.
+    const QImage image = f.ruler->grab().toImage();
+    const QRect band = f.ruler->rowBand(5);
+    const QColor background = image.pixelColor(band.left() + 1, band.top() + 1);
+    const QRect times(0, band.top(), f.ruler->width() - SongRuler::kWaveWidth, band.height());
+    const QRect wave(f.ruler->width() - SongRuler::kWaveWidth, band.top(), SongRuler::kWaveWidth, band.height());
+    const double text = strongestContrast(image, times, background);
+    const double bars = strongestContrast(image, wave, background);
+    QVERIFY2(text >= 4.5, qPrintable(QStringLiteral("time: contrast %1 on %2").arg(text).arg(background.name())));
+    QVERIFY2(bars >= 3.0, qPrintable(QStringLiteral("wave: contrast %1 on %2").arg(bars).arg(background.name())));
 }
 
 void TestSongRuler::progressIsShownWhileReading()

@@ -30,7 +30,6 @@ SongRuler::SongRuler(DrawGrid *grid, QWidget *parent) : QWidget(parent), m_grid(
     setObjectName(QStringLiteral("songRuler"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setToolTip(QStringLiteral("Each row's time in the song, and the song's waveform"));
     connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
     connect(m_grid, &DrawGrid::markedRowChanged, this, qOverload<>(&QWidget::update));
     hide();

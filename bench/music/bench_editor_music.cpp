@@ -96,6 +96,7 @@ QWidget *songRuler(MainWindow &window)
 struct TakenStep
 {
     ClockTime at;
+    double songMs; // the song's clock then
     double lateMs;
 };
 
@@ -106,7 +107,7 @@ void noteSteps(MainWindow &window, std::vector<TakenStep> &taken)
     seam(window).part<ThreadedTimer>(QStringLiteral("playbackTimer"))->setOnSteps([&window, &taken](int64_t steps) {
         const double songMs = double(seam(window).engine().clock().now().time_since_epoch().count()) / 1e6;
         if (songMs >= kOffsetMs)
-            taken.push_back({monotonicNow(), std::fmod(songMs - kOffsetMs, kStepMs)});
+            taken.push_back({monotonicNow(), songMs, std::fmod(songMs - kOffsetMs, kStepMs)});
         seam(window).guarded([&] { seam(window).tick(steps); });
     });
 }
@@ -124,6 +125,18 @@ void printLateSteps(const bench::LampClickRun &run, const std::vector<TakenStep>
         std::printf("steps taken up on the window's thread after they were due by the song's clock: median %.2f ms, "
                     "99th percentile %.2f ms, worst %.2f ms\n",
                     late[late.size() / 2], late[late.size() * 99 / 100], late.back());
+    // A step taken by a song clock far from the sound heard then.
+    int shown = 0;
+    for (const TakenStep &t : taken) {
+        const double heardMs = msBetween(run.songStart, t.at);
+        if (std::abs(t.songMs - heardMs) > 100 && ++shown <= 10)
+            std::printf("  a step taken when the song was heard at %.3f s, by a song clock at %.3f s\n", heardMs / 1e3,
+                        t.songMs / 1e3);
+    }
+    int longest = 0;
+    for (size_t i = 1; i < taken.size(); ++i)
+        longest = std::max(longest, int(msBetween(taken[i - 1].at, taken[i].at)));
+    std::printf("longest time between two steps taken up: %d ms\n", longest);
     for (const audio::testing::ClickError &e : run.errors) {
         if (std::abs(e.errorMs) <= 10)
             continue;

@@ -16,6 +16,7 @@
 #include "null_sink_server.h"
 #include "plugin_host.h"
 #include "show_engine.h"
+#include "song_ruler.h"
 #include "threaded_timer.h"
 
 #include <QApplication>
@@ -83,11 +84,10 @@ bool runUntil(const std::function<bool()> &done, milliseconds limit, bool &boxSe
     return done();
 }
 
-// The song's ruler and waveform beside the rows: shown or not, and when it
-// has a waveform to draw.
-QWidget *songRuler(MainWindow &window)
+// The song's ruler and waveform beside the rows.
+SongRuler *songRuler(MainWindow &window)
 {
-    return window.findChild<QWidget *>(QStringLiteral("songRuler"));
+    return window.findChild<SongRuler *>(QStringLiteral("songRuler"));
 }
 
 // Every step the playback thread handed to the window's thread: when the
@@ -207,9 +207,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the pattern, its song or the plugin did not load: %s\n", qPrintable(state));
         return 1;
     }
-    QWidget *ruler = songRuler(window);
-    runUntil([&] { return ruler && ruler->isVisible(); }, milliseconds(5000), boxSeen);
-    const bool rulerShown = ruler && ruler->isVisible();
+    // Play once the waveform is drawn beside the rows, as a user sees it.
+    SongRuler *ruler = songRuler(window);
+    runUntil([&] { return ruler && ruler->isVisible() && ruler->hasWaveform(); }, milliseconds(60000), boxSeen);
+    const bool rulerShown = ruler && ruler->isVisible() && ruler->hasWaveform();
 
     MonitorRecorder recorder;
     if (!recorder.start(server, dir.filePath(QStringLiteral("parec.log"))))
@@ -246,7 +247,7 @@ int main(int argc, char **argv)
                 qPrintable(QGuiApplication::platformName()), seconds);
     std::printf("GStreamer's plugin registry: %s\n",
                 registryCached ? "cached" : "made in this run (the first Play waited for it)");
-    std::printf("song ruler and waveform: %s\n", ruler ? (rulerShown ? "shown" : "not shown") : "none in this build");
+    std::printf("song ruler and waveform: %s\n", rulerShown ? "shown (waveform drawn)" : "not shown");
     bench::printLampFigures(run, lamps.changes().size(), settle);
     // Play starts the song at row 1's time, the first click: step 1 is lit
     // at Play and heard when the song is.

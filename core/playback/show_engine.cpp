@@ -52,11 +52,19 @@ ClockTime ShowEngine::followDueOnOwnClock() const
 ClockTime ShowEngine::followDue(ClockTime now) const
 {
     const int64_t n = m_follow->stepAt(now);
-    // Due already: a moment no later than any reading of the clock from
-    // here on (a song's clock moves on between two readings).
-    if (!m_followTaken || n != m_followStep)
-        return std::min(now, n < 0 ? ClockTime(ClockDuration(-1)) : m_follow->stepStart(n));
-    return m_follow->nextStepStart(n);
+    if (m_followTaken && n == m_followStep)
+        return m_follow->nextStepStart(n);
+    // Due already: a moment no later than any reading of the clock from here
+    // on. A song's clock moves on between two readings, and one reading may
+    // lie far ahead of the next (a device's report gone wrong): the start of
+    // the step taken last (or the song's start before any) bounds it from
+    // below, where the start of the step read now would hold the driver's
+    // wait until the song got there.
+    const auto startOf = [this](int64_t step) {
+        return step < 0 ? ClockTime(ClockDuration(-1)) : m_follow->stepStart(step);
+    };
+    const ClockTime floor = m_followTaken ? startOf(m_followStep) : ClockTime(ClockDuration(-1));
+    return std::min({now, startOf(n), floor});
 }
 
 ClockDuration ShowEngine::interval() const

@@ -86,6 +86,7 @@ private slots:
     void stepAtTime_data();
     void stepAtTime();
     void nextDueIsTheNextStepsStart();
+    void aReadingFarAheadLeavesNoDeadlineAhead();
     void loopsAndStepsCountFromTheSong();
     void framesCarryTheRowsValues();
     void newTimingWhilePlayingAppliesAtOnce();
@@ -204,6 +205,22 @@ void TestFollowClock::nextDueIsTheNextStepsStart()
     // song is in (never later than now).
     rig.clock.setNow(atMs(1100));
     QVERIFY(rig.engine.nextDue() <= atMs(1100));
+}
+
+void TestFollowClock::aReadingFarAheadLeavesNoDeadlineAhead()
+{
+    // A song clock may give one reading far ahead (a device's report gone
+    // wrong) and then read right again. What is due must stay due for every
+    // later reading: a deadline at the far step's start would hold the
+    // driver's wait, and the lamps, until the song got there.
+    Rig rig(12, 1, 8, 0.0, 100000000);
+    rig.engine.play();
+    QCOMPARE(rig.rowAt(250), 3);
+    rig.clock.setNow(atMs(60250)); // one reading 60 s ahead, asked by the driver
+    const ClockTime due = rig.engine.nextDue();
+    rig.clock.setNow(atMs(260)); // the song where it really is
+    QVERIFY(due <= rig.clock.now());
+    QCOMPARE(rig.rowAt(350), 4);
 }
 
 void TestFollowClock::loopsAndStepsCountFromTheSong()

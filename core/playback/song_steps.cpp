@@ -27,6 +27,11 @@ ClockTime SongSteps::nextStepStart(int64_t n) const
     return stepStart(n + 1);
 }
 
+SongSteps SongSteps::onOutput(ClockDuration outputDelay) const
+{
+    return {offset + outputDelay, stepLength};
+}
+
 int rowOfStep(int64_t n, int startRow, int stopRow)
 {
     if (n < 0)

@@ -34,6 +34,12 @@ struct SongSteps
     // When the step after n begins: for n = -1 the first step's start, or
     // the song's start when the first step began before it.
     ClockTime nextStepStart(int64_t n) const;
+    // The same steps on an audio output whose sound is heard outputDelay
+    // after the device reports it (a transmitter, a wireless speaker), less
+    // the time the lamps take to light: each step begins that much later on
+    // the device's position, so the lamps change as its beat is heard. Below
+    // 0 (lamps slower than the sound) the steps begin earlier.
+    SongSteps onOutput(ClockDuration outputDelay) const;
 
     bool operator==(const SongSteps &) const = default;
 };

@@ -28,6 +28,15 @@ inline const QString kStopLampsOff = QStringLiteral("StopLampsOff");
 inline const QString kRigFile = QStringLiteral("RigFile");
 inline const QString kRigPreviewShown = QStringLiteral("RigPreviewShown");
 
+// The audio output the editor plays songs on, as rivelta-play's
+// --audio-sink names it: "auto", "pulse", "alsa" or "alsa:DEVICE" (missing,
+// or none of these: "auto").
+inline const QString kAudioOutput = QStringLiteral("AudioOutput");
+// How much later than its device reports it each audio output's sound is
+// heard (output_delay.h): one integer of milliseconds per output, named as
+// above, in a key of its own. The editor and rivelta-play both read it.
+inline const QString kAudioOutputDelaysKeyPath = QStringLiteral("Software\\Rivelta\\AudioOutputDelays");
+
 // rivelta-play's web password, never the password itself: a salted PBKDF2
 // hash of it ("pbkdf2-sha256$ITERATIONS$SALT$HASH"), set with
 // --set-web-password.

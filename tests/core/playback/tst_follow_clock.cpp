@@ -85,6 +85,8 @@ private slots:
     void rowsFollowTheSong();
     void stepAtTime_data();
     void stepAtTime();
+    void stepsChangeAsTheOutputIsHeard_data();
+    void stepsChangeAsTheOutputIsHeard();
     void nextDueIsTheNextStepsStart();
     void aReadingFarAheadLeavesNoDeadlineAhead();
     void loopsAndStepsCountFromTheSong();
@@ -185,6 +187,49 @@ void TestFollowClock::stepAtTime()
     QFETCH(qint64, step);
     const SongSteps steps{nanoseconds(std::llround(offsetMs * 1e6)), nanoseconds(stepNs)};
     QCOMPARE(steps.stepAt(atMs(timeMs)), step);
+}
+
+// The pattern's offset says where step 1 falls in the song as heard; an
+// output heard later than its device reports (a transmitter) moves every
+// step that much later on the device's position, one whose lamps lag the
+// sound earlier.
+void TestFollowClock::stepsChangeAsTheOutputIsHeard_data()
+{
+    QTest::addColumn<double>("offsetMs");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QList<double>>("times"); // device positions in ms, one after another
+    QTest::addColumn<QList<int>>("rows");     // the row sent at each, 0: none
+
+    // Rows 3..8 loop, 100 ms steps; before step 1 the start row (3) holds.
+    QTest::newRow("no delay") << 500.0 << 0 << QList<double>{0, 499.999, 500, 600} << QList<int>{3, 0, 1, 2};
+    QTest::newRow("heard 300 ms late") << 500.0 << 300 << QList<double>{0, 500, 799.999, 800, 900}
+                                       << QList<int>{3, 0, 0, 1, 2};
+    QTest::newRow("lamps 200 ms slower than the sound")
+        << 500.0 << -200 << QList<double>{0, 299.999, 300, 400} << QList<int>{3, 0, 1, 2};
+    QTest::newRow("a negative offset made positive")
+        << -250.0 << 300 << QList<double>{0, 49.999, 50, 150} << QList<int>{3, 0, 1, 2};
+    QTest::newRow("a fractional offset") << 0.25 << 1000 << QList<double>{1000.249999, 1000.25} << QList<int>{3, 1};
+    // The lowest of both: step 121 at the song's start (1..8, then 3..8).
+    QTest::newRow("the lowest offset and delay") << -10000.0 << -2000 << QList<double>{0, 100} << QList<int>{7, 8};
+    QTest::newRow("the highest offset and delay")
+        << 10000.0 << 10000 << QList<double>{19999.999, 20000, 20100} << QList<int>{3, 1, 2};
+}
+
+void TestFollowClock::stepsChangeAsTheOutputIsHeard()
+{
+    QFETCH(double, offsetMs);
+    QFETCH(int, delayMs);
+    QFETCH(QList<double>, times);
+    QFETCH(QList<int>, rows);
+
+    Rig rig(12, 3, 8, 0.0, 100000000);
+    const SongSteps heard{nanoseconds(std::llround(offsetMs * 1e6)), milliseconds(100)};
+    rig.engine.followClock(heard.onOutput(milliseconds(delayMs)));
+    rig.engine.playFromStart();
+    QList<int> sent;
+    for (double t : times)
+        sent << rig.rowAt(t);
+    QCOMPARE(sent, rows);
 }
 
 void TestFollowClock::nextDueIsTheNextStepsStart()

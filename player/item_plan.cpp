@@ -3,6 +3,7 @@
 
 #include "ltp_file.h"
 #include "pattern.h"
+#include "song_steps.h"
 #include "speed_interval.h"
 #include "stop_condition.h"
 
@@ -42,7 +43,7 @@ int64_t stepsWithin(nanoseconds length, nanoseconds offset, nanoseconds step)
 } // namespace
 
 ItemPlan prepareItem(Pattern &pattern, LtpContent content, const PlaylistItem &item, const PatternMusic *music,
-                     std::optional<nanoseconds> songLength)
+                     std::optional<nanoseconds> songLength, nanoseconds outputDelay)
 {
     uint32_t intervalMs = intervalForSpeed(pattern.speed());
     applyLtpContent(pattern, std::move(content), [&] { intervalMs = intervalForSpeed(pattern.speed()); });
@@ -68,9 +69,9 @@ ItemPlan prepareItem(Pattern &pattern, LtpContent content, const PlaylistItem &i
         return plan;
     }
 
-    // On the song: step 1 begins at the offset.
-    plan.songOffset = music->offset;
-    const nanoseconds lead = std::max(music->offset, nanoseconds(0));
+    // On the song: step 1 begins at the offset, as the output is heard.
+    plan.songOffset = SongSteps{music->offset, plan.interval}.onOutput(outputDelay).offset;
+    const nanoseconds lead = std::max(plan.songOffset, nanoseconds(0));
     if (item.duration)
         plan.length = *item.duration;
     else if (item.repeat || !songLength)
@@ -80,7 +81,7 @@ ItemPlan prepareItem(Pattern &pattern, LtpContent content, const PlaylistItem &i
     if (songLength)
         plan.length = std::min(plan.length, *songLength);
     plan.length = std::max(plan.length, nanoseconds(1));
-    plan.steps = stepsWithin(plan.length, music->offset, plan.interval);
+    plan.steps = stepsWithin(plan.length, plan.songOffset, plan.interval);
     return plan;
 }
 

@@ -17,10 +17,12 @@ class Pattern;
 
 struct ItemPlan
 {
-    std::chrono::nanoseconds interval{0};   // a step's length
-    int64_t steps = 0;                      // the steps it plays
-    std::chrono::nanoseconds length{0};     // from its first step to the next item's first step
-    std::chrono::nanoseconds songOffset{0}; // with a song: where step 1 falls in it
+    std::chrono::nanoseconds interval{0}; // a step's length
+    int64_t steps = 0;                    // the steps it plays
+    std::chrono::nanoseconds length{0};   // from its first step to the next item's first step
+    // With a song: where step 1 falls on its device's position (the music
+    // file's offset, moved by the output's delay: SongSteps::onOutput).
+    std::chrono::nanoseconds songOffset{0};
 };
 
 // The song an item plays: the music file beside its pattern, its song
@@ -35,9 +37,11 @@ std::optional<PatternMusic> itemMusic(const Show &show, const PlaylistItem &item
 // long the item plays: repeat passes from the start row to the stop row, or
 // its duration (the last step then may be shorter). With a song of a known
 // length, the item ends with the song at the latest, and lasts as long as
-// the song when it gives neither a repeat count nor a duration.
+// the song when it gives neither a repeat count nor a duration. The song's
+// steps lie outputDelay later on its device (output_delay.h).
 ItemPlan prepareItem(Pattern &pattern, LtpContent content, const PlaylistItem &item,
                      const PatternMusic *music = nullptr,
-                     std::optional<std::chrono::nanoseconds> songLength = std::nullopt);
+                     std::optional<std::chrono::nanoseconds> songLength = std::nullopt,
+                     std::chrono::nanoseconds outputDelay = std::chrono::nanoseconds(0));
 
 } // namespace rivelta

@@ -33,7 +33,8 @@ DESCRIPTION
     on without a gap; a file with a problem is refused and the show goes
     on); SIGINT and SIGTERM end the show dark. Each start, item and stop
     is a line on standard error. An item's song plays with it (its steps
-    follow the song); --no-audio and --audio-sink apply to every item.
+    follow the song); --no-audio, --audio-sink and --output-delay apply
+    to every item.
 
 OPTIONS
     -p, --plugin PATH   Output plugin; repeat for more (up to 32), loaded in
@@ -68,6 +69,13 @@ OPTIONS
                         with a show file, every item without its song.
     --audio-sink OUTPUT auto (default), pulse, alsa or alsa:DEVICE; with a
                         show file, for every item's song.
+    --output-delay MS   How much later than the output reports it its sound
+                        is heard (a transmitter, a wireless speaker), less
+                        how long the lamps take to light: -2000 to 10000
+                        milliseconds, added to every song's offset. Default:
+                        the delay saved for that output in the editor's
+                        Playback > Audio Output..., else 0. -v says which
+                        delay applies.
     --audio-end stop|loop
                         At the song's end: end the show (default), or play
                         the song again with the steps from the top.
@@ -133,7 +141,8 @@ EXIT STATUS
 
 ENVIRONMENT
     XDG_CONFIG_HOME     where the editor's settings are read (the plugin it
-                        loaded last) and the web password's hash is kept;
+                        loaded last, the audio outputs' delays) and the web
+                        password's hash is kept;
                         only --set-web-password writes there.
 
 EXAMPLES
@@ -141,6 +150,7 @@ EXAMPLES
     %1 chase.LTP --interval 50 --loops 10
     %1 show.LTP --web 8080
     %1 dance.LTP --audio dance.ogg --audio-offset 120 --audio-sink alsa:hw:1,0
+    %1 dance.LTP --audio-sink alsa:hw:1,0 --output-delay 380 -v
     %1 evening.rvshow -p /usr/lib/rivelta/plugins/BRX_Network.so
     %1 --next 5 evening.rvshow
 )")

@@ -2,6 +2,7 @@
 #include "player_options.h"
 
 #include "music_file.h"
+#include "output_delay.h"
 #include "pattern.h"
 #include "player_help.h"
 #include "plugin_host.h"
@@ -105,6 +106,7 @@ struct Options
     QCommandLineOption audioOffset{QStringLiteral("audio-offset"), {}, QStringLiteral("MS")};
     QCommandLineOption noAudio{QStringLiteral("no-audio")};
     QCommandLineOption audioSink{QStringLiteral("audio-sink"), {}, QStringLiteral("OUTPUT")};
+    QCommandLineOption outputDelay{QStringLiteral("output-delay"), {}, QStringLiteral("MS")};
     QCommandLineOption audioEnd{QStringLiteral("audio-end"), {}, QStringLiteral("stop|loop")};
     QCommandLineOption check{QStringLiteral("check")};
     QCommandLineOption next{QStringLiteral("next"), {}, QStringLiteral("N")};
@@ -113,18 +115,20 @@ struct Options
 
     void addTo(QCommandLineParser &parser) const
     {
-        parser.addOptions({help,    version,   plugin,   start,   stop,       speed, interval,       loops, forDuration,
-                           until,   realtime,  quiet,    verbose, listPlugin, web,   setWebPassword, audio, audioOffset,
-                           noAudio, audioSink, audioEnd, check,   next,       at,    playlist,       rig});
+        parser.addOptions({help,     version,        plugin, start,       stop,     speed,     interval,
+                           loops,    forDuration,    until,  realtime,    quiet,    verbose,   listPlugin,
+                           web,      setWebPassword, audio,  audioOffset, noAudio,  audioSink, outputDelay,
+                           audioEnd, check,          next,   at,          playlist, rig});
     }
     // The options that play: no use with a command that plays nothing.
-    std::array<const QCommandLineOption *, 17> playing() const
+    std::array<const QCommandLineOption *, 18> playing() const
     {
-        return {&plugin, &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,   &realtime,
-                &web,    &rig,   &audio, &audioOffset, &noAudio,  &audioSink, &audioEnd,    &playlist};
+        return {&plugin, &start, &stop,  &speed,       &interval, &loops,     &forDuration, &until,    &realtime,
+                &web,    &rig,   &audio, &audioOffset, &noAudio,  &audioSink, &outputDelay, &audioEnd, &playlist};
     }
     // What a pattern is played with; a show file says it for each item
-    // itself. --no-audio and --audio-sink apply to every item's song.
+    // itself. --no-audio, --audio-sink and --output-delay apply to every
+    // item's song.
     std::array<const QCommandLineOption *, 10> patternOnly() const
     {
         return {&start, &stop, &speed, &interval, &loops, &forDuration, &until, &audio, &audioOffset, &audioEnd};
@@ -160,6 +164,7 @@ StopCondition readStopCondition(const QCommandLineParser &parser, const Options 
 void readAudioOutputOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)
 {
     refuseTogether(parser, {&o.noAudio, &o.audioSink});
+    refuseTogether(parser, {&o.noAudio, &o.outputDelay});
     out.noAudio = parser.isSet(o.noAudio);
     if (const auto text = singleValue(parser, o.audioSink)) {
         const std::optional<audio::AudioOutput> sink = audio::parseAudioOutput(*text);
@@ -167,6 +172,8 @@ void readAudioOutputOptions(const QCommandLineParser &parser, const Options &o, 
             throw Refusal{QStringLiteral("--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not '%1'").arg(*text)};
         out.audioSink = *sink;
     }
+    if (const auto text = singleValue(parser, o.outputDelay))
+        out.outputDelayMs = int(numberIn(*text, o.outputDelay, kMinOutputDelay.count(), kMaxOutputDelay.count()));
 }
 
 void readAudioOptions(const QCommandLineParser &parser, const Options &o, PlayerOptions &out)

@@ -46,8 +46,11 @@ struct PlayerOptions
     std::optional<double> audioOffsetMs; // -10000..10000
     bool noAudio = false;
     audio::AudioOutput audioSink; // --audio-sink; auto by default
-    bool loopSong = false;        // --audio-end loop: the song starts again at its end
-    QString text;                 // Fail: the error; ShowHelp, ShowVersion: what to print
+    // --output-delay: how much later than its device reports it the sink's
+    // sound is heard (output_delay.h); unset: the delay saved for the sink.
+    std::optional<int> outputDelayMs;
+    bool loopSong = false; // --audio-end loop: the song starts again at its end
+    QString text;          // Fail: the error; ShowHelp, ShowVersion: what to print
 };
 
 // A file named *.rvshow is a show file, anything else a pattern.

@@ -5,6 +5,7 @@
 #include "gst_song_shelf.h"
 #include "exit_status.h"
 #include "monotonic_clock.h"
+#include "output_delay_choice.h"
 #include "output_plugins.h"
 #include "output_thread.h"
 #include "show_engine.h"
@@ -95,6 +96,11 @@ int playShowFile(const PlayerOptions &options, const Show &show, const SignalSto
             songs.emplace(options.audioSink);
         ShowPlayer player(
             engine, wall, [](const QString &line) { tellUser(line); }, songs ? &*songs : nullptr);
+        if (songs) {
+            const OutputDelayChoice outputDelay = chooseOutputDelay(options);
+            tellOutputDelay(outputDelay, options);
+            player.setOutputDelay(outputDelay.delay);
+        }
         if (bridge) {
             bridge->setShow(show);
             plugins.showStatesIn([bridge](const QList<web::PluginState> &states) { bridge->setPlugins(states); });

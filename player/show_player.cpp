@@ -466,7 +466,7 @@ QString ShowPlayer::prepare(const PlaylistItem &item)
             m_songFailureTold = false;
         }
         m_plan = prepareItem(m_pattern, std::move(content), item, music ? &*music : nullptr,
-                             m_song ? m_song->length() : std::nullopt);
+                             m_song ? m_song->length() : std::nullopt, m_outputDelay);
     } catch (const Error &e) {
         retireSong();
         return e.message();

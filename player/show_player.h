@@ -64,6 +64,10 @@ public:
     // For the status line: the pass through the items, 0 while dark.
     int pass() const { return m_run ? m_run->pass() : 0; }
 
+    // How much later than its device reports it the songs' output is heard
+    // (output_delay.h): every item's steps move by it from its next item on.
+    void setOutputDelay(ClockDuration delay) { m_outputDelay = delay; }
+
     // The web page's commands, between wakes. playNow plays playlist now in
     // place of what plays, as the playlist says (a looping one until a
     // stop), until the schedule's next slot begins; the slot it cut into is
@@ -140,6 +144,7 @@ private:
     PatternCache m_cache;
 
     SongShelf *m_songs;
+    Nanos m_outputDelay{0};
     std::unique_ptr<ItemSong> m_song; // the song of the item playing
     QString m_songName;
     bool m_songFailureTold = false;

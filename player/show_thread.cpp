@@ -5,6 +5,7 @@
 #include "exit_status.h"
 #include "ltp_file.h"
 #include "monotonic_clock.h"
+#include "output_delay_choice.h"
 #include "output_thread.h"
 #include "pattern.h"
 #include "output_plugins.h"
@@ -121,12 +122,15 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         tellUser(e.message());
         return kExitBadInput;
     }
+    OutputDelayChoice outputDelay;
     if (music) {
         const QString problem = song.open(music->audioPath, options.audioSink);
         if (!problem.isEmpty()) {
             tellUser(QStringLiteral("cannot play the song: %1").arg(problem));
             return kExitBadInput;
         }
+        outputDelay = chooseOutputDelay(options);
+        tellOutputDelay(outputDelay, options);
     }
 
     OutputPlugins plugins(options, [&status](const QString &note) { status.notes.push(note); });
@@ -140,8 +144,9 @@ int playShow(const PlayerOptions &options, LtpContent content, int stopFd, ShowS
         engine.setInterval(interval);
         std::optional<PatternSong> patternSong;
         if (music)
-            patternSong.emplace(song, SongSteps{music->offset, songStepLength(*music, options, interval)},
-                                QFileInfo(options.pattern).fileName(), options.loopSong, [&clock] { clock.wake(); });
+            patternSong.emplace(
+                song, SongSteps{music->offset, songStepLength(*music, options, interval)}.onOutput(outputDelay.delay),
+                QFileInfo(options.pattern).fileName(), options.loopSong, [&clock] { clock.wake(); });
         if (web) {
             plugins.showStatesIn([web](const QList<web::PluginState> &states) { web->setPlugins(states); });
             web->setSongName(music ? QFileInfo(music->audioPath).fileName() : QString());

@@ -147,6 +147,8 @@ class TestPlayerMusic : public QObject
 private slots:
     void initTestCase();
     void lampsChangeWithTheClicksHeard();
+    void lampsFollowTheOutputsDelay_data();
+    void lampsFollowTheOutputsDelay();
     void aShowFilesItemFollowsItsSong();
     void songThatCannotPlayLightsNothing();
     void sigtermEndsSongAndLightsTogether();
@@ -193,6 +195,63 @@ void TestPlayerMusic::lampsChangeWithTheClicksHeard()
     // Each change lands with its click, not a step (500 ms) off; how close it
     // lands is measured in bench/music, not under a test run's load.
     QVERIFY2(worstOf(errors) < 100.0, qPrintable(QString::number(worstOf(errors))));
+}
+
+// An output heard later than its device reports it (a transmitter): with
+// its delay saved in the settings, or given on the command line, each lamp
+// changes that much after its click reaches the sink.
+void TestPlayerMusic::lampsFollowTheOutputsDelay_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("saved for the output")
+        << QByteArray("[Software\\Rivelta\\AudioOutputDelays]\nalsa:int=900\npulse:int=250\n") << QStringList{}
+        << "audio output pulse: delay 250 ms (the settings)";
+    QTest::newRow("--output-delay over the saved one")
+        << QByteArray("[Software\\Rivelta\\AudioOutputDelays]\npulse:int=900\n") << QStringList{"--output-delay", "250"}
+        << "audio output pulse: delay 250 ms (--output-delay)";
+}
+
+void TestPlayerMusic::lampsFollowTheOutputsDelay()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, told);
+    constexpr milliseconds kDelay{250};
+    PlayerProcess player;
+    prepare(player, m_server);
+    player.writeFile("config/Rivelta/settings.conf", settings);
+    ClickTrack track;
+    track.length = milliseconds(6000);
+    track.firstClick = microseconds(500000);
+    track.period = microseconds(500000);
+    QVERIFY(track.write(player.filePath("clicks.wav")));
+    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
+    const QByteArray music = R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
+                                 "offsetMs": 500, "stepLengthMs": 500})";
+    player.writeFile("show.rvmusic", music);
+    LoopbackReceiver rx(5568);
+    QVERIFY2(rx.isBound(), qPrintable(rx.error()));
+    MonitorRecorder recorder;
+    QVERIFY(recorder.start(m_server, player.filePath("parec.log")));
+
+    player.start(QStringList{show, "-p", RIVELTA_PLUGIN_OUT_DIR "/BRX_Network.so", "--audio-sink", "pulse", "-v"}
+                 + arguments);
+    QList<LampChange> changes = lampChangesUntilTheEnd(player, rx);
+    QCOMPARE(player.process().exitCode(), 0);
+    recorder.stop(m_server);
+    QVERIFY2(player.err().contains(told), qPrintable(player.err()));
+
+    // Taken back by the delay, each change lands with its click.
+    for (LampChange &c : changes)
+        c.at -= kDelay;
+    const QList<double> errors = lampErrors(changes, recorder, track, milliseconds(5500));
+    QVERIFY2(errors.size() >= 8, qPrintable(QString::number(errors.size())));
+    QVERIFY2(worstOf(errors) < 100.0, qPrintable(QString::number(worstOf(errors))));
+    QFile file(player.filePath("show.rvmusic"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), music); // the show's own offset stays as it is
 }
 
 void TestPlayerMusic::aShowFilesItemFollowsItsSong()

@@ -114,6 +114,15 @@ void TestPlayerOptions::refused_data()
     QTest::newRow("offset nan") << QStringList{"a.LTP", "--audio-offset", "nan"} << offset + "'nan'";
     QTest::newRow("sink unknown") << QStringList{"a.LTP", "--audio-sink", "jack"}
                                   << "--audio-sink wants auto, pulse, alsa or alsa:DEVICE, not 'jack'";
+    const QString delay = "--output-delay must be -2000 to 10000, not ";
+    QTest::newRow("delay too low") << QStringList{"a.LTP", "--output-delay", "-2001"} << delay + "-2001";
+    QTest::newRow("delay too high") << QStringList{"evening.rvshow", "--output-delay", "10001"} << delay + "10001";
+    QTest::newRow("delay a fraction") << QStringList{"a.LTP", "--output-delay", "250.5"}
+                                      << "--output-delay wants a whole number, not '250.5'";
+    QTest::newRow("no audio and a delay") << QStringList{"a.LTP", "--no-audio", "--output-delay", "300"}
+                                          << "--no-audio and --output-delay cannot be used together";
+    QTest::newRow("list with a delay") << QStringList{"--list-plugin", "x.so", "--output-delay", "300"}
+                                       << "--list-plugin plays nothing: --output-delay has no use with it";
     QTest::newRow("audio end unknown") << QStringList{"a.LTP", "--audio-end", "fade"}
                                        << "--audio-end wants stop or loop, not 'fade'";
     QTest::newRow("loops with a looping song") << QStringList{"a.LTP", "--loops", "2", "--audio-end", "loop"}
@@ -200,6 +209,9 @@ void TestPlayerOptions::playOptions()
     QCOMPARE(song.audioSink.kind, rivelta::audio::AudioOutput::Kind::Alsa);
     QCOMPARE(song.audioSink.device, QString("hw:1,0"));
     QVERIFY(song.loopSong);
+    QVERIFY(!song.outputDelayMs); // the saved one, read when the song plays
+    QCOMPARE(parse({"show.LTP", "--output-delay", "-2000"}).outputDelayMs, std::optional<int>(-2000));
+    QCOMPARE(parse({"show.LTP", "--output-delay", "10000"}).outputDelayMs, std::optional<int>(10000));
     QVERIFY(parse({"show.LTP", "--no-audio"}).noAudio);
     QVERIFY(!parse({"show.LTP", "--audio-end", "stop"}).loopSong);
     QCOMPARE(parse({"show.LTP", "--web", "8080", "--rig", "house.rvrig"}).rig, QStringLiteral("house.rvrig"));
@@ -336,6 +348,7 @@ void TestPlayerOptions::showCommands()
     const PlayerOptions sink = parse({"evening.rvshow", "--audio-sink", "alsa:hw:1,0"});
     QCOMPARE(sink.audioSink.kind, rivelta::audio::AudioOutput::Kind::Alsa);
     QCOMPARE(sink.audioSink.device, QString("hw:1,0"));
+    QCOMPARE(parse({"evening.rvshow", "--output-delay", "380"}).outputDelayMs, std::optional<int>(380));
 }
 
 QTEST_APPLESS_MAIN(TestPlayerOptions)

@@ -274,6 +274,8 @@ private slots:
     void onePlaylistOnItsOwn();
     void aStopGoesDarkAtOnce();
     void anItemsStepsFollowItsSong();
+    void anItemsStepsAreHeardAfterTheOutputsDelay_data();
+    void anItemsStepsAreHeardAfterTheOutputsDelay();
     void aSongItemEndsOnTheSlotsDeadline();
     void aHardStopEndsTheSongWithTheLights();
     void withoutSongsAnItemKeepsItsOwnTime();
@@ -565,6 +567,51 @@ void TestShowPlayer::anItemsStepsFollowItsSong()
                           "18:00:04.200 d3", "18:00:05.200 dark"}));
     QCOMPARE(rig.songs.takeEvents(), (QStringList{"take song.ogg", "play song.ogg", "retire", "closed song.ogg"}));
     QCOMPARE(rig.log.at(1), "item: items[0] b.LTP, 7 steps of 250 ms, with the song song.ogg for 2.200 s");
+}
+
+// The output's delay moves every step of a song by it (its music file as
+// it is): the song is heard that much later than its device reports it, or
+// the lamps light that much later than it is heard (below 0). The item's
+// steps are those that begin within the song.
+void TestShowPlayer::anItemsStepsAreHeardAfterTheOutputsDelay_data()
+{
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("none") << 0 << QStringList{"18:00:00.000 b1", "18:00:00.550 b1", "18:00:00.800 b2",
+                                              "18:00:01.050 b3", "18:00:01.300 b1", "18:00:01.550 b2",
+                                              "18:00:01.800 b3", "18:00:02.050 b1", "18:00:02.200 d1"}
+                          << 7;
+    QTest::newRow("heard 300 ms late") << 300 << QStringList{"18:00:00.000 b1", "18:00:00.850 b1", "18:00:01.100 b2",
+                                                             "18:00:01.350 b3", "18:00:01.600 b1", "18:00:01.850 b2",
+                                                             "18:00:02.100 b3", "18:00:02.200 d1"}
+                                       << 6;
+    QTest::newRow("lamps 200 ms slower") << -200 << QStringList{"18:00:00.000 b1", "18:00:00.350 b1", "18:00:00.600 b2",
+                                                                "18:00:00.850 b3", "18:00:01.100 b1", "18:00:01.350 b2",
+                                                                "18:00:01.600 b3", "18:00:01.850 b1", "18:00:02.100 b2",
+                                                                "18:00:02.200 d1"}
+                                         << 8;
+}
+
+void TestShowPlayer::anItemsStepsAreHeardAfterTheOutputsDelay()
+{
+    QFETCH(int, delayMs);
+    QFETCH(QStringList, frames);
+    QFETCH(int, steps);
+    Rig rig;
+    rig.player.setOutputDelay(milliseconds(delayMs));
+    rig.write("b.rvmusic",
+              R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
+    rig.write("song.ogg", "OggS");
+    rig.songs.lengths.insert("song.ogg", milliseconds(2200));
+    const Show show = rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
+                               {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    rig.setWall("2026-12-24 17:59:59.000");
+    rig.begin(show);
+    QVERIFY(rig.runUntil("2026-12-24 18:00:02.500"));
+    QCOMPARE(rig.sink.take(), frames);
+    QCOMPARE(rig.log.at(1),
+             QStringLiteral("item: items[0] b.LTP, %1 steps of 250 ms, with the song song.ogg for 2.200 s").arg(steps));
 }
 
 void TestShowPlayer::aSongItemEndsOnTheSlotsDeadline()

@@ -354,6 +354,7 @@ void MainWindow::startUp()
         readPlaybackSettings(); // off unless saved on
     } catch (...) {}
     readRigSettings();
+    readAudioOutputSettings();
 
     // Step 4: the default pattern (two rows); the output strip paints once.
     pattern().buildDefault();

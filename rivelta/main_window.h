@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -150,6 +151,7 @@ private:
     QAction *m_keepTimeAction = nullptr;
     QAction *m_stopLampsOffAction = nullptr; // Stop also sends the blackout
     QAction *m_musicAction = nullptr;        // the pattern's song (Linux)
+    QAction *m_audioOutputAction = nullptr;  // where songs play, and its delay (Linux)
     QMenu *m_outputMenu = nullptr;
     QAction *m_pluginLoadAction = nullptr;
     QAction *m_pluginConfigureAction = nullptr;
@@ -367,6 +369,12 @@ private:
     void readMusicFor(const QString &patternPath); // empty: no pattern file
     void saveMusicFor(const QString &patternPath);
     QString musicStatus();
+    // main_window_audio_output.cpp: the output songs play on and its delay
+    // (settings of the machine, not of the pattern)
+    void createAudioOutputItem();
+    void onAudioOutputTriggered();
+    void applyAudioOutput(const QString &output, std::chrono::milliseconds delay);
+    void readAudioOutputSettings();
     // main_window_files.cpp: may the window close? (the save question)
     enum class SaveOutcome { Saved, DialogCancelled, OverwriteRefused };
     bool confirmClose();

@@ -54,6 +54,7 @@ void MainWindow::createPlaybackTimer()
     m_playbackTimer->setOnSteps([this](int64_t steps) { guarded([this, steps] { onTick(steps); }); });
     m_stripPacer = new rivelta::FramePacer([this] { showPlayFrame(); }, this);
     createMusic();
+    createAudioOutputItem();
 }
 
 void MainWindow::setPlaying(bool on)

@@ -27,6 +27,17 @@ void EditorMusic::setMusic(std::optional<PatternMusic> music)
     m_music = std::move(music);
 }
 
+void EditorMusic::setOutput(const audio::AudioOutput &output, ClockDuration delay)
+{
+    if (output != m_output) {
+        stop();
+        m_song.close();
+        m_open = false;
+        m_output = output;
+    }
+    m_outputDelay = delay;
+}
+
 SongSteps EditorMusic::steps(ClockDuration interval) const
 {
     SongSteps steps;
@@ -51,7 +62,7 @@ QString EditorMusic::play(int row, ClockDuration interval)
         return QStringLiteral("no song");
     stop();
     if (!m_open) {
-        if (const QString problem = m_song.open(m_music->audioPath, audio::AudioOutput{}); !problem.isEmpty())
+        if (const QString problem = m_song.open(m_music->audioPath, m_output); !problem.isEmpty())
             return problem;
         m_open = true;
         m_song.setListener([this](audio::SongPlayer::Event event, const QString &) {
@@ -63,7 +74,7 @@ QString EditorMusic::play(int row, ClockDuration interval)
     // The song's clock first, then the timing on it: the engine's next
     // reading is the song's.
     m_clock.follow(&m_song.clock());
-    m_engine.followClock(steps(interval));
+    m_engine.followClock(steps(interval).onOutput(m_outputDelay));
     m_song.play();
     m_playing = true;
     return {};

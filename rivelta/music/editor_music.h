@@ -31,6 +31,14 @@ public:
     // A new song, or none: a song playing stops and the open one is closed.
     void setMusic(std::optional<PatternMusic> music);
 
+    // The output songs play on, and how much later than its device reports
+    // it its sound is heard (output_delay.h): the steps that play move by
+    // it, the song's times of the rows do not. Another output closes the
+    // song (the next play opens it there); either applies from the next play.
+    void setOutput(const audio::AudioOutput &output, ClockDuration delay);
+    const audio::AudioOutput &output() const { return m_output; }
+    ClockDuration outputDelay() const { return m_outputDelay; }
+
     // The step timing with the song: the music's step length, or interval
     // (the speed's) when it sets none.
     SongSteps steps(ClockDuration interval) const;
@@ -58,6 +66,8 @@ private:
     PlaybackClock &m_clock;
     audio::SongPlayer m_song;
     std::optional<PatternMusic> m_music;
+    audio::AudioOutput m_output;
+    ClockDuration m_outputDelay{0};
     std::function<void()> m_onEnd;
     bool m_open = false;
     bool m_playing = false;

@@ -60,6 +60,7 @@ private slots:
     void songTimeText_data();
     void songTimeText();
     void playsFromTheRowWithTheSong();
+    void theOutputsDelayMovesTheSteps();
     void songEndIsTold();
     void songThatCannotPlaySaysWhy();
     void fitProposesTheSteps_data();
@@ -211,6 +212,39 @@ void TestEditorMusic::playsFromTheRowWithTheSong()
     QVERIFY(!engine.followsClock());
     QTRY_COMPARE(music.song().state(), audio::SongPlayer::State::Paused);
     QCOMPARE(music.statusText(), QStringLiteral("clicks.wav"));
+}
+
+// An output heard 300 ms after its device reports it: every row begins
+// 300 ms later in the song's position, so it lights as its beat is heard;
+// the song's times of the rows, and the music, stay as they are.
+void TestEditorMusic::theOutputsDelayMovesTheSteps()
+{
+    Pattern pattern;
+    fillPattern(pattern, 40);
+    RecordingSink sink;
+    MonotonicClock machine;
+    PlaybackClock clock(machine);
+    ShowEngine engine(clock, sink);
+    engine.setPattern(&pattern);
+    ThreadedTimer timer(engine);
+    timer.setOnSteps([&](int64_t steps) { engine.playSteps(steps); });
+    EditorMusic music(engine, clock);
+    PatternMusic m;
+    m.audioPath = m_clicks;
+    m.stepLength = milliseconds(100);
+    music.setMusic(m);
+    music.setOutput(audio::AudioOutput{}, milliseconds(300));
+    QCOMPARE(music.timeOfRow(9, engine.interval()), milliseconds(800));
+
+    QCOMPARE(music.play(5, engine.interval()), QString());
+    engine.play();
+    QTRY_VERIFY(sink.rows().contains(9));
+    const ClockTime songAtRow9 = music.song().clock().now();
+    // Row 9 begins at 0.8 s into the song as heard: 1.1 s on the device.
+    QVERIFY2(songAtRow9 >= at(1100), qPrintable(QString::number(songAtRow9.time_since_epoch().count())));
+    engine.stop();
+    music.stop();
+    QCOMPARE(music.music(), std::optional<PatternMusic>(m));
 }
 
 void TestEditorMusic::songEndIsTold()

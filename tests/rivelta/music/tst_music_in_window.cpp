@@ -4,7 +4,9 @@
 // ignored with a status-bar notice when damaged; Playback > Music... is on
 // the menu.
 #include "main_window_fixture.h"
+#include "editor_music.h"
 #include "music_file.h"
+#include "output_delay.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,6 +35,8 @@ private slots:
     void damagedMusicFileIsIgnoredWithANotice();
     void newPatternHasNoMusic();
     void musicIsOnThePlaybackMenu();
+    void audioOutputAndItsDelayAreKeptForTheMachine();
+    void damagedSavedDelayIsIgnoredWithANotice();
 };
 
 void TestMusicInWindow::musicFileTravelsWithThePattern()
@@ -104,6 +108,51 @@ void TestMusicInWindow::musicIsOnThePlaybackMenu()
     QVERIFY(music);
     QVERIFY(seam(*f.form).part<QMenu>(QStringLiteral("playbackMenu"))->actions().contains(music));
     QCOMPARE(music->text(), QStringLiteral("&Music..."));
+}
+
+// The output and its delay are the machine's: saved in the settings when
+// chosen (where rivelta-play reads the delay too) and read at the next
+// start; a pattern's music file knows nothing of them.
+void TestMusicInWindow::audioOutputAndItsDelayAreKeptForTheMachine()
+{
+    MainWindowFixture f;
+    QAction *item = seam(*f.form).action(QStringLiteral("audioOutputAction"));
+    QCOMPARE(item->text(), QStringLiteral("&Audio Output..."));
+    const QList<QAction *> playback = seam(*f.form).part<QMenu>(QStringLiteral("playbackMenu"))->actions();
+    QCOMPARE(playback.indexOf(item), playback.indexOf(seam(*f.form).action(QStringLiteral("musicAction"))) + 1);
+    // None saved: the automatic output, no delay.
+    QCOMPARE(seam(*f.form).music()->output(), audio::AudioOutput{});
+    QCOMPARE(seam(*f.form).music()->outputDelay(), ClockDuration(0));
+
+    seam(*f.form).applyAudioOutput(QStringLiteral("alsa:hw:1,0"), std::chrono::milliseconds(380));
+    const audio::AudioOutput device{audio::AudioOutput::Kind::Alsa, QStringLiteral("hw:1,0")};
+    QCOMPARE(seam(*f.form).music()->output(), device);
+    QCOMPARE(seam(*f.form).music()->outputDelay(), std::chrono::milliseconds(380));
+    QCOMPARE(readOutputDelay(QStringLiteral("alsa:hw:1,0")).delay, std::chrono::milliseconds(380));
+
+    MainWindow next(&f.prompter);
+    QCOMPARE(seam(next).music()->output(), device);
+    QCOMPARE(seam(next).music()->outputDelay(), std::chrono::milliseconds(380));
+}
+
+void TestMusicInWindow::damagedSavedDelayIsIgnoredWithANotice()
+{
+    MainWindowFixture f;
+    seam(*f.form).applyAudioOutput(QStringLiteral("pulse"), std::chrono::milliseconds(250));
+    const QString path = f.config.filePath(QStringLiteral("Rivelta/settings.conf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    QVERIFY2(text.contains("pulse:int=250\n"), text.constData());
+    write(path, text.replace("pulse:int=250\n", "pulse:int=250000\n"));
+
+    MainWindow next(&f.prompter);
+    QCOMPARE(seam(next).music()->output(), (audio::AudioOutput{audio::AudioOutput::Kind::Pulse, {}}));
+    QCOMPARE(seam(next).music()->outputDelay(), ClockDuration(0));
+    QCOMPARE(seam(next).notices(),
+             QStringList{QStringLiteral("The saved delay of the audio output pulse was ignored: it is no whole "
+                                        "number from -2000 to 10000 ms")});
 }
 
 QTEST_MAIN(TestMusicInWindow)

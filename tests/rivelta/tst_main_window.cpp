@@ -236,12 +236,13 @@ void TestMainWindow::mainMenu_data()
                           << QList<bool>{false, false, true, true, true, true, true,
                                          true,  true,  true, true, true, true};
 #ifdef RIVELTA_MUSIC // the pattern's song, where the audio layer is built
-    QTest::newRow("Playback") << "playbackMenu"
-                              << QStringList{"playAction",  "stopAction", "blackoutAction", "",
-                                             "musicAction", "",           "keepTimeAction", "stopLampsOffAction"}
-                              << QStringList{"&Play",     "&Stop", "&Blackout", "",
-                                             "&Music...", "",      "Keep time", "Stop switches all lamps off"}
-                              << QList<bool>{true, true, true, true, true, true, true, true};
+    QTest::newRow("Playback") << "playbackMenu" << QStringList{"playAction", "stopAction",     "blackoutAction",
+                                                               "",           "musicAction",    "audioOutputAction",
+                                                               "",           "keepTimeAction", "stopLampsOffAction"}
+                              << QStringList{"&Play", "&Stop",     "&Blackout",
+                                             "",      "&Music...", "&Audio Output...",
+                                             "",      "Keep time", "Stop switches all lamps off"}
+                              << QList<bool>{true, true, true, true, true, true, true, true, true};
 #else
     QTest::newRow("Playback") << "playbackMenu" << QStringList{"playAction", "stopAction",     "blackoutAction",
                                                                "",           "keepTimeAction", "stopLampsOffAction"}

@@ -89,9 +89,8 @@ public:
     WindowBounds *windowBounds() const { return m_window.m_windowBounds; }
     // The rig preview, made hidden with the window.
     RigPreviewDock &rigDock() const { return *m_window.m_rigDock; }
-    // The pattern's song (null without the audio layer), and what OK in
-    // Playback > Audio Output... does with the output and delay chosen.
-    EditorMusic *music() const { return m_window.m_music.get(); }
+    // What OK in Playback > Audio Output... does with the output and delay
+    // chosen.
     void applyAudioOutput(const QString &output, std::chrono::milliseconds delay) const
     {
         m_window.applyAudioOutput(output, delay);

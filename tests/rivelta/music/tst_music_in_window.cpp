@@ -121,18 +121,18 @@ void TestMusicInWindow::audioOutputAndItsDelayAreKeptForTheMachine()
     const QList<QAction *> playback = seam(*f.form).part<QMenu>(QStringLiteral("playbackMenu"))->actions();
     QCOMPARE(playback.indexOf(item), playback.indexOf(seam(*f.form).action(QStringLiteral("musicAction"))) + 1);
     // None saved: the automatic output, no delay.
-    QCOMPARE(seam(*f.form).music()->output(), audio::AudioOutput{});
-    QCOMPARE(seam(*f.form).music()->outputDelay(), ClockDuration(0));
+    QCOMPARE(seam(*f.form).music().output(), audio::AudioOutput{});
+    QCOMPARE(seam(*f.form).music().outputDelay(), ClockDuration(0));
 
     seam(*f.form).applyAudioOutput(QStringLiteral("alsa:hw:1,0"), std::chrono::milliseconds(380));
     const audio::AudioOutput device{audio::AudioOutput::Kind::Alsa, QStringLiteral("hw:1,0")};
-    QCOMPARE(seam(*f.form).music()->output(), device);
-    QCOMPARE(seam(*f.form).music()->outputDelay(), std::chrono::milliseconds(380));
+    QCOMPARE(seam(*f.form).music().output(), device);
+    QCOMPARE(seam(*f.form).music().outputDelay(), std::chrono::milliseconds(380));
     QCOMPARE(readOutputDelay(QStringLiteral("alsa:hw:1,0")).delay, std::chrono::milliseconds(380));
 
     MainWindow next(&f.prompter);
-    QCOMPARE(seam(next).music()->output(), device);
-    QCOMPARE(seam(next).music()->outputDelay(), std::chrono::milliseconds(380));
+    QCOMPARE(seam(next).music().output(), device);
+    QCOMPARE(seam(next).music().outputDelay(), std::chrono::milliseconds(380));
 }
 
 void TestMusicInWindow::damagedSavedDelayIsIgnoredWithANotice()
@@ -148,8 +148,8 @@ void TestMusicInWindow::damagedSavedDelayIsIgnoredWithANotice()
     write(path, text.replace("pulse:int=250\n", "pulse:int=250000\n"));
 
     MainWindow next(&f.prompter);
-    QCOMPARE(seam(next).music()->output(), (audio::AudioOutput{audio::AudioOutput::Kind::Pulse, {}}));
-    QCOMPARE(seam(next).music()->outputDelay(), ClockDuration(0));
+    QCOMPARE(seam(next).music().output(), (audio::AudioOutput{audio::AudioOutput::Kind::Pulse, {}}));
+    QCOMPARE(seam(next).music().outputDelay(), ClockDuration(0));
     QCOMPARE(seam(next).notices(),
              QStringList{QStringLiteral("The saved delay of the audio output pulse was ignored: it is no whole "
                                         "number from -2000 to 10000 ms")});

@@ -5,6 +5,7 @@
 #include "main_window_fixture.h"
 
 #include "readable_text.h"
+#include "strongest_contrast.h"
 #include "row_ruler.h"
 
 #include <QImage>
@@ -32,17 +33,6 @@ QPalette lightPalette()
     p.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
     p.setColor(QPalette::WindowText, Qt::black);
     return p;
-}
-
-// The highest contrast of any pixel of area against its background: that of
-// the numbers' strokes, when a number is drawn there.
-double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
-{
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
-    return best;
 }
 
 } // namespace

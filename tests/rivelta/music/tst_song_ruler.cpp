@@ -7,6 +7,7 @@
 #include "draw_grid.h"
 #include "gst_setup.h"
 #include "readable_text.h"
+#include "strongest_contrast.h"
 #include "song_ruler.h"
 
 #include <QHBoxLayout>
@@ -67,17 +68,6 @@ int widestWave(SongRuler &ruler, int row)
         widest = std::max(widest, width);
     }
     return widest;
-}
-
-// The highest contrast of any pixel of area against background: that of the
-// strokes drawn there.
-double strongestContrast(const QImage &image, const QRect &area, const QColor &background)
-{
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
-    return best;
 }
 
 } // namespace

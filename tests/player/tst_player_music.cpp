@@ -63,6 +63,7 @@ void prepare(PlayerProcess &player, const NullSinkServer &server)
 // (bench/music/README.md); the first click there has no lamp change of its
 // own (step 1 lights the start row again).
 constexpr milliseconds kSettle{1000};
+constexpr milliseconds kClickEdge{50};
 
 // The lamps' changes, as the receiver gets them until the player ends.
 QList<LampChange> lampChangesUntilTheEnd(PlayerProcess &player, LoopbackReceiver &rx)
@@ -98,7 +99,10 @@ QList<double> lampErrors(const QList<LampChange> &changes, const MonitorRecorder
     QList<double> errors;
     for (int64_t k : onsets) {
         const ClockTime heard = recorder.timeOfSample(double(k));
-        if (heard < songStart + kSettle)
+        // Clicks after the settling second only: the one on its edge is
+        // placed here only as well as the recording's time base allows, and
+        // under a sanitizer's load the stream's start reached it.
+        if (heard <= songStart + kSettle + kClickEdge)
             continue;
         double best = 1e9;
         for (const LampChange &c : changes)

@@ -143,6 +143,30 @@ double worstOf(const QList<double> &errors)
     return worst;
 }
 
+// The show the lamp tests play: clicks.wav has a click every 500 ms from
+// 0.5 s for six seconds; show.LTP alternates its lamp, and its music file
+// puts step 1 on the first click, a step a click. Returns the pattern's
+// path, empty when the song could not be written.
+const QByteArray kClickMusic = R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
+                                   "offsetMs": 500, "stepLengthMs": 500})";
+
+ClickTrack clickEveryHalfSecond()
+{
+    ClickTrack track;
+    track.length = milliseconds(6000);
+    track.firstClick = microseconds(500000);
+    track.period = microseconds(500000);
+    return track;
+}
+
+QString writeClickShow(PlayerProcess &player, const ClickTrack &track)
+{
+    if (!track.write(player.filePath("clicks.wav")))
+        return {};
+    player.writeFile("show.rvmusic", kClickMusic);
+    return player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
+}
+
 } // namespace
 
 class TestPlayerMusic : public QObject
@@ -174,14 +198,9 @@ void TestPlayerMusic::lampsChangeWithTheClicksHeard()
     PlayerProcess player;
     prepare(player, m_server);
     // Clicks every 500 ms from 0.5 s; step 1 on the first click, a step a click.
-    ClickTrack track;
-    track.length = milliseconds(6000);
-    track.firstClick = microseconds(500000);
-    track.period = microseconds(500000);
-    QVERIFY(track.write(player.filePath("clicks.wav")));
-    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
-    player.writeFile("show.rvmusic", R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
-                                        "offsetMs": 500, "stepLengthMs": 500})");
+    const ClickTrack track = clickEveryHalfSecond();
+    const QString show = writeClickShow(player, track);
+    QVERIFY(!show.isEmpty());
     LoopbackReceiver rx(5568);
     QVERIFY2(rx.isBound(), qPrintable(rx.error()));
     MonitorRecorder recorder;
@@ -226,15 +245,9 @@ void TestPlayerMusic::lampsFollowTheOutputsDelay()
     PlayerProcess player;
     prepare(player, m_server);
     player.writeFile("config/Rivelta/settings.conf", settings);
-    ClickTrack track;
-    track.length = milliseconds(6000);
-    track.firstClick = microseconds(500000);
-    track.period = microseconds(500000);
-    QVERIFY(track.write(player.filePath("clicks.wav")));
-    const QString show = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
-    const QByteArray music = R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
-                                 "offsetMs": 500, "stepLengthMs": 500})";
-    player.writeFile("show.rvmusic", music);
+    const ClickTrack track = clickEveryHalfSecond();
+    const QString show = writeClickShow(player, track);
+    QVERIFY(!show.isEmpty());
     LoopbackReceiver rx(5568);
     QVERIFY2(rx.isBound(), qPrintable(rx.error()));
     MonitorRecorder recorder;
@@ -255,7 +268,7 @@ void TestPlayerMusic::lampsFollowTheOutputsDelay()
     QVERIFY2(worstOf(errors) < 100.0, qPrintable(QString::number(worstOf(errors))));
     QFile file(player.filePath("show.rvmusic"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), music); // the show's own offset stays as it is
+    QCOMPARE(file.readAll(), kClickMusic); // the show's own offset stays as it is
 }
 
 void TestPlayerMusic::aShowFilesItemFollowsItsSong()
@@ -265,15 +278,10 @@ void TestPlayerMusic::aShowFilesItemFollowsItsSong()
     // moment, and its lamps change with the clicks heard.
     PlayerProcess player;
     prepare(player, m_server);
-    ClickTrack track;
-    track.length = milliseconds(6000);
-    track.firstClick = microseconds(500000);
-    track.period = microseconds(500000);
-    QVERIFY(track.write(player.filePath("clicks.wav")));
-    const QString pattern = player.writePattern({"09", "00"}, "*Start=1\r\n*Stop=2\r\n*Speed=0\r\n");
+    const ClickTrack track = clickEveryHalfSecond();
+    const QString pattern = writeClickShow(player, track);
+    QVERIFY(!pattern.isEmpty());
     QVERIFY(QFile::copy(pattern, player.filePath("plain.LTP"))); // without a music file
-    player.writeFile("show.rvmusic", R"({"format": "rivelta-music", "version": 1, "audio": "clicks.wav",
-                                        "offsetMs": 500, "stepLengthMs": 500})");
     player.writeFile("evening.rvshow", R"({"format":"rivelta-show","version":1,"playlists":[{"name":"P",
         "leadIn":[{"pattern":"plain.LTP","interval":50,"duration":"1s"}],
         "items":[{"pattern":"show.LTP"}],

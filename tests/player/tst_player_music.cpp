@@ -278,7 +278,12 @@ void TestPlayerMusic::aShowFilesItemFollowsItsSong()
     // moment, and its lamps change with the clicks heard.
     PlayerProcess player;
     prepare(player, m_server);
-    const ClickTrack track = clickEveryHalfSecond();
+    // The song ends in two seconds of silence: the item keeps the slot's
+    // clock, so a song that was slow to open (a second and more under a
+    // sanitizer's load) loses as much of its end, and no click may go there.
+    ClickTrack track = clickEveryHalfSecond();
+    track.length = milliseconds(8000);
+    track.quietEnd = milliseconds(2000);
     const QString pattern = writeClickShow(player, track);
     QVERIFY(!pattern.isEmpty());
     QVERIFY(QFile::copy(pattern, player.filePath("plain.LTP"))); // without a music file
@@ -296,7 +301,7 @@ void TestPlayerMusic::aShowFilesItemFollowsItsSong()
     const QList<LampChange> changes = lampChangesUntilTheEnd(player, rx);
     QCOMPARE(player.process().exitCode(), 0);
     recorder.stop(m_server);
-    QVERIFY2(player.err().contains("item: items[0] show.LTP, 11 steps of 500 ms, with the song clicks.wav for 6.0"),
+    QVERIFY2(player.err().contains("item: items[0] show.LTP, 15 steps of 500 ms, with the song clicks.wav for 8.0"),
              qPrintable(player.err()));
 
     const QList<double> errors = lampErrors(changes, recorder, track, milliseconds(5500));

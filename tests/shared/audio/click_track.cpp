@@ -48,7 +48,7 @@ bool writeWav(const QString &path, int rate, const std::vector<int16_t> &samples
 std::vector<std::chrono::microseconds> ClickTrack::clickTimes() const
 {
     std::vector<std::chrono::microseconds> times;
-    for (auto t = firstClick; t < length; t += period)
+    for (auto t = firstClick; t < length - quietEnd; t += period)
         times.push_back(t);
     return times;
 }

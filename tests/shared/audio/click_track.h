@@ -21,6 +21,8 @@ struct ClickTrack
     std::chrono::microseconds clickLength{2000};
     int16_t level = 24000;
     int halfWave = 2; // samples: a square burst at a quarter of the rate (sharp onsets)
+    // Silence after the last click, within the length.
+    std::chrono::milliseconds quietEnd{0};
 
     // The clicks' start times in the song.
     std::vector<std::chrono::microseconds> clickTimes() const;

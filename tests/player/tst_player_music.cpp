@@ -100,8 +100,7 @@ QList<double> lampErrors(const QList<LampChange> &changes, const MonitorRecorder
     for (int64_t k : onsets) {
         const ClockTime heard = recorder.timeOfSample(double(k));
         // Clicks after the settling second only: the one on its edge is
-        // placed here only as well as the recording's time base allows, and
-        // under a sanitizer's load the stream's start reached it.
+        // placed here only as well as the recording's time base allows.
         if (heard <= songStart + kSettle + kClickEdge)
             continue;
         double best = 1e9;

@@ -234,6 +234,18 @@ struct Rig
     int wakes = 0;
 };
 
+// b on a 2.2 s song (its music file: step 1 half a second into the song, a
+// step every 250 ms), then d on its own steps, in a slot from 18:00.
+Show songThenPlainShow(Rig &rig)
+{
+    rig.write("b.rvmusic",
+              R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
+    rig.write("song.ogg", "OggS");
+    rig.songs.lengths.insert("song.ogg", milliseconds(2200));
+    return rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
+                    {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+}
+
 const QString kPlaylist = R"("leadIn":[{"pattern":"a.LTP","interval":1000}],
     "items":[{"pattern":"b.LTP","interval":1000},{"pattern":"d.LTP","interval":1000}],
     "leadOut":[{"pattern":"c.LTP","interval":1000}],"loop":true)";
@@ -545,13 +557,7 @@ void TestShowPlayer::aStopGoesDarkAtOnce()
 void TestShowPlayer::anItemsStepsFollowItsSong()
 {
     Rig rig;
-    // b's music file: the song, step 1 half a second into it, a step every 250 ms.
-    rig.write("b.rvmusic",
-              R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
-    rig.write("song.ogg", "OggS");
-    rig.songs.lengths.insert("song.ogg", milliseconds(2200));
-    const Show show = rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
-                               {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    const Show show = songThenPlainShow(rig);
     rig.setWall("2026-12-24 17:59:58.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 17:59:59.500"));
@@ -600,12 +606,7 @@ void TestShowPlayer::anItemsStepsAreHeardAfterTheOutputsDelay()
     QFETCH(int, steps);
     Rig rig;
     rig.player.setOutputDelay(milliseconds(delayMs));
-    rig.write("b.rvmusic",
-              R"({"format":"rivelta-music","version":1,"audio":"song.ogg","offsetMs":500,"stepLengthMs":250})");
-    rig.write("song.ogg", "OggS");
-    rig.songs.lengths.insert("song.ogg", milliseconds(2200));
-    const Show show = rig.show(R"("items":[{"pattern":"b.LTP"},{"pattern":"d.LTP","interval":1000}])",
-                               {R"("start":"18:00","end":"18:00:10","stop":"hard")"});
+    const Show show = songThenPlainShow(rig);
     rig.setWall("2026-12-24 17:59:59.000");
     rig.begin(show);
     QVERIFY(rig.runUntil("2026-12-24 18:00:02.500"));
